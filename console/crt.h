@@ -1,0 +1,46 @@
+// The 80x25 colour text console as the programs use it: windows, colours, cursor, writing that
+// wraps and scrolls, line input, key reading and delays. A model with no OS calls; the attached
+// host presents the cells and supplies keys at every blocking point.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/pstring.h"
+#include "platform/display.h"
+#include "platform/host.h"
+
+namespace console {
+
+// Binds the console to a host and gives the host the cells to present. Also resets the screen.
+void Attach(platform::Host& host);
+platform::Host& CurrentHost();
+
+// The cell model (absolute cells, colours, cursor).
+const platform::TextScreen& Screen();
+
+// Back to the start state: whole-screen window, light grey on black, cleared, cursor home.
+void ResetConsole();
+
+void Window(int left, int top, int right, int bottom);  // screen coordinates, 1-based
+void TextColor(std::uint8_t color);
+void TextBackground(std::uint8_t color);
+void ClrScr();
+void GotoXY(int column, int row);  // window-relative
+int WhereX();                      // window-relative column of the cursor
+int WhereY();
+
+void Write(std::string_view text);
+void Write(char c);
+void WriteLn(std::string_view text = {});
+
+// Line input at the cursor: printable characters (32 and above) echoed, at most 126; Backspace
+// removes the last, Escape all; ENTER ends the line and moves to the next row.
+String255 ReadLine();
+
+// One key without echo; a key without a character gives 0, then its scan code on the next call.
+char ReadKey();
+bool KeyPressed();
+void Delay(std::uint16_t milliseconds);
+
+}  // namespace console

@@ -1,0 +1,38 @@
+// The one set of number-text conversions that every screen, data file, printout, run listing and
+// the coordinate frame use.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/pstring.h"
+#include "real6/real6.h"
+
+namespace console {
+
+// errorPos: 0 on success, else the 1-based position of the character at which the conversion
+// failed (one past the end when the text ended too early); the value is then 0.
+struct RealParse {
+  long double value = 0;
+  int errorPos = 0;
+};
+struct IntegerParse {
+  std::int32_t value = 0;
+  int errorPos = 0;
+};
+
+// Blanks, sign, digits, optional point and digits, optional exponent in (-4999, 4999); nothing
+// else. A value whose magnitude reaches 2^127 once stored as a Real6 is an error too.
+RealParse ParseReal(std::string_view text);
+
+// Blanks, sign, decimal digits within +-2147483647, or "$" and hexadecimal digits (32 bits).
+IntegerParse ParseInteger(std::string_view text);
+
+// decimals >= 0: fixed notation; negative: scientific with max(width - 8, 2) digits. Padded on
+// the left to width; a longer text is returned whole. Overflow marks and NaN give "INF", "-INF"
+// and "NAN", padded the same way.
+String255 FormatReal(real6::Real6 value, int width, int decimals);
+
+String255 FormatInteger(std::int32_t value, int width);
+
+}  // namespace console

@@ -1,0 +1,62 @@
+// The one interface between the models (console, plot) and the machine. The models call it at
+// every blocking point; a host presents the attached screen state and supplies keys. The system
+// host drives the terminal and the desktop window; the scripted host runs everything headless.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/display.h"
+
+namespace platform {
+
+// What can show the graphics mode, in the order the system host tries them.
+enum class GraphicsAdapter { Window, Terminal, None };
+
+// One key as the old keyboard delivered it: a character, or 0 and a scan code.
+struct KeyEvent {
+  std::uint8_t ch = 0;
+  std::uint8_t scan = 0;
+  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+// Old scan codes of keys that have no character.
+namespace scan {
+inline constexpr std::uint8_t kF1 = 59;  // F1..F10 are 59..68
+inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77;
+inline constexpr std::uint8_t kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
+}  // namespace scan
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // The state to present. Both stay owned by the models and outlive the host's use of them.
+  virtual void AttachText(const TextScreen* text) = 0;
+  virtual void AttachGraphics(const Framebuffer* graphics) = 0;
+
+  // Which adapter can show graphics; asked once, by the graphics start.
+  virtual GraphicsAdapter DetectGraphics() = 0;
+
+  // The framebuffer's graphicsMode flag changed (graphics mode entered or left).
+  virtual void GraphicsModeChanged() = 0;
+
+  // Presents what changed, then blocks until a key arrives.
+  virtual KeyEvent WaitKey() = 0;
+
+  // True when a key is waiting; takes nothing. Called once per simulation step, so it must be
+  // nearly free: it asks the OS at most about once a millisecond and presents at the frame rate.
+  virtual bool KeyWaiting() = 0;
+
+  // Presents what changed, then waits; input arriving meanwhile is queued.
+  virtual void Delay(std::uint16_t milliseconds) = 0;
+
+  // The printer: code page 865 bytes in the printer's own order (CR LF line ends, form feeds).
+  // False is an I/O error (no printer, or the print service refused the job).
+  virtual bool PrinterWrite(std::string_view bytes) = 0;
+
+  // Microseconds of the time of day; seeds the random generator.
+  virtual std::uint64_t TimeOfDayMicros() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+// The headless host: keys come from a script, the screen state stays in the models for the
+// caller to read, the printer output is collected, and time is a virtual clock (Delay costs
+// nothing). Used by the program tests and the benchmarks.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+
+namespace platform {
+
+// Thrown by WaitKey when the script has no key left, so that a test can never hang.
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("key script exhausted") {}
+};
+
+class ScriptedHost final : public Host {
+ public:
+  // Keys, each one byte as the old ReadKey returns it. A key becomes visible to KeyWaiting only
+  // after `afterPolls` calls of KeyWaiting have answered false (WaitKey takes it at once).
+  void Type(std::string_view chars, int afterPolls = 0);
+  void Press(KeyEvent key, int afterPolls = 0);
+  void Enter(int afterPolls = 0) { Press({13, 0}, afterPolls); }
+  void Escape(int afterPolls = 0) { Press({27, 0}, afterPolls); }
+  std::size_t KeysLeft() const { return keys_.size(); }
+
+  void SetAdapter(GraphicsAdapter adapter) { adapter_ = adapter; }
+  void SetPrinterConnected(bool connected) { printerConnected_ = connected; }
+  // The write with this 0-based index (and every later one) fails; -1: none fails.
+  void FailPrinterFromWrite(int index) { failPrinterFrom_ = index; }
+  const std::string& Printed() const { return printed_; }
+  int PrinterWrites() const { return printerWrites_; }
+
+  std::uint64_t VirtualMillis() const { return virtualMillis_; }
+  std::uint64_t Polls() const { return polls_; }
+  int GraphicsModeChanges() const { return graphicsModeChanges_; }
+  const TextScreen* Text() const { return text_; }
+  const Framebuffer* Graphics() const { return graphics_; }
+
+  void AttachText(const TextScreen* text) override { text_ = text; }
+  void AttachGraphics(const Framebuffer* graphics) override { graphics_ = graphics; }
+  GraphicsAdapter DetectGraphics() override { return adapter_; }
+  void GraphicsModeChanged() override { ++graphicsModeChanges_; }
+  KeyEvent WaitKey() override;
+  bool KeyWaiting() override;
+  void Delay(std::uint16_t milliseconds) override { virtualMillis_ += milliseconds; }
+  bool PrinterWrite(std::string_view bytes) override;
+  std::uint64_t TimeOfDayMicros() override;
+
+ private:
+  struct ScriptedKey {
+    KeyEvent key;
+    int pollsLeft = 0;
+  };
+  std::deque<ScriptedKey> keys_;
+  GraphicsAdapter adapter_ = GraphicsAdapter::Window;
+  bool printerConnected_ = true;
+  int failPrinterFrom_ = -1;
+  int printerWrites_ = 0;
+  std::string printed_;
+  std::uint64_t virtualMillis_ = 0;
+  std::uint64_t clockCalls_ = 0;
+  std::uint64_t polls_ = 0;
+  int graphicsModeChanges_ = 0;
+  const TextScreen* text_ = nullptr;
+  const Framebuffer* graphics_ = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+// The host of a real session: the user's terminal through ncursesw, the desktop window through
+// SDL2 when a display is there, graphics drawn into the terminal otherwise, the print service,
+// the clocks and the signals.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/host.h"
+
+namespace platform {
+
+// Null, after one line on stderr saying that a terminal of at least 80x25 is needed, when
+// standard input or output is not a terminal. The terminal is taken over at the first
+// presentation and restored when the host is destroyed, at Ctrl+C, SIGTERM, SIGHUP, SIGQUIT and
+// on a crash. A host that never presented writes the text rows the program left on its screen
+// to standard output when it is destroyed, as the old screen kept them after the program ended
+// (so a start that fails with "Graphics error:..." leaves that line in the terminal).
+std::unique_ptr<Host> CreateSystemHost(std::string_view programName);
+
+}  // namespace platform
