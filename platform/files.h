@@ -1,0 +1,49 @@
+// The file system as the programs see it: data files named by the old path form (a directory,
+// a backslash, a name; code page 865 bytes), read whole, saved without ever losing the old file,
+// and directories listed in a stable order.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class FileFault {
+  None,
+  NotFound,          // no such file (also after the look-up that ignores case)
+  NotRegularFile,    // a directory, FIFO, device, socket: refused without blocking
+  NoPermission,      // not readable / not writable
+  TooLarge,          // larger than any data file can be
+  ReadFailed,        // an I/O error while reading
+  DirectoryMissing,  // the directory of the file does not exist
+  ReadOnly,          // read-only file system
+  DiskFull,          // no space left (or quota)
+  WriteFailed,       // an I/O error while writing or syncing
+  RenameFailed,      // the finished file could not replace the old one
+};
+
+// The Linux path of an old-style path: backslashes become '/', code page 865 becomes UTF-8, and
+// each component that does not exist with its exact case is looked up ignoring case.
+std::string ResolvePath(std::string_view oldPath);
+
+struct FileContents {
+  FileFault fault = FileFault::None;
+  std::string bytes;
+};
+
+// Reads a whole regular file of at most maxBytes.
+FileContents ReadWholeFile(std::string_view oldPath, std::size_t maxBytes = 1 << 20);
+
+// Replaces the file with bytes or leaves it untouched: a temporary file in the same directory,
+// flushed and synced, the old file's permissions kept, renamed over the old name, the directory
+// synced. A symlink is saved through to its target. On failure no temporary file is left.
+FileFault SaveWholeFile(std::string_view oldPath, std::string_view bytes);
+
+// The entries of a directory given as an old-style prefix ("vbndata\"): "." and ".." first, then
+// every entry in a stable order (by name, ignoring case), as code page 865; names longer than 15
+// characters are shortened visibly to 15. A missing directory gives an empty list.
+std::vector<std::string> ListDirectory(std::string_view oldDirectoryPrefix);
+
+}  // namespace platform

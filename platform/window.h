@@ -1,0 +1,42 @@
+// The desktop window that shows the graphics mode when a display is there. The only code that
+// includes SDL lives behind this header.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/host.h"
+
+namespace platform {
+
+class DesktopWindow {
+ public:
+  // True when a real video driver starts (x11, wayland or KMSDRM; SDL's offscreen and dummy
+  // drivers do not count). Safe before the terminal is taken over: SDL's stderr is kept off it.
+  static bool Probe();
+
+  explicit DesktopWindow(std::string_view utf8Title);
+  ~DesktopWindow();
+  DesktopWindow(const DesktopWindow&) = delete;
+  DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+  void Show();  // created on first use; raised, with the keyboard focus
+  void Hide();
+  bool Visible() const;
+
+  // Uploads the framebuffer if its version changed; whole-factor scaling, letterboxed.
+  void Present(const Framebuffer& framebuffer);
+
+  // Drains the window's events. Keys are appended as old key codes (text input as code page
+  // 865, other keys as 13, 27, 8 or 0 + scan code); closing the window while it is shown
+  // appends ESC. A resize or expose re-presents the last framebuffer.
+  void PumpEvents(std::vector<KeyEvent>& keys);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform
