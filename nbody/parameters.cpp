@@ -20,7 +20,7 @@ void SetDefaults() {
     p.x[i] = static_cast<long double>(i - 1);
     p.y[i] = 0.0L;
     p.vx[i] = 0.0L;
-    if (i != 1) p.vy[i] = 2.0L * kPi * std::sqrt(1.0L / static_cast<long double>(i - 1));
+    if (i != 1) p.vy[i] = 2.0L * kPi * sqrtl(1.0L / static_cast<long double>(i - 1));
     p.rmin[i] = 0.05L;
   }
   p.m[1] = 1.0L;
@@ -44,7 +44,7 @@ void SetDefaults() {
   p.info = "Basisdata";
   for (int k = 0; k < 65 - 9; ++k) p.info += ' ';
   p.bibliotek = "vbndata";
-  p.bibliotekPrefix = p.bibliotek;
+  p.bibliotekPrefix = p.bibliotek.view();
   p.bibliotekPrefix += '\\';
   p.filnavn = "vbn.000";
   p.xrafmin = -10.0L;

@@ -41,7 +41,8 @@ struct NBodyParameters {
 
   console::PString<65> info;             // information text, travels in data files
   console::PString<65> bibliotek;        // data directory as typed
-  console::PString<65> bibliotekPrefix;  // bibliotek and a backslash
+  console::PString<66> bibliotekPrefix;  // bibliotek and a backslash: room for both, so a
+                                         // 65-character directory keeps its separator
   console::PString<15> filnavn;          // current data file name
 
   // Constant and run state: not on any screen, not in data files.
