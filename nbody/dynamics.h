@@ -1,0 +1,32 @@
+// The physics of vombern: Newtonian gravity between bodies 1..N with a softened pull inside the
+// sum of two minimum distances, and the classical fourth-order Runge-Kutta step on the run state.
+// Every stored value is a Real6, so a run's state is a fixed function of its start data.
+#pragma once
+
+#include <algorithm>
+
+#include "nbody/parameters.h"
+
+namespace nbody {
+
+// The number of bodies that take part, kept within the tables whatever N holds.
+inline int BodiesInUse() { return std::clamp<int>(params.N, 1, MaxN); }
+
+// deriv[1..4N], ax[1..N], ay[1..N] from state[1..4N], m, rmin and G.
+void Derivatives();
+
+// Advances state[1..4N] by dt and t by dt; needs dt2 = dt/2 and dt6 = dt/6.
+void RungeKuttaStep();
+
+// Why the state of the last step cannot be carried on with.
+enum class StepFault {
+  None,
+  Collision,  // two different bodies at one point: a zero force denominator
+  Overflow,   // a stored value beyond the range of Real6 (overflow mark or NaN)
+};
+
+// The fault of the last RungeKuttaStep: Collision when one of its evaluations met a zero
+// denominator between two different bodies, else Overflow when state[1..4N] or t is not usable.
+StepFault LastStepFault();
+
+}  // namespace nbody
