@@ -1,1 +1,292 @@
-// Placeholder: filled in by its owner.
+// The system host: the terminal (taken over at the first presentation), the desktop window, the
+// braille picture, the print service, the clocks and the signals, behind the Host interface.
+// Presentation is paced: at most one frame per frame period, and whenever the program waits.
+#include "platform/system_host.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/cp865.h"
+#include "platform/print_service.h"
+#include "platform/signals.h"
+#include "platform/terminal.h"
+#include "platform/window.h"
+
+namespace platform {
+
+#ifdef VOMBER_NO_DESKTOP_WINDOW
+// A build without the desktop window: no display is ever found.
+struct DesktopWindow::Impl {};
+bool DesktopWindow::Probe() { return false; }
+DesktopWindow::DesktopWindow(std::string_view) {}
+DesktopWindow::~DesktopWindow() = default;
+void DesktopWindow::Show() {}
+void DesktopWindow::Hide() {}
+bool DesktopWindow::Visible() const { return false; }
+void DesktopWindow::Present(const Framebuffer&) {}
+void DesktopWindow::PumpEvents(std::vector<KeyEvent>&) {}
+#endif
+
+namespace {
+
+constexpr int kWindowPumpMs = 10;  // how often the window's events are pumped while waiting
+
+class SystemHost;
+SystemHost* gLiveHost = nullptr;  // for the atexit path: a program may end with exit()
+
+// Keys waiting for the program; a fixed ring, so that queueing never allocates.
+class KeyQueue {
+ public:
+  bool Empty() const { return head_ == tail_; }
+  void Push(KeyEvent key) {
+    if (tail_ - head_ < keys_.size()) keys_[tail_++ % keys_.size()] = key;
+  }
+  KeyEvent Pop() { return keys_[head_++ % keys_.size()]; }
+
+ private:
+  std::array<KeyEvent, 256> keys_{};
+  std::size_t head_ = 0;
+  std::size_t tail_ = 0;
+};
+
+class SystemHost final : public Host {
+ public:
+  SystemHost(std::string_view programName, int colours) : name_(programName), colours_(colours) {
+    incoming_.reserve(64);
+    gLiveHost = this;
+  }
+  ~SystemHost() override {
+    Shutdown();
+    gLiveHost = nullptr;
+  }
+
+  void AttachText(const TextScreen* text) override { text_ = text; }
+  void AttachGraphics(const Framebuffer* graphics) override { graphics_ = graphics; }
+  GraphicsAdapter DetectGraphics() override;
+  void GraphicsModeChanged() override { dirty_ = true; }
+  KeyEvent WaitKey() override;
+  bool KeyWaiting() override;
+  void Delay(std::uint16_t milliseconds) override;
+  bool PrinterWrite(std::string_view bytes) override { return printer_.Write(bytes); }
+  std::uint64_t TimeOfDayMicros() override { return WallClockMicros(); }
+
+  // Gives everything back; writes the text left on the screen when the terminal was never
+  // taken over. Harmless to call twice.
+  void Shutdown();
+
+ private:
+  bool Changed() const;
+  void Present();
+  void TakeOver();
+  void Wait(int timeoutMs);
+  void Drain();
+  [[noreturn]] void EndProgram();
+  void WriteTextLeftOnScreen() const;
+
+  std::string name_;
+  int colours_ = 0;
+  const TextScreen* text_ = nullptr;
+  const Framebuffer* graphics_ = nullptr;
+  bool detected_ = false;
+  GraphicsAdapter adapter_ = GraphicsAdapter::None;
+  Terminal terminal_;
+  bool takenOver_ = false;
+  bool shutDown_ = false;
+  std::unique_ptr<DesktopWindow> window_;
+  PrintService printer_;
+  Pacer pacer_;
+  KeyQueue queue_;
+  std::vector<KeyEvent> incoming_;
+  // What was presented last.
+  bool dirty_ = true;
+  std::uint64_t textVersion_ = 0;
+  int cursorColumn_ = 0;
+  int cursorRow_ = 0;
+  std::uint64_t graphicsVersion_ = 0;
+  bool graphicsShown_ = false;
+};
+
+GraphicsAdapter SystemHost::DetectGraphics() {
+  if (detected_) return adapter_;
+  detected_ = true;
+  if (DesktopWindow::Probe()) {
+    adapter_ = GraphicsAdapter::Window;
+  } else if (colours_ >= 8) {
+    adapter_ = GraphicsAdapter::Terminal;
+  }
+  return adapter_;
+}
+
+bool SystemHost::Changed() const {
+  if (dirty_) return true;
+  const bool graphics = graphics_ && graphics_->graphicsMode;
+  if (graphics != graphicsShown_) return true;
+  if (graphics && graphics_->version != graphicsVersion_) return true;
+  return text_ && (text_->version != textVersion_ || text_->cursorColumn != cursorColumn_ ||
+                   text_->cursorRow != cursorRow_);
+}
+
+void SystemHost::TakeOver() {
+  if (takenOver_) return;
+  if (!terminal_.Open(stdout, stdin)) {
+    std::fprintf(stderr, "%s: cannot use this terminal (TERM=%s)\n", name_.c_str(),
+                 std::getenv("TERM") ? std::getenv("TERM") : "");
+    std::_Exit(1);
+  }
+  takenOver_ = true;
+  signals::SetResetSequence(terminal_.ResetSequence());
+  signals::SetTakenOver(true);
+}
+
+void SystemHost::Present() {
+  TakeOver();
+  if (!Changed()) return;
+  const bool graphics = graphics_ && graphics_->graphicsMode;
+  if (graphics && adapter_ == GraphicsAdapter::Window) {
+    if (!window_) window_ = std::make_unique<DesktopWindow>(name_);
+    if (!window_->Visible()) window_->Show();
+    window_->Present(*graphics_);
+  } else if (window_ && window_->Visible()) {
+    window_->Hide();
+  }
+  if (graphics && adapter_ == GraphicsAdapter::Terminal) {
+    terminal_.PresentGraphics(*graphics_);
+  } else if (text_) {
+    terminal_.PresentText(*text_);
+  }
+  if (graphics) graphicsVersion_ = graphics_->version;
+  graphicsShown_ = graphics;
+  if (text_) {
+    textVersion_ = text_->version;
+    cursorColumn_ = text_->cursorColumn;
+    cursorRow_ = text_->cursorRow;
+  }
+  dirty_ = false;
+  pacer_.Presented(MonotonicNanos());
+}
+
+// Reads what the terminal and the window have for us.
+void SystemHost::Drain() {
+  if (signals::EndRequested()) EndProgram();
+  if (signals::TakeResized()) {
+    terminal_.ResizeToTerminal();
+    dirty_ = true;
+  }
+  incoming_.clear();
+  if (!terminal_.ReadInput(incoming_)) EndProgram();
+  if (window_) window_->PumpEvents(incoming_);
+  for (const KeyEvent& key : incoming_) queue_.Push(key);
+}
+
+// Blocks until the terminal has input, a signal arrives or the timeout passes; the window's
+// events are pumped at least every few milliseconds while it exists.
+void SystemHost::Wait(int timeoutMs) {
+  if (window_ && timeoutMs > kWindowPumpMs) timeoutMs = kWindowPumpMs;
+  pollfd fd{STDIN_FILENO, POLLIN, 0};
+  poll(&fd, 1, timeoutMs);
+  Drain();
+}
+
+bool SystemHost::KeyWaiting() {
+  if (!queue_.Empty()) return true;
+  const std::uint64_t now = MonotonicNanos();
+  if (!pacer_.PollDue(now)) return false;
+  if (pacer_.FrameDue(now)) Present();
+  Wait(0);
+  return !queue_.Empty();
+}
+
+KeyEvent SystemHost::WaitKey() {
+  for (;;) {
+    Present();
+    if (!queue_.Empty()) return queue_.Pop();
+    Wait(250);
+  }
+}
+
+void SystemHost::Delay(std::uint16_t milliseconds) {
+  std::uint64_t now = MonotonicNanos();
+  // A short delay per step must not present per step: only at the frame rate.
+  if (pacer_.FrameDue(now) || milliseconds * 1'000'000ULL >= Pacer::kFramePeriod) Present();
+  const std::uint64_t end = now + milliseconds * 1'000'000ULL;
+  while (now < end) {
+    const auto left = static_cast<int>((end - now + 999'999) / 1'000'000);
+    Wait(left);
+    now = MonotonicNanos();
+    if (pacer_.FrameDue(now) && Changed()) Present();
+  }
+}
+
+void SystemHost::EndProgram() {
+  Shutdown();
+  std::exit(0);
+}
+
+void SystemHost::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  window_.reset();
+  if (takenOver_) {
+    terminal_.Close();
+    signals::SetTakenOver(false);
+  } else {
+    WriteTextLeftOnScreen();
+  }
+}
+
+// Rows up to the cursor's, trailing blanks and empty last rows dropped, as UTF-8.
+void SystemHost::WriteTextLeftOnScreen() const {
+  if (!text_) return;
+  std::string out;
+  std::size_t keep = 0;
+  const int lastRow = std::min(std::max(text_->cursorRow, 1), kTextRows);
+  for (int row = 1; row <= lastRow; ++row) {
+    std::string line;
+    for (int column = 1; column <= kTextColumns; ++column) line += static_cast<char>(text_->At(column, row).ch);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\0')) line.pop_back();
+    out += Cp865ToUtf8(line);
+    if (!line.empty()) keep = out.size() + 1;
+    out += '\n';
+  }
+  out.resize(keep);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+}
+
+void ShutdownAtExit() {
+  if (gLiveHost) gLiveHost->Shutdown();
+}
+
+}  // namespace
+
+std::unique_ptr<Host> CreateSystemHost(std::string_view programName) {
+  const std::string name(programName);
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr, "%s: needs a terminal of at least 80x25 characters\n", name.c_str());
+    return nullptr;
+  }
+  int colours = 0;
+  if (!ProbeTerminfo(STDOUT_FILENO, colours)) {
+    std::fprintf(stderr, "%s: the terminal type is unknown (TERM=%s)\n", name.c_str(),
+                 std::getenv("TERM") ? std::getenv("TERM") : "");
+    return nullptr;
+  }
+  signals::SaveTerminal(STDIN_FILENO);
+  signals::Install();
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    std::atexit(ShutdownAtExit);
+  }
+  return std::make_unique<SystemHost>(programName, colours);
+}
+
+}  // namespace platform

@@ -1,0 +1,108 @@
+// Braille rendering of the framebuffer: one pass over the pixels with precomputed per-column and
+// per-row tables, then one pass over the cells for the majority colour.
+#include "platform/braille.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+// Braille dot bits by dot column (0 left, 1 right) and dot row (0 top .. 3 bottom).
+constexpr std::uint8_t kDotBit[2][4] = {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}};
+
+}  // namespace
+
+BrailleLayout FitBraille(int terminalColumns, int terminalRows) {
+  BrailleLayout l;
+  if (terminalColumns <= 0 || terminalRows <= 0) return l;
+  l.dotsHigh = 4 * terminalRows;
+  l.dotsWide = l.dotsHigh * 4 / 3;
+  if (l.dotsWide > 2 * terminalColumns) {
+    l.dotsWide = 2 * terminalColumns;
+    l.dotsHigh = std::max(1, l.dotsWide * 3 / 4);
+  }
+  l.columns = (l.dotsWide + 1) / 2;
+  l.rows = (l.dotsHigh + 3) / 4;
+  l.originColumn = (terminalColumns - l.columns) / 2;
+  l.originRow = (terminalRows - l.rows) / 2;
+  return l;
+}
+
+void BrailleRenderer::Prepare(const Framebuffer& fb, const BrailleLayout& layout) {
+  if (layout == layout_ && fb.width == width_ && fb.height == height_) return;
+  layout_ = layout;
+  width_ = fb.width;
+  height_ = fb.height;
+  cellOfX_.resize(width_);
+  bitColumnOfX_.resize(width_);
+  for (int x = 0; x < width_; ++x) {
+    const int dot = static_cast<int>(static_cast<long long>(x) * layout.dotsWide / width_);
+    cellOfX_[x] = dot / 2;
+    bitColumnOfX_[x] = static_cast<std::uint8_t>(dot % 2);
+  }
+  cellOfY_.resize(height_);
+  dotRowOfY_.resize(height_);
+  for (int y = 0; y < height_; ++y) {
+    const int dot = static_cast<int>(static_cast<long long>(y) * layout.dotsHigh / height_);
+    cellOfY_[y] = dot / 4;
+    dotRowOfY_[y] = static_cast<std::uint8_t>(dot % 4);
+  }
+  const std::size_t cells = static_cast<std::size_t>(layout.columns) * layout.rows;
+  cells_.assign(cells, {});
+  counts_.assign(cells * 16, 0);
+}
+
+void BrailleRenderer::Render(const Framebuffer& fb, const BrailleLayout& layout) {
+  Prepare(fb, layout);
+  std::fill(cells_.begin(), cells_.end(), BrailleCell{});
+  if (cells_.empty()) return;
+  const std::uint8_t* pixel = fb.pixels.data();
+  for (int y = 0; y < height_; ++y) {
+    const int rowBase = cellOfY_[y] * layout_.columns;
+    const int dotRow = dotRowOfY_[y];
+    for (int x = 0; x < width_; ++x, ++pixel) {
+      const std::uint8_t c = *pixel & 15;
+      if (c == 0) continue;
+      const int cell = rowBase + cellOfX_[x];
+      cells_[cell].dots |= kDotBit[bitColumnOfX_[x]][dotRow];
+      ++counts_[static_cast<std::size_t>(cell) * 16 + c];
+    }
+  }
+  for (std::size_t cell = 0; cell < cells_.size(); ++cell) {
+    if (cells_[cell].dots == 0) continue;
+    std::uint32_t* count = &counts_[cell * 16];
+    int best = 1;
+    for (int c = 2; c < 16; ++c) {
+      if (count[c] > count[best]) best = c;
+    }
+    cells_[cell].color = static_cast<std::uint8_t>(best);
+    std::fill(count, count + 16, 0u);
+  }
+}
+
+void BrailleRenderer::PlaceLabels(const Framebuffer& fb, const BrailleLayout& layout) {
+  labels_.clear();
+  if (layout.columns <= 0 || fb.width <= 0 || fb.height <= 0) return;
+  for (const TextLabel& label : fb.labels) {
+    if ((label.color & 15) == 0) continue;
+    // The text's middle line decides its row, so that it sits where the eye expects it.
+    const int row = static_cast<int>(static_cast<long long>(label.y + 4) * layout.dotsHigh / fb.height / 4);
+    if (row < 0 || row >= layout.rows) continue;
+    const int column0 = static_cast<int>(static_cast<long long>(label.x) * layout.dotsWide / fb.width / 2);
+    for (std::size_t i = 0; i < label.text.size(); ++i) {
+      const int column = column0 + static_cast<int>(i);
+      if (column < 0 || column >= layout.columns) continue;
+      const int x0 = std::max(0, label.x + 8 * static_cast<int>(i));
+      const int y0 = std::max(0, label.y);
+      const int x1 = std::min(fb.width, label.x + 8 * static_cast<int>(i) + 8);
+      const int y1 = std::min(fb.height, label.y + 8);
+      bool shown = false;
+      for (int y = y0; y < y1 && !shown; ++y) {
+        for (int x = x0; x < x1 && !shown; ++x) shown = fb.At(x, y) == label.color;
+      }
+      if (shown) labels_.push_back({column, row, static_cast<std::uint8_t>(label.text[i]), label.color});
+    }
+  }
+}
+
+}  // namespace platform
