@@ -1,1 +1,137 @@
-// Placeholder: filled in by its owner.
+// The framebuffer as a 4-bit palette PNG with the standard 16 colours, and back. Used by tests
+// and for golden pictures; libpng does the format, setjmp its error path.
+#include "plot/png_dump.h"
+
+#include <png.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace plot {
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Packs one framebuffer row into two pixels a byte, the left one in the high nibble.
+void PackRow(const platform::Framebuffer& fb, int y, std::vector<png_byte>& row) {
+  std::fill(row.begin(), row.end(), png_byte{0});
+  for (int x = 0; x < fb.width; ++x) {
+    const png_byte v = fb.At(x, y) & 15;
+    row[static_cast<std::size_t>(x / 2)] |= (x % 2 == 0) ? static_cast<png_byte>(v << 4) : v;
+  }
+}
+
+bool WriteRows(png_structp png, png_infop info, const platform::Framebuffer& fb) {
+  std::vector<png_byte> row(static_cast<std::size_t>((fb.width + 1) / 2));
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(fb.width), static_cast<png_uint_32>(fb.height),
+               4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  std::array<png_color, 16> palette{};
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    const std::uint32_t rgb = platform::kPalette[i];
+    palette[i] = png_color{static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
+                           static_cast<png_byte>(rgb)};
+  }
+  png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+  png_write_info(png, info);
+  for (int y = 0; y < fb.height; ++y) {
+    PackRow(fb, y, row);
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  return true;
+}
+
+// The palette index of an RGB colour, or -1 when it is none of the 16.
+int PaletteIndex(const png_color& c) {
+  const std::uint32_t rgb = (static_cast<std::uint32_t>(c.red) << 16) |
+                            (static_cast<std::uint32_t>(c.green) << 8) | c.blue;
+  for (std::size_t i = 0; i < platform::kPalette.size(); ++i) {
+    if (platform::kPalette[i] == rgb) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The picture's buffers live in the caller, so that libpng's error jump skips no destructor.
+struct ReadBuffers {
+  std::vector<png_byte> row;
+  std::vector<std::uint8_t> pixels;
+  int width = 0, height = 0;
+};
+
+bool ReadRows(png_structp png, png_infop info, ReadBuffers& buf) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_info(png, info);
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
+      png_get_bit_depth(png, info) > 8 || png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
+    return false;
+  png_colorp palette = nullptr;
+  int count = 0;
+  if (png_get_PLTE(png, info, &palette, &count) == 0) return false;
+  std::array<int, 256> map{};
+  map.fill(-1);
+  for (int i = 0; i < count && i < 256; ++i)
+    map[static_cast<std::size_t>(i)] = PaletteIndex(palette[i]);
+  png_set_packing(png);  // one byte a pixel whatever the bit depth
+  png_read_update_info(png, info);
+  buf.width = static_cast<int>(png_get_image_width(png, info));
+  buf.height = static_cast<int>(png_get_image_height(png, info));
+  if (buf.width <= 0 || buf.height <= 0 || buf.width > 4096 || buf.height > 4096) return false;
+  buf.row.resize(png_get_rowbytes(png, info));
+  buf.pixels.resize(static_cast<std::size_t>(buf.width) * buf.height);
+  for (int y = 0; y < buf.height; ++y) {
+    png_read_row(png, buf.row.data(), nullptr);
+    for (int x = 0; x < buf.width; ++x) {
+      const int v = map[buf.row[static_cast<std::size_t>(x)]];
+      if (v < 0) return false;
+      buf.pixels[static_cast<std::size_t>(y) * buf.width + x] = static_cast<std::uint8_t>(v);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WritePng(const platform::Framebuffer& framebuffer, const std::string& path) {
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool ok = png != nullptr && info != nullptr;
+  if (ok) {
+    png_init_io(png, file.get());
+    ok = WriteRows(png, info, framebuffer);
+  }
+  png_destroy_write_struct(&png, &info);
+  ok = std::fflush(file.get()) == 0 && ok;
+  return std::fclose(file.release()) == 0 && ok;
+}
+
+bool ReadPng(const std::string& path, platform::Framebuffer& framebuffer) {
+  File file(std::fopen(path.c_str(), "rb"));
+  if (!file) return false;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  ReadBuffers buf;
+  bool ok = png != nullptr && info != nullptr;
+  if (ok) {
+    png_init_io(png, file.get());
+    ok = ReadRows(png, info, buf);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!ok) return false;
+  framebuffer.width = buf.width;
+  framebuffer.height = buf.height;
+  framebuffer.pixels = std::move(buf.pixels);
+  ++framebuffer.version;
+  return true;
+}
+
+}  // namespace plot
