@@ -22,15 +22,21 @@ struct IntegerParse {
 };
 
 // Blanks, sign, digits, optional point and digits, optional exponent in (-4999, 4999); nothing
-// else. A value whose magnitude reaches 2^127 once stored as a Real6 is an error too.
+// else ("nan", "inf", hexadecimal reals and commas are errors). The value is the correctly
+// rounded long double of the decimal, never -0, read the same in every locale. A value beyond the
+// long double range, or whose magnitude reaches 2^127 once stored as a Real6, fails at one past
+// the end; a value below the long double range reads as 0, as a Real6 would hold it. An exponent
+// fails at the digit that brings its magnitude to 4999.
 RealParse ParseReal(std::string_view text);
 
 // Blanks, sign, decimal digits within +-2147483647, or "$" and hexadecimal digits (32 bits).
 IntegerParse ParseInteger(std::string_view text);
 
 // decimals >= 0: fixed notation; negative: scientific with max(width - 8, 2) digits. Padded on
-// the left to width; a longer text is returned whole. Overflow marks and NaN give "INF", "-INF"
-// and "NAN", padded the same way.
+// the left to width; a longer text is returned whole (padding beyond 255 characters gives way to
+// the text). Overflow marks and NaN give "INF", "-INF" and "NAN", padded the same way. The
+// digits are those of the stored value (18 correctly rounded, then half up at the last shown).
+// Neither formatter allocates.
 String255 FormatReal(real6::Real6 value, int width, int decimals);
 
 String255 FormatInteger(std::int32_t value, int width);

@@ -17,35 +17,36 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 // half goes away from zero, a carry may raise the exponent); a rounded magnitude below 2^-128 is 0
 // (never -0); a rounded magnitude of 2^127 or more becomes an infinity of that sign, the overflow
 // mark that callers refuse; NaN stays NaN.
+//
+// It runs on every assignment, so it leans on the hardware: the conversion to double rounds to 53
+// bits (to nearest, the default mode, which nothing here changes), and rounding that double on its
+// 41st bit gives the 40-bit result, except when the double lies exactly on a 40-bit half: the
+// first rounding may have moved the value onto it, and then the extended value itself decides.
+// Reading the extended value's bits instead would go through a 10-byte store that the processor
+// cannot forward to the loads, several times slower in arithmetic-heavy code.
 inline double StoreReal6(long double x) {
-  std::uint64_t mant;
-  std::uint16_t signExp;
-  unsigned char raw[sizeof(long double)];
-  std::memcpy(raw, &x, sizeof raw);
-  std::memcpy(&mant, raw, 8);
-  std::memcpy(&signExp, raw + 8, 2);
-  const std::uint64_t sign = static_cast<std::uint64_t>(signExp >> 15) << 63;
-  int exp = signExp & 0x7fff;
-  if (exp == 0x7fff) {  // infinity or NaN
-    if ((mant << 1) != 0) return std::numeric_limits<double>::quiet_NaN();
-    return sign ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  const double d = static_cast<double>(x);
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << 12;       // the 41st significant bit
+  constexpr std::uint64_t kCut = (std::uint64_t{1} << 13) - 1;  // bits 41..53
+  std::uint64_t up = kHalf;
+  if ((bits & kCut) == kHalf) [[unlikely]]
+    up = std::fabs(x) < std::fabs(static_cast<long double>(d)) ? 0 : kHalf;
+  bits = (bits + up) & ~kCut;  // a carry runs into the exponent as it should
+  constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+  constexpr std::uint64_t kLowest = std::uint64_t{1023 - 128} << 52;  // 2^-128
+  constexpr std::uint64_t kSpan = std::uint64_t{127 + 128} << 52;     // 2^-128 .. below 2^127
+  const std::uint64_t magnitude = bits & ~kSign;
+  if (magnitude - kLowest >= kSpan) [[unlikely]] {
+    if (std::isnan(d)) return d;  // checked first: a NaN's payload may have carried away
+    if (magnitude < kLowest) return 0.0;
+    return std::signbit(d) ? -std::numeric_limits<double>::infinity()
+                           : std::numeric_limits<double>::infinity();
   }
-  if (exp == 0) return 0.0;  // zero or an extended denormal, far below 2^-128
-  constexpr std::uint64_t kHalf = std::uint64_t{1} << 23;  // the 41st significant bit
-  mant += kHalf;
-  if (mant < kHalf) {  // the carry ran out of the top bit
-    mant = std::uint64_t{1} << 63;
-    ++exp;
-  }
-  const int e = exp - 16383;  // value = (mant / 2^63) * 2^e
-  if (e < -128) return 0.0;
-  if (e >= 127)
-    return sign ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-  const std::uint64_t fraction = ((mant << 1) >> 12) & ~((std::uint64_t{1} << 13) - 1);
-  const std::uint64_t bits = sign | (static_cast<std::uint64_t>(e + 1023) << 52) | fraction;
-  double d;
-  std::memcpy(&d, &bits, sizeof d);
-  return d;
+  double r;
+  std::memcpy(&r, &bits, sizeof r);
+  return r;
 }
 
 class Real6 {
