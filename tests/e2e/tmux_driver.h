@@ -36,6 +36,19 @@ struct TmuxOptions {
   bool keepDisplay = false;            // false: DISPLAY and WAYLAND_DISPLAY removed
   std::vector<std::pair<std::string, std::string>> env;  // more variables for the program
   std::string workdir = VOMBER_SOURCE_DIR;               // the programs find their data dirs here
+
+  // Shorthands (designated initialisers leaving members out trip -Wmissing-field-initializers).
+  static TmuxOptions Term(std::string term, int columns = 80, int rows = 25) {
+    TmuxOptions o;
+    o.term = std::move(term);
+    o.columns = columns;
+    o.rows = rows;
+    return o;
+  }
+  TmuxOptions& Env(std::string name, std::string value) {
+    env.emplace_back(std::move(name), std::move(value));
+    return *this;
+  }
 };
 
 // Runs argv without a shell; returns the exit status and, if wanted, what it wrote on stdout.
@@ -83,7 +96,7 @@ class TmuxSession {
     dir_ = tmpl;
     socket_ = dir_ + "/tmux.sock";
     WriteFile(dir_ + "/tmux.conf",
-              "set -g status off\nset -g remain-on-exit on\nset -g history-limit 0\n"
+              "set -g status off\nset -g history-limit 0\n"
               "set -g default-terminal " + options_.term + "\n");
     std::string program;
     for (const auto& a : argv) program += " " + ShellQuote(a);
@@ -98,7 +111,10 @@ class TmuxSession {
               "stty -g > " + d + "/stty.before\n"
               "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " + d + "/pid " + env + program + "\n"
               "echo $? > " + d + "/exit.tmp; mv " + d + "/exit.tmp " + d + "/exit\n"
-              "stty -g > " + d + "/stty.after.tmp; mv " + d + "/stty.after.tmp " + d + "/stty.after\n");
+              "stty -g > " + d + "/stty.after.tmp; mv " + d + "/stty.after.tmp " + d + "/stty.after\n"
+              // The pane stays alive, so that what the program left stays where it was (a dead
+              // pane scrolls by a line); kill-server ends it.
+              "exec sleep 86400\n");
     started_ = Tmux({"-f", dir_ + "/tmux.conf", "new-session", "-d", "-s", "e2e", "-x",
                      std::to_string(options_.columns), "-y", std::to_string(options_.rows),
                      "sh " + ShellQuote(dir_ + "/run.sh")}) == 0;

@@ -22,7 +22,7 @@ TEST(TmuxDriver, TypesWaitsAndReportsTheExitCode) {
 
 TEST(TmuxDriver, SizeEnvironmentAndResize) {
   TmuxSession s({"sh", "-c", "echo \"term=$TERM display=${DISPLAY:-none} v=$V\"; stty size; read x; stty size; read y"},
-                {.columns = 80, .rows = 25, .term = "vt100", .env = {{"V", "1"}}});
+                e2e::TmuxOptions::Term("vt100").Env("V", "1"));
   ASSERT_TRUE(s.Started());
   ASSERT_TRUE(s.WaitFor("term=vt100 display=none v=1"));
   EXPECT_TRUE(s.WaitFor("25 80"));

@@ -1,0 +1,168 @@
+// The system host in a real terminal, through a small probe program: keys decoded to the old
+// codes, colours on 16- and 8-colour terminals, graphics as braille, resizing, and the terminal
+// given back as it was however the program ends.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/tmux_driver.h"
+
+namespace {
+
+using e2e::TmuxOptions;
+using e2e::TmuxSession;
+using namespace std::chrono_literals;
+
+constexpr const char* kProbe = HOST_PROBE_PATH;
+
+struct Probe {
+  explicit Probe(TmuxOptions options = {}, const char* mode = "keys")
+      : session({kProbe, mode}, std::move(options)) {}
+  bool Ready() { return session.Started() && session.WaitFor("probe adapter="); }
+  bool LineIs(int row, const std::string& text) {
+    return session.WaitFor([&](const std::string&) { return session.Line(row) == text; });
+  }
+  TmuxSession session;
+};
+
+TEST(Host, KeysBecomeTheOldCodes) {
+  Probe p;
+  ASSERT_TRUE(p.Ready());
+  struct Case {
+    std::vector<std::string> keys;  // tmux key names, or "=text" typed literally
+    std::string codes;
+  };
+  const std::vector<Case> cases = {
+      {{"=a", "=Z", "=7", "Space"}, "97,0 90,0 55,0 32,0"},
+      {{"Enter", "Escape", "BSpace", "C-a", "C-z"}, "13,0 27,0 8,0 1,0 26,0"},
+      {{"F1", "F10", "Home", "Up", "PPage", "Left"}, "0,59 0,68 0,71 0,72 0,73 0,75"},
+      {{"Right", "End", "Down", "NPage", "IC", "DC"}, "0,77 0,79 0,80 0,81 0,82 0,83"},
+      {{"=æøåÆØÅ", "=€", "=."}, "145,0 155,0 134,0 146,0 157,0 143,0 46,0"},  // € has no byte
+      {{"Escape", "=x"}, "27,0 120,0"},  // a bare Esc followed by a key, not a sequence
+  };
+  for (const Case& c : cases) {
+    for (const std::string& k : c.keys) {
+      if (k[0] == '=') {
+        p.session.Type(k.substr(1));
+      } else {
+        p.session.Key(k);
+      }
+      if (k == "Escape") {  // a person does not type the next key within 25 ms
+        ASSERT_TRUE(p.session.WaitFor([&](const std::string&) { return p.session.Line(3).ends_with("27,0"); }));
+      }
+    }
+    EXPECT_TRUE(p.LineIs(3, "keys: " + c.codes)) << p.session.Line(3);
+    p.session.Key("C-l");
+    ASSERT_TRUE(p.LineIs(3, "keys:"));
+  }
+}
+
+TEST(Host, ColoursOn16And8ColourTerminals) {
+  {
+    Probe p;  // tmux-256color: bright yellow on blue as such
+    ASSERT_TRUE(p.Ready());
+    EXPECT_NE(p.session.Capture(true).find("\x1b[93m\x1b[44mNordic: æøå ÆØÅ"), std::string::npos)
+        << p.session.Capture(true);
+  }
+  {
+    Probe p(TmuxOptions::Term("screen"));  // 8 colours: yellow becomes brown plus bold
+    ASSERT_TRUE(p.Ready());
+    const std::string screen = p.session.Capture(true);
+    EXPECT_NE(screen.find("\x1b[1m\x1b[33m\x1b[44mNordic"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("adapter=Terminal"), std::string::npos);
+  }
+}
+
+TEST(Host, MonochromeTerminalWithoutDisplayHasNoGraphics) {
+  Probe p(TmuxOptions::Term("vt100"));
+  ASSERT_TRUE(p.Ready());
+  EXPECT_EQ(p.session.Line(1), "probe adapter=None");
+  EXPECT_EQ(p.session.Line(2), "Nordic: æøå ÆØÅ");
+}
+
+TEST(Host, TextLeftOnScreenStaysWhenNothingWasPresented) {
+  TmuxSession s({kProbe, "leave-text"});
+  ASSERT_TRUE(s.Started());
+  EXPECT_EQ(s.WaitExit(), 0);
+  EXPECT_TRUE(s.WaitFor("Graphics error:Graphics hardware not detected"));
+  EXPECT_EQ(s.SttyBefore(), s.SttyAfter());
+}
+
+TEST(Host, NeedsATerminal) {
+  std::string out;
+  const std::string cmd = std::string(kProbe) + " </dev/null 2>&1; echo \"rc=$?\"";
+  EXPECT_EQ(e2e::RunCommand({"sh", "-c", cmd}, &out), 0);
+  EXPECT_EQ(out, "host_probe: needs a terminal of at least 80x25 characters\nrc=1\n");
+}
+
+// Every way out gives the terminal back: settings as before, alternate screen left.
+TEST(Host, TerminalRestoredOnEveryWayOut) {
+  struct Case {
+    const char* name;
+    std::string key;  // typed, or empty
+    int signal;       // sent, or 0
+    int exitCode;
+  };
+  const std::vector<Case> cases = {
+      {"return", "Q", 0, 0},        {"exit()", "E", 0, 0},          {"Ctrl+C", "C-c", 0, 0},
+      {"SIGTERM", "", SIGTERM, 0},  {"SIGHUP", "", SIGHUP, 0},      {"SIGINT", "", SIGINT, 0},
+      {"SIGQUIT", "", SIGQUIT, 0},  {"SIGSEGV", "C", 0, 128 + SIGSEGV}, {"abort", "A", 0, 128 + SIGABRT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Probe p;
+    ASSERT_TRUE(p.Ready());
+    if (!c.key.empty()) p.session.Key(c.key);
+    if (c.signal != 0) {
+      EXPECT_TRUE(p.session.Signal(c.signal));
+    }
+    EXPECT_EQ(p.session.WaitExit(), c.exitCode);
+    EXPECT_EQ(p.session.SttyBefore(), p.session.SttyAfter());
+    EXPECT_TRUE(p.session.WaitGone("probe adapter="));  // back on the normal screen
+  }
+}
+
+TEST(Host, SignalDuringARunEndsIt) {
+  Probe p;
+  ASSERT_TRUE(p.Ready());
+  p.session.Type("R");
+  ASSERT_TRUE(p.session.WaitFor("steps "));
+  p.session.Type("x");  // a key stops the run
+  ASSERT_TRUE(p.session.WaitFor("stopped after"));
+  p.session.Type("R");
+  ASSERT_TRUE(p.session.WaitFor("running"));
+  EXPECT_TRUE(p.session.Signal(SIGTERM));
+  EXPECT_EQ(p.session.WaitExit(), 0);
+  EXPECT_EQ(p.session.SttyBefore(), p.session.SttyAfter());
+}
+
+TEST(Host, ResizeRedrawsAndATooSmallTerminalShowsANotice) {
+  Probe p;
+  ASSERT_TRUE(p.Ready());
+  p.session.Resize(100, 30);
+  EXPECT_TRUE(p.session.WaitFor([&](const std::string&) {
+    return p.session.Lines().size() >= 25 && p.session.Line(25) == "bottom row" &&
+           p.session.Line(1) == "probe adapter=Terminal";
+  }));
+  p.session.Resize(70, 20);
+  EXPECT_TRUE(p.session.WaitFor("Terminalen skal være mindst 80x25 tegn"));
+  p.session.Resize(80, 25);
+  EXPECT_TRUE(p.LineIs(25, "bottom row"));
+  EXPECT_TRUE(p.LineIs(1, "probe adapter=Terminal"));
+}
+
+TEST(Host, GraphicsInBrailleWithReadableTexts) {
+  Probe p;
+  ASSERT_TRUE(p.Ready());
+  p.session.Type("G");
+  EXPECT_TRUE(p.session.WaitFor([](const std::string& screen) {
+    return screen.find("\u28c0\u28c0\u28c0") != std::string::npos && screen.find("12.5") != std::string::npos &&
+           screen.find("probe adapter") == std::string::npos;
+  }));
+  p.session.Type("T");
+  EXPECT_TRUE(p.LineIs(1, "probe adapter=Terminal"));
+}
+
+}  // namespace
