@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "golden.h"
 #include "plot/frame.h"
 #include "plot/graph.h"
 
@@ -209,6 +210,18 @@ TEST(DrawKS, LeavesWindowColourAndClippedViewport) {
   EXPECT_EQ(fb.At(97, 41), 9);
   // Twelve labels, the numbers of both axes.
   EXPECT_EQ(fb.labels.size(), 12u);
+}
+
+TEST(DrawKS, GoldenNBodyDefaultFrame) {
+  plot::ResetDevice(640, 480);
+  plot::DrawKS(-20, 20, -15, 15, 10, 3);
+  golden::ExpectPicture(plot::Device(), "frame_nbody_default");
+}
+
+TEST(DrawKS, GoldenThreeBodyFrameOnHercules) {
+  plot::ResetDevice(720, 348);
+  plot::DrawKS(-1.5L, 1.5L, -1.125L, 1.125L, 10, 3);
+  golden::ExpectPicture(plot::Device(), "frame_threebody_720x348");
 }
 
 }  // namespace
