@@ -131,9 +131,12 @@ long double FromBits(std::uint64_t mant, int biasedExp, bool negative) {
   return x;
 }
 
-void ExpectSameAsReference(long double x) {
-  ASSERT_TRUE(SameDouble(StoreReal6(x), ReferenceStore(x)))
-      << std::hexfloat << x << " -> " << StoreReal6(x) << " reference " << ReferenceStore(x);
+// Reports the first mismatch only, so that a fault does not flood the log.
+bool MatchesReference(long double x) {
+  if (SameDouble(StoreReal6(x), ReferenceStore(x))) return true;
+  ADD_FAILURE() << std::hexfloat << x << " -> " << StoreReal6(x) << " reference "
+                << ReferenceStore(x);
+  return false;
 }
 
 TEST(StoreReal6, RandomBitPatternsMatchTheReference) {
@@ -153,7 +156,7 @@ TEST(StoreReal6, RandomBitPatternsMatchTheReference) {
       case 1: exp = kBias - 140 + static_cast<int>(rng() % 280); break;  // Real6 and around it
       default: exp = kBias + (rng() % 2 ? -129 : 126) + static_cast<int>(rng() % 2); break;
     }
-    ExpectSameAsReference(FromBits(mant, exp, rng() & 1));
+    if (!MatchesReference(FromBits(mant, exp, rng() & 1))) return;
   }
 }
 
@@ -164,14 +167,11 @@ TEST(StoreReal6, ArithmeticResultsMatchTheReference) {
     const long double a = edge ? RandomStored(rng, 100, 127) : RandomStored(rng, -60, 60);
     const long double b = edge ? RandomStored(rng, -128, -100) : RandomStored(rng, -60, 60);
     const long double c = RandomStored(rng, -128, 127);
-    ExpectSameAsReference(a + b);
-    ExpectSameAsReference(a - c);
-    ExpectSameAsReference(a * b);
-    ExpectSameAsReference(a * c);
-    ExpectSameAsReference(a / b);
-    ExpectSameAsReference(c / a);
-    ExpectSameAsReference(sqrtl(fabsl(a)));
-    ExpectSameAsReference(a * a + b * b);
+    const long double results[] = {a + b, a - c, a * b, a * c, a / b, c / a, sqrtl(fabsl(a)),
+                                   a * a + b * b};
+    for (const long double r : results) {
+      if (!MatchesReference(r)) return;
+    }
   }
 }
 
