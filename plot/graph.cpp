@@ -4,10 +4,10 @@
 #include "plot/graph.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "plot/font.h"
-#include "real6/real6.h"
 
 namespace plot {
 
@@ -198,7 +198,7 @@ void DrawEllipse(DeviceState& d, int cx, int cy, Wide rx, Wide ry, std::uint8_t 
 bool OutlineInvisible(const Rect& c, int cx, int cy, long long rx, long long ry) {
   if (c.x1 > c.x2 || c.y1 > c.y2) return true;
   if (cx + rx < c.x1 || cx - rx > c.x2 || cy + ry < c.y1 || cy - ry > c.y2) return true;
-  if (rx < 4 || ry < 4) return false;
+  if (rx < 64 || ry < 64) return false;  // small outlines cost less than the test
   const long double a = static_cast<long double>(rx - 2), b = static_cast<long double>(ry - 2);
   for (const int x : {c.x1, c.x2}) {
     for (const int y : {c.y1, c.y2}) {
@@ -380,7 +380,8 @@ void Circle(std::int16_t x, std::int16_t y, std::uint16_t radius) {
   DeviceState& d = Dev();
   const int cx = d.vpX1 + x, cy = d.vpY1 + y;
   const long long rx = radius;
-  const long long ry = real6::Round(static_cast<long double>(radius) * d.aspect);
+  // rintl rounds half to even like Round, without nearbyintl's costly save of the FPU state.
+  const long long ry = d.aspect == 1.0L ? rx : std::llrintl(static_cast<long double>(radius) * d.aspect);
   if (OutlineInvisible(d.clip, cx, cy, rx, ry)) return;
   const std::uint8_t c = d.color;
   if (rx == 0) {

@@ -27,8 +27,9 @@ void PackRow(const platform::Framebuffer& fb, int y, std::vector<png_byte>& row)
   }
 }
 
-bool WriteRows(png_structp png, png_infop info, const platform::Framebuffer& fb) {
-  std::vector<png_byte> row(static_cast<std::size_t>((fb.width + 1) / 2));
+// The row buffer lives in the caller, so that libpng's error jump skips no destructor.
+bool WriteRows(png_structp png, png_infop info, const platform::Framebuffer& fb,
+               std::vector<png_byte>& row) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, static_cast<png_uint_32>(fb.width), static_cast<png_uint_32>(fb.height),
                4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -104,10 +105,11 @@ bool WritePng(const platform::Framebuffer& framebuffer, const std::string& path)
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<png_byte> row(static_cast<std::size_t>((framebuffer.width + 1) / 2));
   bool ok = png != nullptr && info != nullptr;
   if (ok) {
     png_init_io(png, file.get());
-    ok = WriteRows(png, info, framebuffer);
+    ok = WriteRows(png, info, framebuffer, row);
   }
   png_destroy_write_struct(&png, &info);
   ok = std::fflush(file.get()) == 0 && ok;

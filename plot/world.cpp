@@ -3,6 +3,7 @@
 // skipped, and the pointer is then unknown until the next point that fits.
 #include "plot/world.h"
 
+#include <cmath>
 #include <limits>
 
 #include "plot/graph.h"
@@ -16,6 +17,11 @@ using real6::Real6;
 // Whether the device pointer stands at the last world point given; false after a skipped point.
 bool pointerValid = true;
 
+// Round half to even, as RoundHalfEven, by rintl: the rounding mode is never changed from
+// nearest-even, and rintl costs a tenth of nearbyintl, which saves and restores the FPU state on
+// every call. One pixel per body per step goes through here.
+long double RoundEven(long double v) { return std::rintl(v); }
+
 bool Fits16(long double v) {
   return v >= std::numeric_limits<std::int16_t>::min() &&
          v <= std::numeric_limits<std::int16_t>::max();  // false for NaN
@@ -25,11 +31,9 @@ bool Fits16(long double v) {
 // in extended precision, X first. False when either does not fit the device's coordinates.
 bool DevicePoint(Real6 x, Real6 y, std::int16_t& X, std::int16_t& Y) {
   const KsState& ks = Ks();
-  const long double dx = real6::RoundHalfEven(
-      (static_cast<long double>(x) - ks.ksXmin) * ks.ksXscale - 1.0L);
+  const long double dx = RoundEven((static_cast<long double>(x) - ks.ksXmin) * ks.ksXscale - 1.0L);
   const long double dy = static_cast<long double>(ks.ksHeight) -
-                         real6::RoundHalfEven((static_cast<long double>(y) - ks.ksYmin) *
-                                                  ks.ksYscale + 1.0L);
+                         RoundEven((static_cast<long double>(y) - ks.ksYmin) * ks.ksYscale + 1.0L);
   if (!Fits16(dx) || !Fits16(dy)) return false;
   X = static_cast<std::int16_t>(dx);
   Y = static_cast<std::int16_t>(dy);
@@ -80,7 +84,7 @@ void WorldOutTextXY(Real6 x, Real6 y, std::string_view text) {
 void WorldCircle(Real6 x, Real6 y, Real6 r) {
   std::int16_t X = 0, Y = 0;
   if (!DevicePoint(x, y, X, Y)) return;
-  const long double R = real6::RoundHalfEven(static_cast<long double>(r) * Ks().ksXscale);
+  const long double R = RoundEven(static_cast<long double>(r) * Ks().ksXscale);
   if (!(R >= 0.0L && R <= std::numeric_limits<std::uint16_t>::max())) return;
   Circle(X, Y, static_cast<std::uint16_t>(R));
 }
