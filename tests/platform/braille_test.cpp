@@ -1,0 +1,99 @@
+// The braille picture: its place in terminals of several shapes, every lit pixel keeping its dot,
+// the majority colour of a cell, and the remembered texts shown only while the pixels show them.
+#include "platform/braille.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::BrailleLayout;
+using platform::BrailleRenderer;
+using platform::FitBraille;
+using platform::Framebuffer;
+
+void Set(Framebuffer& fb, int x, int y, std::uint8_t c) { fb.pixels[static_cast<std::size_t>(y) * fb.width + x] = c; }
+
+TEST(Braille, PictureIsFourToThreeCentred) {
+  struct Case {
+    int columns, rows;
+    BrailleLayout expected;
+  };
+  const Case cases[] = {
+      {80, 25, {6, 0, 67, 25, 133, 100}},     // the usual terminal: height decides
+      {100, 30, {10, 0, 80, 30, 160, 120}},   // larger, still height-bound
+      {40, 50, {0, 17, 40, 15, 80, 60}},      // tall and narrow: width decides
+      {1, 1, {0, 0, 1, 1, 2, 1}},             // degenerate, still a picture
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitBraille(c.columns, c.rows), c.expected) << c.columns << "x" << c.rows;
+  }
+}
+
+TEST(Braille, EveryLitPixelKeepsItsDot) {
+  Framebuffer fb;
+  const BrailleLayout layout = FitBraille(80, 25);
+  BrailleRenderer r;
+  Set(fb, 0, 0, 15);
+  Set(fb, 639, 479, 9);
+  r.Render(fb, layout);
+  const auto& cells = r.Cells();
+  EXPECT_EQ(cells.front().dots, 0x01);  // top-left dot
+  EXPECT_EQ(cells.front().color, 15);
+  EXPECT_EQ(cells.back().dots, 0x40);  // bottom-left dot: the picture is 133 dots wide
+  EXPECT_EQ(cells.back().color, 9);
+  int lit = 0;
+  for (const auto& cell : cells) lit += cell.dots != 0;
+  EXPECT_EQ(lit, 2);
+
+  // A one-pixel line on any row, shrunk about 5:1, stays an unbroken row of dots.
+  for (int y : {1, 2, 3, 4, 5, 239, 478}) {
+    Framebuffer line;
+    for (int x = 0; x < 640; ++x) Set(line, x, y, 10);
+    r.Render(line, layout);
+    const int row = y * layout.dotsHigh / 480 / 4;
+    for (int c = 0; c < layout.columns; ++c) {
+      EXPECT_NE(r.Cells()[row * layout.columns + c].dots, 0) << "y " << y << " column " << c;
+    }
+  }
+}
+
+TEST(Braille, CellTakesTheMajorityColourOfItsLitPixels) {
+  Framebuffer fb;
+  const BrailleLayout layout = FitBraille(80, 25);
+  for (int x = 0; x < 3; ++x) Set(fb, x, 0, 12);
+  Set(fb, 0, 1, 9);
+  BrailleRenderer r;
+  r.Render(fb, layout);
+  EXPECT_EQ(r.Cells()[0].color, 12);
+  // Rendering again starts from clean counts.
+  Framebuffer other;
+  Set(other, 0, 1, 9);
+  r.Render(other, layout);
+  EXPECT_EQ(r.Cells()[0].color, 9);
+  EXPECT_EQ(r.Cells()[0].dots, 0x01);
+}
+
+TEST(Braille, TextsShowOnlyWhileThePixelsShowThem) {
+  Framebuffer fb;
+  const BrailleLayout layout = FitBraille(80, 25);
+  fb.labels = {{300, 200, 14, "t = 1"}};
+  // The glyphs' pixels: something of colour 14 in every character box but the blank's.
+  for (int i : {0, 2, 4}) Set(fb, 300 + 8 * i + 3, 203, 14);
+  BrailleRenderer r;
+  r.PlaceLabels(fb, layout);
+  ASSERT_EQ(r.Labels().size(), 3u);
+  EXPECT_EQ(r.Labels()[0].column, 300 * 133 / 640 / 2);
+  EXPECT_EQ(r.Labels()[0].row, 204 * 100 / 480 / 4);
+  EXPECT_EQ(r.Labels()[0].ch, 't');
+  EXPECT_EQ(r.Labels()[1].ch, '=');
+  EXPECT_EQ(r.Labels()[2].ch, '1');
+  EXPECT_EQ(r.Labels()[2].color, 14);
+
+  // Wiped in the background colour: the pixels are gone, and so is the text.
+  for (int i : {0, 2, 4}) Set(fb, 300 + 8 * i + 3, 203, 0);
+  fb.labels.push_back({300, 200, 0, "t = 1"});
+  r.PlaceLabels(fb, layout);
+  EXPECT_TRUE(r.Labels().empty());
+}
+
+}  // namespace
