@@ -1,1 +1,335 @@
-// Placeholder: filled in by its owner.
+// Data files on Linux: old-style paths resolved (backslashes, code page 865, names that differ
+// only in case), whole files read without ever blocking on a device, saves that replace the old
+// file atomically or leave it alone, and directory lists in a stable order.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <ctime>
+
+#include "platform/cp865.h"
+
+namespace platform {
+
+namespace {
+
+// ---- Names ------------------------------------------------------------------------------------
+
+// Upper case to lower case in code page 865: ASCII and the letters that have both cases.
+unsigned char FoldCase(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c - 'A' + 'a');
+  switch (c) {
+    case 0x80: return 0x87;  // C cedilla
+    case 0x8E: return 0x84;  // A diaeresis
+    case 0x8F: return 0x86;  // A ring
+    case 0x90: return 0x82;  // E acute
+    case 0x92: return 0x91;  // AE
+    case 0x99: return 0x94;  // O diaeresis
+    case 0x9A: return 0x81;  // U diaeresis
+    case 0x9D: return 0x9B;  // O slash
+    case 0xA5: return 0xA4;  // N tilde
+    default: return c;
+  }
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// Order by name ignoring case; names equal but for case by their bytes, so the order is stable.
+bool LessIgnoringCase(std::string_view a, std::string_view b) {
+  const auto fold = [](char c) { return FoldCase(static_cast<unsigned char>(c)); };
+  const bool less = std::lexicographical_compare(
+      a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return fold(x) < fold(y); });
+  const bool greater = std::lexicographical_compare(
+      b.begin(), b.end(), a.begin(), a.end(), [&](char x, char y) { return fold(x) < fold(y); });
+  if (less != greater) return less;
+  return a < b;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of `directory` whose name equals `cp865Name` ignoring case; the first by byte order
+// when several do. Only names that convert to code page 865 and back unchanged can match.
+std::string FindIgnoringCase(const std::string& directory, std::string_view cp865Name) {
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return {};
+  std::string best;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    const std::string asCp865 = Utf8ToCp865(name);
+    if (!EqualIgnoringCase(asCp865, cp865Name) || Cp865ToUtf8(asCp865) != name) continue;
+    if (best.empty() || name < best) best = name;
+  }
+  closedir(dir);
+  return best;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string ResolvePath(std::string_view oldPath) {
+  std::string resolved;
+  std::size_t start = 0;
+  for (;;) {
+    // The old system took '/' as a separator as well as the backslash.
+    std::size_t end = oldPath.find_first_of("\\/", start);
+    const bool last = end == std::string_view::npos;
+    if (last) end = oldPath.size();
+    const std::string_view component = oldPath.substr(start, end - start);
+    const std::string exact = Cp865ToUtf8(component);
+    const std::string parent = resolved;
+    if (component.empty() || component == "." || component == ".." ||
+        Exists(parent + exact)) {
+      resolved += exact;
+    } else {
+      const std::string found = FindIgnoringCase(parent.empty() ? "." : parent, component);
+      resolved += found.empty() ? exact : found;
+    }
+    if (last) break;
+    resolved += '/';
+    start = end + 1;
+  }
+  return resolved;
+}
+
+// ---- Reading ----------------------------------------------------------------------------------
+
+namespace {
+
+FileFault OpenFault(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG: return FileFault::NotFound;
+    case EACCES:
+    case EPERM: return FileFault::NoPermission;
+    case ENXIO:
+    case ENODEV:
+    case EISDIR: return FileFault::NotRegularFile;
+    default: return FileFault::ReadFailed;
+  }
+}
+
+}  // namespace
+
+FileContents ReadWholeFile(std::string_view oldPath, std::size_t maxBytes) {
+  FileContents result;
+  const std::string path = ResolvePath(oldPath);
+  // Non-blocking so that a FIFO or a device is refused instead of waited on.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    result.fault = OpenFault(errno);
+    return result;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    result.fault = FileFault::ReadFailed;
+  } else if (!S_ISREG(st.st_mode)) {
+    result.fault = FileFault::NotRegularFile;
+  } else if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+    result.fault = FileFault::TooLarge;
+  } else {
+    // The size may change under us: read to the end, but never beyond the cap.
+    result.bytes.resize(std::min<std::size_t>(maxBytes, static_cast<std::size_t>(st.st_size)) + 1);
+    std::size_t used = 0;
+    for (;;) {
+      if (used == result.bytes.size()) {
+        if (used > maxBytes) {
+          result.fault = FileFault::TooLarge;
+          break;
+        }
+        result.bytes.resize(std::min(maxBytes + 1, used * 2 + 1));
+      }
+      const ssize_t n = read(fd, result.bytes.data() + used, result.bytes.size() - used);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        result.fault = FileFault::ReadFailed;
+        break;
+      }
+      if (n == 0) break;
+      used += static_cast<std::size_t>(n);
+    }
+    result.bytes.resize(result.fault == FileFault::None ? used : 0);
+  }
+  close(fd);
+  return result;
+}
+
+// ---- Saving -----------------------------------------------------------------------------------
+
+namespace {
+
+FileFault WriteFault(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR: return FileFault::DirectoryMissing;
+    case EACCES:
+    case EPERM: return FileFault::NoPermission;
+    case EROFS: return FileFault::ReadOnly;
+    case ENOSPC:
+    case EDQUOT: return FileFault::DiskFull;
+    case EISDIR: return FileFault::NotRegularFile;
+    default: return FileFault::WriteFailed;
+  }
+}
+
+// The file a save must replace: symlinks followed to their (possibly not yet existing) target.
+std::string FollowLinks(std::string path) {
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string target(4096, '\0');
+    const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return path;
+    target.resize(static_cast<std::size_t>(n));
+    path = target.front() == '/' ? target : DirectoryOf(path) + "/" + target;
+  }
+  return path;
+}
+
+std::string TemporaryName(const std::string& target) {
+  static unsigned counter = 0;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const std::size_t slash = target.rfind('/');
+  // Short enough that the name stays within the file system's limit.
+  const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1, 100);
+  return DirectoryOf(target) + "/." + base + ".tmp" + std::to_string(getpid()) + "-" +
+         std::to_string(++counter) + "-" + std::to_string(now.tv_nsec);
+}
+
+FileFault WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return WriteFault(errno);
+    if (n == 0) return FileFault::WriteFailed;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return FileFault::None;
+}
+
+// Content, permissions and owner of the new file, flushed to the disk before it gets a name.
+FileFault FillTemporary(int fd, std::string_view bytes, const struct stat* old) {
+  if (const FileFault fault = WriteAll(fd, bytes); fault != FileFault::None) return fault;
+  if (old != nullptr) {
+    // The owner where we may (as root); otherwise the file becomes ours, as any new one. Before
+    // the mode, since a change of owner clears the set-id bits.
+    if (fchown(fd, old->st_uid, old->st_gid) != 0) {
+      // Not permitted to give the file away: it stays ours.
+    }
+    if (fchmod(fd, old->st_mode & 07777) != 0) return WriteFault(errno);
+  }
+  if (fsync(fd) != 0) return WriteFault(errno);
+  return FileFault::None;
+}
+
+// A named temporary file holding the new content. An unnamed one (O_TMPFILE) is filled first and
+// linked only when complete, so that a save killed while writing leaves nothing behind.
+FileFault MakeTemporary(const std::string& target, std::string_view bytes, const struct stat* old,
+                        std::string& temporary) {
+  const std::string directory = DirectoryOf(target);
+  int fd = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    FileFault fault = FillTemporary(fd, bytes, old);
+    if (fault == FileFault::None) {
+      const std::string self = "/proc/self/fd/" + std::to_string(fd);
+      temporary = TemporaryName(target);
+      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        close(fd);
+        return FileFault::None;
+      }
+    }
+    close(fd);
+    if (fault != FileFault::None) return fault;
+    // No /proc or no linking here: the named way below.
+  } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    return WriteFault(errno);
+  }
+  temporary = TemporaryName(target);
+  fd = open(temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return WriteFault(errno);
+  FileFault fault = FillTemporary(fd, bytes, old);
+  if (close(fd) != 0 && fault == FileFault::None) fault = WriteFault(errno);
+  if (fault != FileFault::None) unlink(temporary.c_str());
+  return fault;
+}
+
+}  // namespace
+
+FileFault SaveWholeFile(std::string_view oldPath, std::string_view bytes) {
+  const std::string target = FollowLinks(ResolvePath(oldPath));
+  const std::string directory = DirectoryOf(target);
+  struct stat dirStat {};
+  if (stat(directory.c_str(), &dirStat) != 0) return FileFault::DirectoryMissing;
+  if (!S_ISDIR(dirStat.st_mode)) return FileFault::DirectoryMissing;
+
+  struct stat old {};
+  const bool exists = stat(target.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) return FileFault::NotRegularFile;
+  // A file the user may not write stays protected, although the directory would allow replacing.
+  if (exists && access(target.c_str(), W_OK) != 0) return WriteFault(errno);
+
+  std::string temporary;
+  if (const FileFault fault = MakeTemporary(target, bytes, exists ? &old : nullptr, temporary);
+      fault != FileFault::None)
+    return fault;
+  if (rename(temporary.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    unlink(temporary.c_str());
+    const FileFault fault = WriteFault(error);
+    return fault == FileFault::WriteFailed ? FileFault::RenameFailed : fault;
+  }
+  // The new name must reach the disk too. The file is already replaced when this fails, so it is
+  // reported as a write error: the user saves again rather than trusting the file.
+  const int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return FileFault::WriteFailed;
+  const bool synced = fsync(dirFd) == 0;
+  close(dirFd);
+  return synced ? FileFault::None : FileFault::WriteFailed;
+}
+
+// ---- Listing ----------------------------------------------------------------------------------
+
+std::vector<std::string> ListDirectory(std::string_view oldDirectoryPrefix) {
+  std::string path = ResolvePath(oldDirectoryPrefix);
+  if (path.empty()) path = ".";
+  std::vector<std::string> names;
+  DIR* dir = opendir(path.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    names.push_back(Utf8ToCp865(name));
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end(), LessIgnoringCase);
+  constexpr std::size_t kMaxName = 15;
+  for (std::string& name : names)
+    if (name.size() > kMaxName) name = name.substr(0, kMaxName - 1) + "~";
+  names.insert(names.begin(), {".", ".."});
+  return names;
+}
+
+}  // namespace platform

@@ -24,8 +24,9 @@ enum class FileFault {
   RenameFailed,      // the finished file could not replace the old one
 };
 
-// The Linux path of an old-style path: backslashes become '/', code page 865 becomes UTF-8, and
-// each component that does not exist with its exact case is looked up ignoring case.
+// The Linux path of an old-style path: backslashes (and slashes) separate the components, code
+// page 865 becomes UTF-8, and each component that does not exist with its exact case is looked
+// up ignoring case.
 std::string ResolvePath(std::string_view oldPath);
 
 struct FileContents {
