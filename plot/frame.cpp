@@ -143,8 +143,8 @@ FramePlan PlanKS(Real6 xmin, Real6 xmax, Real6 ymin, Real6 ymax, std::int8_t tal
   PlanTicks(w.ymin, w.ymax, 0.02L * ks.ksXrange, 0.01L * ks.ksXrange, plan.y);
 
   // x labels hang below the frame, moved left by about their width in label units.
-  const long double shift = plan.taldec >= 0 ? (plan.talfelt - plan.taldec) - 0.5L
-                                             : plan.talfelt - 3.5L;
+  const long double shift =
+      plan.taldec >= 0 ? (plan.talfelt - plan.taldec) - 0.5L : plan.talfelt - 3.5L;
   PlanLabels(w.xmin, w.xmax, plan, plan.x, [&](Real6 t, FrameLabel& l) {
     l.x = t - ks.ksXrange * 0.015L * shift;
     l.y = w.ymin - ks.ksYrange / 25.0L;

@@ -20,14 +20,14 @@ void DrawKS(real6::Real6 xmin, real6::Real6 xmax, real6::Real6 ymin, real6::Real
 
 // What DrawKS draws, worked out without drawing: the numbers of the frame, for tests.
 struct FrameTick {
-  real6::Real6 t;       // world position along the axis
+  real6::Real6 t;  // world position along the axis
   bool major = false;
   real6::Real6 length;  // world units, outward from the frame
 };
 
 struct FrameLabel {
-  real6::Real6 t;             // the value shown
-  real6::Real6 x, y;          // world point of the text's top-left corner
+  real6::Real6 t;     // the value shown
+  real6::Real6 x, y;  // world point of the text's top-left corner
   console::String255 text;
 };
 

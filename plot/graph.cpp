@@ -4,6 +4,7 @@
 #include "plot/graph.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -12,6 +13,8 @@
 namespace plot {
 
 namespace {
+
+// ---- State ------------------------------------------------------------------------------
 
 // The driver and mode numbers this device reports; one mode per screen size.
 constexpr std::int16_t kDriverVga = 9;
@@ -76,6 +79,8 @@ inline void PlotClipped(DeviceState& d, int x, int y, std::uint8_t c) {
   if (d.clip.Contains(x, y)) Plot(d, x, y, c);
 }
 
+// ---- Lines ------------------------------------------------------------------------------
+
 // Division rounding towards minus and plus infinity, for b > 0.
 inline long long FloorDiv(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 inline long long CeilDiv(long long a, long long b) { return -FloorDiv(-a, b); }
@@ -131,6 +136,8 @@ void DrawLine(DeviceState& d, long long x0, long long y0, long long x1, long lon
     }
   }
 }
+
+// ---- Circles ----------------------------------------------------------------------------
 
 // The four points of an outline that share one quadrant offset, absolute centre (cx, cy).
 inline void Plot4(DeviceState& d, int cx, int cy, int dx, int dy, std::uint8_t c) {
@@ -209,6 +216,8 @@ bool OutlineInvisible(const Rect& c, int cx, int cy, long long rx, long long ry)
   return true;
 }
 
+// ---- Text labels ------------------------------------------------------------------------
+
 bool Overlaps(const platform::TextLabel& l, int x1, int y1, int x2, int y2) {
   const int lx2 = l.x + 8 * static_cast<int>(l.text.size()) - 1, ly2 = l.y + 7;
   return l.x <= x2 && lx2 >= x1 && l.y <= y2 && ly2 >= y1;
@@ -226,6 +235,8 @@ void RecordLabel(DeviceState& d, int x, int y, std::string_view text, std::uint8
 }
 
 }  // namespace
+
+// ---- Start, modes, errors ---------------------------------------------------------------
 
 void Attach(platform::Host& host) {
   DeviceState& d = Dev();
@@ -285,27 +296,38 @@ std::int16_t GraphResult() {
 }
 
 std::string GraphErrorMsg(std::int16_t code) {
-  static constexpr std::string_view kDriverFile = "VOMBER.DRV";
-  static constexpr std::string_view kFontFile = "VOMBER.FNT";
-  switch (code) {
-    case 0: return "No error";
-    case -1: return "Graphics not installed";
-    case -2: return "Graphics hardware not detected";
-    case -3: return "Device driver file not found (" + std::string(kDriverFile) + ")";
-    case -4: return "Invalid device driver file (" + std::string(kDriverFile) + ")";
-    case -5: return "Not enough memory to load driver";
-    case -6: return "Out of memory in scan fill";
-    case -7: return "Out of memory in flood fill";
-    case -8: return "Font file not found (" + std::string(kFontFile) + ")";
-    case -9: return "Not enough memory to load font";
-    case -10: return "Invalid graphics mode for selected driver";
-    case -11: return "Graphics error";
-    case -12: return "Graphics I/O error";
-    case -13: return "Invalid font file (" + std::string(kFontFile) + ")";
-    case -14: return "Invalid font number";
-    case -18: return "Invalid version";
-    default: return "Graphics error (" + std::to_string(code) + ")";
+  // The texts that name a file end in the driver's or the font's file name in brackets.
+  struct Message {
+    std::int16_t code;
+    std::string_view text;
+    std::string_view file;
+  };
+  static constexpr std::string_view kDriver = "VOMBER.DRV", kFont = "VOMBER.FNT";
+  static constexpr std::array<Message, 16> kMessages = {{
+      {0, "No error", ""},
+      {-1, "Graphics not installed", ""},
+      {-2, "Graphics hardware not detected", ""},
+      {-3, "Device driver file not found", kDriver},
+      {-4, "Invalid device driver file", kDriver},
+      {-5, "Not enough memory to load driver", ""},
+      {-6, "Out of memory in scan fill", ""},
+      {-7, "Out of memory in flood fill", ""},
+      {-8, "Font file not found", kFont},
+      {-9, "Not enough memory to load font", ""},
+      {-10, "Invalid graphics mode for selected driver", ""},
+      {-11, "Graphics error", ""},
+      {-12, "Graphics I/O error", ""},
+      {-13, "Invalid font file", kFont},
+      {-14, "Invalid font number", ""},
+      {-18, "Invalid version", ""},
+  }};
+  for (const Message& m : kMessages) {
+    if (m.code != code) continue;
+    std::string text(m.text);
+    if (!m.file.empty()) text.append(" (").append(m.file).append(")");
+    return text;
   }
+  return "Graphics error (" + std::to_string(code) + ")";
 }
 
 void SetBkColor(std::uint8_t color) { Dev().bkColor = color & 15; }
@@ -340,6 +362,8 @@ void SetGraphMode(std::int16_t /*mode*/) {
 std::int16_t GetGraphMode() { return Dev().mode; }
 std::int16_t GetMaxX() { return static_cast<std::int16_t>(Dev().fb.width - 1); }
 std::int16_t GetMaxY() { return static_cast<std::int16_t>(Dev().fb.height - 1); }
+
+// ---- Drawing ----------------------------------------------------------------------------
 
 void SetViewPort(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, bool clip) {
   DeviceState& d = Dev();
@@ -381,7 +405,8 @@ void Circle(std::int16_t x, std::int16_t y, std::uint16_t radius) {
   const int cx = d.vpX1 + x, cy = d.vpY1 + y;
   const long long rx = radius;
   // rintl rounds half to even like Round, without nearbyintl's costly save of the FPU state.
-  const long long ry = d.aspect == 1.0L ? rx : std::llrintl(static_cast<long double>(radius) * d.aspect);
+  const long long ry =
+      d.aspect == 1.0L ? rx : std::llrintl(static_cast<long double>(radius) * d.aspect);
   if (OutlineInvisible(d.clip, cx, cy, rx, ry)) return;
   const std::uint8_t c = d.color;
   if (rx == 0) {

@@ -70,8 +70,8 @@ struct ReadBuffers {
 bool ReadRows(png_structp png, png_infop info, ReadBuffers& buf) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_read_info(png, info);
-  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
-      png_get_bit_depth(png, info) > 8 || png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) > 8 ||
+      png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
     return false;
   png_colorp palette = nullptr;
   int count = 0;

@@ -1,5 +1,7 @@
 // The numbers of the coordinate frame: steps, ticks, labels and the frame position for the
 // programs' default windows and the edge cases of ordering, widening, format limits and size.
+#include "plot/frame.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "golden.h"
-#include "plot/frame.h"
 #include "plot/graph.h"
 
 namespace {
@@ -25,7 +26,8 @@ FramePlan Plan(long double xmin, long double xmax, long double ymin, long double
 }
 
 int Majors(const FrameAxis& a) {
-  return static_cast<int>(std::count_if(a.ticks.begin(), a.ticks.end(), [](auto& t) { return t.major; }));
+  return static_cast<int>(
+      std::count_if(a.ticks.begin(), a.ticks.end(), [](auto& t) { return t.major; }));
 }
 
 std::vector<long double> LabelValues(const FrameAxis& a) {
@@ -110,7 +112,9 @@ TEST(FramePlan, ReversedEdgesAreOrdered) {
 }
 
 TEST(FramePlan, EmptyWindowIsWidened) {
-  struct Case { long double edge, lo, hi; };
+  struct Case {
+    long double edge, lo, hi;
+  };
   for (const Case c : {Case{5, 4.94L, 5.06L}, Case{-5, -5.06L, -4.94L}, Case{0, -0.01L, 0.01L}}) {
     const FramePlan p = Plan(c.edge, c.edge, c.edge, c.edge);
     EXPECT_NEAR(p.ks.ksXmin, c.lo, 1e-11L) << c.edge;
@@ -127,8 +131,11 @@ TEST(FramePlan, EmptyWindowIsWidened) {
 }
 
 TEST(FramePlan, LabelFormatLimits) {
-  struct Case { int talfelt, taldec, wantFelt, wantDec; };
-  for (const Case c : {Case{12, 9, 10, 7}, Case{12, 5, 10, 5}, Case{8, 9, 8, 9}, Case{11, -3, 10, -3}}) {
+  struct Case {
+    int talfelt, taldec, wantFelt, wantDec;
+  };
+  for (const Case c :
+       {Case{12, 9, 10, 7}, Case{12, 5, 10, 5}, Case{8, 9, 8, 9}, Case{11, -3, 10, -3}}) {
     const FramePlan p = Plan(-20, 20, -15, 15, c.talfelt, c.taldec);
     EXPECT_EQ(p.talfelt, c.wantFelt) << c.talfelt << " " << c.taldec;
     EXPECT_EQ(p.taldec, c.wantDec) << c.talfelt << " " << c.taldec;
@@ -149,14 +156,17 @@ TEST(FramePlan, NegativeDecimalsPlaceXLabelsByWidthOnly) {
 TEST(FramePlan, RangeOfTwelveTakesFirstRow) {
   const FramePlan p = Plan(0, 12, 0, 12);
   EXPECT_NEAR(p.x.major, 1.0L, 1e-11L);  // a tenth of the decade, not the quarter of 2.5
-  EXPECT_EQ(Majors(p.x), 13);  // 0..12: twelve major steps across the window
+  EXPECT_EQ(Majors(p.x), 13);            // 0..12: twelve major steps across the window
   EXPECT_EQ(p.x.ticks.size(), 61u);
 }
 
 TEST(FramePlan, FramePositionBySize) {
-  struct Case { int maxX, maxY, left, top, right, bottom, width, height; };
-  for (const Case c : {Case{639, 479, 96, 40, 607, 439, 511, 399}, Case{639, 349, 96, 29, 607, 320, 511, 291},
-                       Case{639, 199, 96, 17, 607, 182, 511, 165}, Case{719, 347, 108, 29, 683, 318, 575, 289}}) {
+  struct Case {
+    int maxX, maxY, left, top, right, bottom, width, height;
+  };
+  for (const Case c :
+       {Case{639, 479, 96, 40, 607, 439, 511, 399}, Case{639, 349, 96, 29, 607, 320, 511, 291},
+        Case{639, 199, 96, 17, 607, 182, 511, 165}, Case{719, 347, 108, 29, 683, 318, 575, 289}}) {
     const FramePlan p = Plan(-20, 20, -15, 15, 10, 3, c.maxX, c.maxY);
     EXPECT_EQ(p.ks.ksMaxX, c.maxX);
     EXPECT_EQ(p.ks.ksLeft, c.left) << c.maxX << "x" << c.maxY;
@@ -185,8 +195,8 @@ TEST(FrameBoundsUsable, RefusesWhatCannotBeStored) {
   const long double inf = std::numeric_limits<long double>::infinity();
   EXPECT_TRUE(plot::FrameBoundsUsable(-20, 20, -15, 15));
   EXPECT_TRUE(plot::FrameBoundsUsable(-1e38L, 0.6e38L, 5, 5));
-  EXPECT_FALSE(plot::FrameBoundsUsable(-1e38L, 1e38L, -15, 15));   // x range beyond Real6
-  EXPECT_FALSE(plot::FrameBoundsUsable(-20, 20, 1e38L, -1e38L));   // reversed y, same
+  EXPECT_FALSE(plot::FrameBoundsUsable(-1e38L, 1e38L, -15, 15));  // x range beyond Real6
+  EXPECT_FALSE(plot::FrameBoundsUsable(-20, 20, 1e38L, -1e38L));  // reversed y, same
   EXPECT_FALSE(plot::FrameBoundsUsable(-20, Real6(inf), -15, 15));
   EXPECT_FALSE(plot::FrameBoundsUsable(Real6(std::nanl("")), 20, -15, 15));
   EXPECT_FALSE(plot::FrameBoundsUsable(1.69e38L, 1.69e38L, -15, 15));  // widening overflows

@@ -40,8 +40,8 @@ inline void ExpectPicture(const platform::Framebuffer& actual, const std::string
   if (differing != 0) {
     const std::string out = testing::TempDir() + name + ".actual.png";
     plot::WritePng(actual, out);
-    ADD_FAILURE() << differing << " pixels differ from " << path << ", first at (" << firstX
-                  << ", " << firstY << "); actual picture: " << out;
+    ADD_FAILURE() << differing << " pixels differ from " << path << ", first at (" << firstX << ", "
+                  << firstY << "); actual picture: " << out;
   }
 }
 

@@ -79,20 +79,29 @@ TEST_F(Graph, InitGraphEntersGraphicsAndRestoreLeaves) {
 }
 
 TEST(GraphErrorMsg, EveryText) {
-  const std::pair<int, std::string> cases[] = {
-      {0, "No error"}, {-1, "Graphics not installed"}, {-2, "Graphics hardware not detected"},
-      {-5, "Not enough memory to load driver"}, {-6, "Out of memory in scan fill"},
-      {-7, "Out of memory in flood fill"}, {-9, "Not enough memory to load font"},
-      {-10, "Invalid graphics mode for selected driver"}, {-11, "Graphics error"},
-      {-12, "Graphics I/O error"}, {-14, "Invalid font number"}, {-18, "Invalid version"},
-      {-15, "Graphics error (-15)"}, {7, "Graphics error (7)"}};
-  for (const auto& [code, text] : cases) EXPECT_EQ(plot::GraphErrorMsg(static_cast<std::int16_t>(code)), text);
+  const std::pair<int, std::string> cases[] = {{0, "No error"},
+                                               {-1, "Graphics not installed"},
+                                               {-2, "Graphics hardware not detected"},
+                                               {-5, "Not enough memory to load driver"},
+                                               {-6, "Out of memory in scan fill"},
+                                               {-7, "Out of memory in flood fill"},
+                                               {-9, "Not enough memory to load font"},
+                                               {-10, "Invalid graphics mode for selected driver"},
+                                               {-11, "Graphics error"},
+                                               {-12, "Graphics I/O error"},
+                                               {-14, "Invalid font number"},
+                                               {-18, "Invalid version"},
+                                               {-15, "Graphics error (-15)"},
+                                               {7, "Graphics error (7)"}};
+  for (const auto& [code, text] : cases)
+    EXPECT_EQ(plot::GraphErrorMsg(static_cast<std::int16_t>(code)), text);
   for (const int code : {-3, -4, -8, -13}) {
     const std::string msg = plot::GraphErrorMsg(static_cast<std::int16_t>(code));
     EXPECT_EQ(msg.back(), ')') << msg;
     EXPECT_NE(msg.find(" ("), std::string::npos) << msg;
   }
-  EXPECT_EQ(plot::GraphErrorMsg(-3).rfind("Device driver file not found (", 0), 0u);
+  EXPECT_EQ(plot::GraphErrorMsg(-3), "Device driver file not found (VOMBER.DRV)");
+  EXPECT_EQ(plot::GraphErrorMsg(-13), "Invalid font file (VOMBER.FNT)");
   EXPECT_EQ(plot::GraphErrorMsg(-4).rfind("Invalid device driver file (", 0), 0u);
   EXPECT_EQ(plot::GraphErrorMsg(-8).rfind("Font file not found (", 0), 0u);
   EXPECT_EQ(plot::GraphErrorMsg(-13).rfind("Invalid font file (", 0), 0u);
@@ -119,7 +128,11 @@ TEST_F(Graph, SetGraphModeRestoresDefaults) {
 }
 
 TEST_F(Graph, ViewportOffsetsAndClips) {
-  struct Case { bool clip; int lit; int minX, maxX; };
+  struct Case {
+    bool clip;
+    int lit;
+    int minX, maxX;
+  };
   for (const Case c : {Case{true, 11, 10, 20}, Case{false, 36, 5, 40}}) {
     plot::SetGraphMode(plot::GetGraphMode());
     plot::SetViewPort(10, 10, 20, 20, c.clip);
@@ -151,7 +164,8 @@ TEST_F(Graph, NothingOutsideTheScreen) {
 }
 
 TEST_F(Graph, LinesHaveOnePixelPerMajorStepAndHitTheirEnds) {
-  const int ends[][4] = {{5, 5, 60, 17}, {60, 17, 5, 5}, {100, 100, 97, 140}, {3, 9, 3, 9}, {0, 50, 40, 10}};
+  const int ends[][4] = {
+      {5, 5, 60, 17}, {60, 17, 5, 5}, {100, 100, 97, 140}, {3, 9, 3, 9}, {0, 50, 40, 10}};
   for (const auto& e : ends) {
     plot::SetGraphMode(plot::GetGraphMode());
     Line(e[0], e[1], e[2], e[3]);
@@ -181,7 +195,8 @@ TEST_F(Graph, ClippingKeepsTheLinesPixels) {
     return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
   };
   for (int n = 0; n < 300; ++n) {
-    const int x0 = next(640) - 320, y0 = next(480) - 240, x1 = next(640) - 320, y1 = next(480) - 240;
+    const int x0 = next(640) - 320, y0 = next(480) - 240, x1 = next(640) - 320,
+              y1 = next(480) - 240;
     plot::SetGraphMode(plot::GetGraphMode());
     plot::SetViewPort(320, 240, 639, 479, false);
     Line(x0, y0, x1, y1);
@@ -189,7 +204,8 @@ TEST_F(Graph, ClippingKeepsTheLinesPixels) {
     plot::SetGraphMode(plot::GetGraphMode());
     plot::SetViewPort(300, 200, 420, 330, true);
     Line(x0 + 20, y0 + 40, x1 + 20, y1 + 40);
-    ASSERT_EQ(LitSet(fb(), 300, 200, 420, 330), expected) << x0 << "," << y0 << " " << x1 << "," << y1;
+    ASSERT_EQ(LitSet(fb(), 300, 200, 420, 330), expected)
+        << x0 << "," << y0 << " " << x1 << "," << y1;
     ASSERT_EQ(Lit(fb()), static_cast<int>(expected.size()));
   }
 }
@@ -203,9 +219,9 @@ TEST_F(Graph, XorLinesVanishWhenDrawnTwice) {
   Line(30, 5, 30, 40);
   EXPECT_EQ(fb().At(10, 20), 14);
   EXPECT_EQ(fb().At(30, 5), 14);
-  EXPECT_EQ(fb().At(30, 20), 0);  // the crossing is drawn over twice
+  EXPECT_EQ(fb().At(30, 20), 0);        // the crossing is drawn over twice
   EXPECT_EQ(fb().At(21, 20), 15 ^ 14);  // over the letter
-  plot::PutPixel(70, 70, 9);  // pixels, circles and texts always copy
+  plot::PutPixel(70, 70, 9);            // pixels, circles and texts always copy
   plot::PutPixel(70, 70, 9);
   EXPECT_EQ(fb().At(70, 70), 9);
   plot::PutPixel(70, 70, 0);
@@ -228,7 +244,9 @@ TEST_F(Graph, CircleRadiusZeroIsOnePixel) {
 }
 
 TEST_F(Graph, CircleExtentFollowsTheAspect) {
-  struct Case { int w, h, r, ry; };
+  struct Case {
+    int w, h, r, ry;
+  };
   for (const Case c : {Case{640, 480, 10, 10}, Case{640, 350, 10, 7}, Case{640, 200, 30, 13},
                        Case{720, 348, 20, 13}}) {
     plot::ResetDevice(c.w, c.h);
@@ -303,7 +321,8 @@ TEST_F(Graph, LabelsReplaceAndWipe) {
   plot::OutTextXY(-200, 20, "clipped");  // wholly outside the viewport: no pixels, no label
   EXPECT_EQ(fb().labels.size(), 1u);
   for (int i = 0; i < 2000; ++i)
-    plot::OutTextXY(static_cast<std::int16_t>((i % 30) * 9), static_cast<std::int16_t>((i / 30) % 25 * 9), "a");
+    plot::OutTextXY(static_cast<std::int16_t>((i % 30) * 9),
+                    static_cast<std::int16_t>((i / 30) % 25 * 9), "a");
   EXPECT_LE(fb().labels.size(), 512u);
 }
 

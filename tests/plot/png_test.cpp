@@ -1,13 +1,13 @@
 // The PNG dump: a framebuffer written and read back is the same, and what cannot be read fails
 // cleanly instead of giving a picture.
-#include "plot/png_dump.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "plot/png_dump.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ platform::Framebuffer Pattern(int w, int h) {
   fb.height = h;
   fb.pixels.assign(static_cast<std::size_t>(w) * h, 0);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) fb.pixels[static_cast<std::size_t>(y) * w + x] = (x * 7 + y * 3) % 16;
+    for (int x = 0; x < w; ++x)
+      fb.pixels[static_cast<std::size_t>(y) * w + x] = (x * 7 + y * 3) % 16;
   return fb;
 }
 

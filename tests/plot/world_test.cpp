@@ -47,10 +47,10 @@ TEST_F(World, PointsLandOnTheirColumnsAndRows) {
 
 TEST_F(World, EdgesAreClippedOnceInsideTheFrame) {
   plot::SetViewPort(97, 41, 606, 438, true);
-  plot::WorldPutPixel(0, 0, 9);       // on the left line
-  plot::WorldPutPixel(511, 0, 9);     // on the right line
-  plot::WorldPutPixel(20, -50, 9);    // on the bottom line
-  plot::WorldPutPixel(20, 149.5L, 9); // on the top line
+  plot::WorldPutPixel(0, 0, 9);        // on the left line
+  plot::WorldPutPixel(511, 0, 9);      // on the right line
+  plot::WorldPutPixel(20, -50, 9);     // on the bottom line
+  plot::WorldPutPixel(20, 149.5L, 9);  // on the top line
   EXPECT_EQ(Lit(), 0);
   plot::WorldPutPixel(1, -49.5L, 9);  // the first pixel inside
   EXPECT_EQ(At(97, 438), 9);
