@@ -1,6 +1,14 @@
-// Placeholder until the program exists.
-#include <cstdio>
+// vombern: the N-body teaching program. The system host owns the terminal and restores it when
+// it is destroyed, however the program ends.
+#include "console/crt.h"
+#include "nbody/shell.h"
+#include "platform/system_host.h"
+#include "plot/graph.h"
+
 int main() {
-  std::puts("This program is not built yet.");
-  return 0;
+  auto host = platform::CreateSystemHost("vombern");
+  if (!host) return 1;
+  console::Attach(*host);
+  plot::Attach(*host);
+  return nbody::RunProgram();
 }

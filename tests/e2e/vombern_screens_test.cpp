@@ -57,7 +57,7 @@ TEST_F(VombernScreens, EditedValueSurvivesSaveQuitAndLoad) {
     s.Type("3");
     ASSERT_TRUE(s.WaitFor("*** Nye data for tid ***"));
     s.Type("2");
-    ASSERT_TRUE(s.WaitFor("tstop = "));
+    ASSERT_TRUE(s.WaitFor("tstop ="));
     s.Type("123.5");
     s.Key("Enter");
     ASSERT_TRUE(s.WaitFor("tstop  =    123.500"));
@@ -70,7 +70,7 @@ TEST_F(VombernScreens, EditedValueSurvivesSaveQuitAndLoad) {
     ASSERT_TRUE(s.WaitFor("*** Gem datafil ***"));
     s.Type("e2e.vbn");
     s.Key("Enter");
-    ASSERT_TRUE(s.WaitFor("         e2e.vbn"));
+    ASSERT_TRUE(s.WaitFor("\n       e2e.vbn"));
     s.Key("Enter");
     ASSERT_TRUE(s.WaitFor("<6>    Rafle med vomber"));
     s.Key("Escape");
