@@ -59,7 +59,9 @@ class KeyQueue {
 
 class SystemHost final : public Host {
  public:
-  SystemHost(std::string_view programName, int colours) : name_(programName), colours_(colours) {
+  SystemHost(std::string_view programName, int colours, std::FILE* out, std::FILE* in, const char* term,
+             bool window)
+      : name_(programName), colours_(colours), out_(out), in_(in), term_(term), windowAllowed_(window) {
     incoming_.reserve(64);
     gLiveHost = this;
   }
@@ -93,6 +95,10 @@ class SystemHost final : public Host {
 
   std::string name_;
   int colours_ = 0;
+  std::FILE* out_ = stdout;
+  std::FILE* in_ = stdin;
+  const char* term_ = nullptr;  // null: $TERM
+  bool windowAllowed_ = true;
   const TextScreen* text_ = nullptr;
   const Framebuffer* graphics_ = nullptr;
   bool detected_ = false;
@@ -117,7 +123,7 @@ class SystemHost final : public Host {
 GraphicsAdapter SystemHost::DetectGraphics() {
   if (detected_) return adapter_;
   detected_ = true;
-  if (DesktopWindow::Probe()) {
+  if (windowAllowed_ && DesktopWindow::Probe()) {
     adapter_ = GraphicsAdapter::Window;
   } else if (colours_ >= 8) {
     adapter_ = GraphicsAdapter::Terminal;
@@ -136,7 +142,7 @@ bool SystemHost::Changed() const {
 
 void SystemHost::TakeOver() {
   if (takenOver_) return;
-  if (!terminal_.Open(stdout, stdin)) {
+  if (!terminal_.Open(out_, in_, term_)) {
     std::fprintf(stderr, "%s: cannot use this terminal (TERM=%s)\n", name_.c_str(),
                  std::getenv("TERM") ? std::getenv("TERM") : "");
     std::_Exit(1);
@@ -190,7 +196,7 @@ void SystemHost::Drain() {
 // events are pumped at least every few milliseconds while it exists.
 void SystemHost::Wait(int timeoutMs) {
   if (window_ && timeoutMs > kWindowPumpMs) timeoutMs = kWindowPumpMs;
-  pollfd fd{STDIN_FILENO, POLLIN, 0};
+  pollfd fd{fileno(in_), POLLIN, 0};
   poll(&fd, 1, timeoutMs);
   Drain();
 }
@@ -286,7 +292,11 @@ std::unique_ptr<Host> CreateSystemHost(std::string_view programName) {
     registered = true;
     std::atexit(ShutdownAtExit);
   }
-  return std::make_unique<SystemHost>(programName, colours);
+  return std::make_unique<SystemHost>(programName, colours, stdout, stdin, nullptr, true);
+}
+
+std::unique_ptr<Host> CreateSystemHostOn(std::FILE* out, std::FILE* in, const char* term) {
+  return std::make_unique<SystemHost>("bench", 256, out, in, term, false);
 }
 
 }  // namespace platform

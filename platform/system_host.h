@@ -3,6 +3,7 @@
 // the clocks and the signals.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string_view>
 
@@ -17,5 +18,9 @@ namespace platform {
 // to standard output when it is destroyed, as the old screen kept them after the program ended
 // (so a start that fails with "Graphics error:..." leaves that line in the terminal).
 std::unique_ptr<Host> CreateSystemHost(std::string_view programName);
+
+// The same host on given streams and terminal type, with no desktop window, for benchmarks of
+// the presentation (e.g. on /dev/null). Takes the streams over at the first presentation.
+std::unique_ptr<Host> CreateSystemHostOn(std::FILE* out, std::FILE* in, const char* term);
 
 }  // namespace platform
