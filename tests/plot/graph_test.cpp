@@ -47,21 +47,21 @@ class Graph : public testing::Test {
 };
 
 TEST_F(Graph, InitGraphWithoutAdapterFailsAndEntersNothing) {
-  platform::ScriptedHost host;
+  platform::ScriptedHost& host = host_;
   host.SetAdapter(platform::GraphicsAdapter::None);
-  plot::Attach(host);
   plot::ResetDevice();
+  const int changes = host.GraphicsModeChanges();
   std::int16_t driver = 0, mode = 0;
   plot::InitGraph(driver, mode, "");
   EXPECT_EQ(plot::GraphResult(), plot::grNotDetected);
   EXPECT_EQ(plot::GraphResult(), plot::grOk);  // reading resets it
   EXPECT_FALSE(plot::Device().graphicsMode);
-  EXPECT_EQ(host.GraphicsModeChanges(), 0);
+  EXPECT_EQ(host.GraphicsModeChanges(), changes);
   EXPECT_EQ(plot::GraphErrorMsg(plot::grNotDetected), "Graphics hardware not detected");
 }
 
 TEST_F(Graph, InitGraphEntersGraphicsAndRestoreLeaves) {
-  platform::ScriptedHost host;
+  platform::ScriptedHost host;  // a fresh host, to count its notifications from zero
   plot::Attach(host);
   EXPECT_EQ(host.Graphics(), &plot::Device());
   plot::ResetDevice();
@@ -76,6 +76,7 @@ TEST_F(Graph, InitGraphEntersGraphicsAndRestoreLeaves) {
   plot::RestoreCrtMode();
   EXPECT_FALSE(plot::Device().graphicsMode);
   EXPECT_EQ(host.GraphicsModeChanges(), 2);
+  plot::Attach(host_);  // not left pointing at a host that goes out of scope
 }
 
 TEST(GraphErrorMsg, EveryText) {
