@@ -15,9 +15,11 @@ namespace console {
 
 class TextFileReader {
  public:
+  // Keeps a view of the bytes (they must outlive the reader); a character 26 ends them.
   explicit TextFileReader(std::string_view bytes);
 
-  // The characters up to the first carriage return (or the end), at most maxChars.
+  // The characters up to the first carriage return (or the end), at most maxChars; the rest of a
+  // longer line stays for the next read.
   String255 ReadString(std::size_t maxChars);
   // One character taken and dropped; nothing at the end.
   void SkipChar();

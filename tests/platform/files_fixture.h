@@ -83,6 +83,7 @@ class FilesTest : public ::testing::Test {
     for (const auto& entry : fs::recursive_directory_iterator(dir, ignored))
       if (entry.is_directory(ignored)) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(dir, ignored);
+    fs::remove(dir + ".trace", ignored);
   }
 
   // A small tmpfs at dir/name; false when mounting is not permitted here.
