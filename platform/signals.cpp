@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 
 namespace platform::signals {
@@ -24,6 +25,7 @@ bool gInstalled = false;
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+struct sigaction gBeforeUs[4] = {};  // what a crash signal did before us, by kCrashSignals' order
 
 void OnEnd(int) {
   if (gTakenOver && !gEndRequested) {
@@ -34,13 +36,19 @@ void OnEnd(int) {
   _exit(0);
 }
 
+// After the restore the signal takes the course it had before us: the default action, or a
+// sanitizer's report in an instrumented build.
 void OnCrash(int sig) {
   RestoreTerminalAsyncSafe();
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(sig, &dfl, nullptr);
-  raise(sig);  // delivered on return from the handler (or at once, SIGABRT included)
+  struct sigaction next {};
+  next.sa_handler = SIG_DFL;
+  sigemptyset(&next.sa_mask);
+  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
+    const bool ignored = !(gBeforeUs[i].sa_flags & SA_SIGINFO) && gBeforeUs[i].sa_handler == SIG_IGN;
+    if (kCrashSignals[i] == sig && !ignored) next = gBeforeUs[i];
+  }
+  sigaction(sig, &next, nullptr);
+  raise(sig);  // delivered on return from the handler; a fault re-faults there anyway
 }
 
 void OnResize(int) { gResized = 1; }
@@ -59,7 +67,10 @@ void Install() {
   if (gInstalled) return;
   gInstalled = true;
   for (int sig : kEndSignals) Handle(sig, OnEnd);
-  for (int sig : kCrashSignals) Handle(sig, OnCrash);
+  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
+    sigaction(kCrashSignals[i], nullptr, &gBeforeUs[i]);
+    Handle(kCrashSignals[i], OnCrash);
+  }
   Handle(SIGWINCH, OnResize);
   Handle(SIGPIPE, SIG_IGN);
 }

@@ -103,12 +103,12 @@ TEST(Host, TerminalRestoredOnEveryWayOut) {
     const char* name;
     std::string key;  // typed, or empty
     int signal;       // sent, or 0
-    int exitCode;
+    int exitCode;     // -1: any failure (a sanitizer build reports the crash and exits with 1)
   };
   const std::vector<Case> cases = {
       {"return", "Q", 0, 0},        {"exit()", "E", 0, 0},          {"Ctrl+C", "C-c", 0, 0},
       {"SIGTERM", "", SIGTERM, 0},  {"SIGHUP", "", SIGHUP, 0},      {"SIGINT", "", SIGINT, 0},
-      {"SIGQUIT", "", SIGQUIT, 0},  {"SIGSEGV", "C", 0, 128 + SIGSEGV}, {"abort", "A", 0, 128 + SIGABRT},
+      {"SIGQUIT", "", SIGQUIT, 0},  {"SIGSEGV", "C", 0, -1}, {"abort", "A", 0, 128 + SIGABRT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,7 +118,13 @@ TEST(Host, TerminalRestoredOnEveryWayOut) {
     if (c.signal != 0) {
       EXPECT_TRUE(p.session.Signal(c.signal));
     }
-    EXPECT_EQ(p.session.WaitExit(), c.exitCode);
+    const auto code = p.session.WaitExit();
+    ASSERT_TRUE(code.has_value());
+    if (c.exitCode >= 0) {
+      EXPECT_EQ(*code, c.exitCode);
+    } else {
+      EXPECT_NE(*code, 0);
+    }
     EXPECT_EQ(p.session.SttyBefore(), p.session.SttyAfter());
     EXPECT_TRUE(p.session.WaitGone("probe adapter="));  // back on the normal screen
   }
