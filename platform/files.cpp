@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 
 #include "platform/cp865.h"
@@ -208,6 +210,7 @@ std::string FollowLinks(std::string path) {
   return path;
 }
 
+// A hidden name beside the target, unique to this process and moment, always of one length.
 std::string TemporaryName(const std::string& target) {
   static unsigned counter = 0;
   timespec now{};
@@ -215,8 +218,10 @@ std::string TemporaryName(const std::string& target) {
   const std::size_t slash = target.rfind('/');
   // Short enough that the name stays within the file system's limit.
   const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1, 100);
-  return DirectoryOf(target) + "/." + base + ".tmp" + std::to_string(getpid()) + "-" +
-         std::to_string(++counter) + "-" + std::to_string(now.tv_nsec);
+  std::array<char, 32> suffix{};
+  std::snprintf(suffix.data(), suffix.size(), ".tmp%08x%04x%08x", static_cast<unsigned>(getpid()),
+                ++counter & 0xFFFFu, static_cast<unsigned>(now.tv_nsec));
+  return DirectoryOf(target) + "/." + base + suffix.data();
 }
 
 FileFault WriteAll(int fd, std::string_view bytes) {
