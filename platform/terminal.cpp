@@ -119,7 +119,8 @@ Terminal::~Terminal() { Close(); }
 
 bool Terminal::Open(std::FILE* out, std::FILE* in, const char* term) {
   if (impl_->screen) return true;
-  std::setlocale(LC_ALL, "");
+  // Only the character handling follows the user: numbers must keep their decimal point.
+  std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
   std::fflush(out);
   impl_->screen = newterm(term, out, in);

@@ -82,6 +82,16 @@ TEST(Host, MonochromeTerminalWithoutDisplayHasNoGraphics) {
   EXPECT_EQ(p.session.Line(2), "Nordic: æøå ÆØÅ");
 }
 
+TEST(Host, CharactersStayUtf8UnderANonUtf8Locale) {
+  TmuxOptions options;
+  options.Env("LC_ALL", "C").Env("LANG", "C");
+  Probe p(options);
+  ASSERT_TRUE(p.Ready());
+  EXPECT_EQ(p.session.Line(2), "Nordic: æøå ÆØÅ");
+  p.session.Type("ø");
+  EXPECT_TRUE(p.LineIs(3, "keys: 155,0"));
+}
+
 TEST(Host, TextLeftOnScreenStaysWhenNothingWasPresented) {
   TmuxSession s({kProbe, "leave-text"});
   ASSERT_TRUE(s.Started());
@@ -167,6 +177,17 @@ TEST(Host, GraphicsInBrailleWithReadableTexts) {
     return screen.find("\u28c0\u28c0\u28c0") != std::string::npos && screen.find("12.5") != std::string::npos &&
            screen.find("probe adapter") == std::string::npos;
   }));
+  // A wider terminal: the picture grows and stays centred (the line's first dot moves right).
+  const auto lineStart = [&] {
+    for (const std::string& line : p.session.Lines()) {
+      if (const auto at = line.find("\u28c0\u28c0\u28c0"); at != std::string::npos) return static_cast<int>(at);
+    }
+    return -1;
+  };
+  const int before = lineStart();
+  p.session.Resize(120, 25);
+  EXPECT_TRUE(p.session.WaitFor([&](const std::string&) { return lineStart() > before && before >= 0; }));
+  p.session.Resize(80, 25);
   p.session.Type("T");
   EXPECT_TRUE(p.LineIs(1, "probe adapter=Terminal"));
 }
