@@ -1,6 +1,14 @@
-// Placeholder until the program exists.
-#include <cstdio>
+// vomber3: the three-body teaching program. The system host owns the terminal and restores it
+// when it is destroyed, however the program ends.
+#include "console/crt.h"
+#include "platform/system_host.h"
+#include "plot/graph.h"
+#include "threebody/shell.h"
+
 int main() {
-  std::puts("This program is not built yet.");
-  return 0;
+  auto host = platform::CreateSystemHost("vomber3");
+  if (!host) return 1;
+  console::Attach(*host);
+  plot::Attach(*host);
+  return threebody::RunProgram();
 }

@@ -1,0 +1,39 @@
+// The physics of vomber3: softened Newtonian gravity between three bodies, the Runge-Kutta-Nystrom
+// step with three force evaluations on the stop data, and the frame that moves and turns with
+// bodies 1 and 2. Every named intermediate is stored as a Real6, so a run is a fixed function of
+// its start data.
+#pragma once
+
+#include "threebody/parameters.h"
+
+namespace threebody {
+
+// Gm1..Gm3 and dt2, dt6, dt8 from the parameter set; at every run start.
+void SetRunConstants();
+
+// ax1..ay3 at the six positions; reads Gm1..Gm3 and rmin1..rmin3.
+void Accelerations(Real6 x1, Real6 y1, Real6 x2, Real6 y2, Real6 x3, Real6 y3);
+
+// dx1..dvy3 of one step from the stop data; the stop data stay as they are.
+void StepIncrements();
+
+// One time step of the stop data: the increments, the time, the old positions saved (xold1 ..
+// yold3), then the increments added.
+void AdvanceStep();
+
+// Body 3 in the frame where body 1 lies at (xr1, 0) and body 2 at (xr1 + r12, 0).
+void ToRelativeFrame(Real6 x1, Real6 y1, Real6 x2, Real6 y2, Real6 x3, Real6 y3, Real6& xrel,
+                     Real6& yrel, Real6& r12);
+
+// Why the state of the last step cannot be carried on with.
+enum class StepFault {
+  None,
+  Collision,  // two bodies at one point: a zero force denominator (or r12 = 0 in the frame)
+  Overflow,   // a stored value beyond the range of Real6 (overflow mark or NaN)
+};
+
+// The fault of the last AdvanceStep: Collision when one of its evaluations met a zero
+// denominator, else Overflow when a stop value is not usable.
+StepFault LastStepFault();
+
+}  // namespace threebody

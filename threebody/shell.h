@@ -1,0 +1,15 @@
+// The shell of vomber3: the graphics start check, the main menu and the exit confirmation.
+#pragma once
+
+namespace threebody {
+
+// Starts the graphics device once; false (after the error line) when it cannot be started.
+bool CheckGraphics();
+// Runs the main menu until ESC.
+void MainMenu();
+// Asks whether to leave; true for an answer beginning with "j" or "J".
+bool ConfirmExit();
+// The whole program after the host is attached; the exit code.
+int RunProgram();
+
+}  // namespace threebody

@@ -1,0 +1,259 @@
+// The run loop of vomber3 with its pause, its ways out and its stops on a fault, the start
+// picture, the drawing of each step and the text listing.
+#include "threebody/simulation.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "console/crt.h"
+#include "console/numbers.h"
+#include "plot/frame.h"
+#include "plot/graph.h"
+#include "plot/world.h"
+#include "threebody/screen.h"
+
+namespace threebody {
+
+namespace {
+
+constexpr char kSpace = ' ';
+
+// Code page 865: \x86 is "a ring".
+constexpr std::string_view kCollisionMessage =
+    "To vomber er i samme punkt: simuleringen er stoppet, tast <ENTER>";
+constexpr std::string_view kOverflowMessage =
+    "Et tal er uden for omr\x86" "det: simuleringen er stoppet, tast <ENTER>";
+constexpr std::string_view kBoundsMessage =
+    "KS kan ikke tegnes: xmin, xmax, ymin eller fyx er uden for omr\x86" "det, tast <ENTER>";
+
+bool graphicsRun = false;  // the current run draws in the frame
+
+void CopyStartToStop() {
+  ThreeBodyParameters& p = params;
+  StopData& s = p.stopdata;
+  s.x1 = p.x1;
+  s.y1 = p.y1;
+  s.x2 = p.x2;
+  s.y2 = p.y2;
+  s.x3 = p.x3;
+  s.y3 = p.y3;
+  s.vx1 = p.vx1;
+  s.vx2 = p.vx2;
+  s.vx3 = p.vx3;
+  s.vy1 = p.vy1;
+  s.vy2 = p.vy2;
+  s.vy3 = p.vy3;
+  s.t = p.tstart;
+}
+
+// A body as its marker or one trail pixel.
+void DrawBody(std::uint8_t fmrk, Real6 x, Real6 y, Real6 rmin, Real6 d, std::uint8_t colour) {
+  if (fmrk == 1) {
+    DrawMarker(x, y, rmin, d, colour);
+  } else {
+    plot::WorldPutPixel(x, y, colour);
+  }
+}
+
+// The relative frame of the stop positions into xrel3, yrel3, r12; None when it can be drawn.
+StepFault RelativeFrameOfStop() {
+  ThreeBodyParameters& p = params;
+  const StopData& s = p.stopdata;
+  ToRelativeFrame(s.x1, s.y1, s.x2, s.y2, s.x3, s.y3, p.xrel3, p.yrel3, p.r12);
+  if (p.r12 == 0.0L) return StepFault::Collision;
+  for (const Real6 v : {p.xrel3, p.yrel3, p.r12})
+    if (!real6::Usable(v)) return StepFault::Overflow;
+  return StepFault::None;
+}
+
+StepFault DrawStartPicture() {
+  const ThreeBodyParameters& p = params;
+  const StopData& s = p.stopdata;
+  if (p.fksrel == 0) {
+    DrawBody(p.fmrk1, s.x1, s.y1, p.rmin1, p.d1, p.col1);
+    DrawBody(p.fmrk2, s.x2, s.y2, p.rmin2, p.d2, p.col2);
+    DrawBody(p.fmrk3, s.x3, s.y3, p.rmin3, p.d3, p.col3);
+    return StepFault::None;
+  }
+  if (const StepFault fault = RelativeFrameOfStop(); fault != StepFault::None) return fault;
+  DrawBody(p.fmrk1, p.xr1, 0.0L, p.rmin1, p.d1, p.col1);
+  DrawBody(p.fmrk2, p.xr1 + p.r12, 0.0L, p.rmin2, p.d2, p.col2);
+  DrawBody(p.fmrk3, p.xrel3, p.yrel3, p.rmin3, p.d3, p.col3);
+  return StepFault::None;
+}
+
+// Back to the text screen, whichever way the run ends.
+void LeaveRun() {
+  if (graphicsRun) plot::RestoreCrtMode();
+  graphicsRun = false;
+}
+
+// One short line saying why the run stopped, and a key.
+void ReportStop(std::string_view message) {
+  if (graphicsRun) {
+    // Above the frame and its ticks, on the whole screen, in plain colour.
+    const plot::KsState& ks = plot::Ks();
+    plot::SetViewPort(0, 0, plot::GetMaxX(), plot::GetMaxY(), true);
+    plot::SetWriteMode(plot::CopyPut);
+    plot::SetColor(kYellow);
+    const int top = ks.ksTop / 2 - 8;
+    plot::OutTextXY(ks.ksLeft, static_cast<std::int16_t>(top < 0 ? 0 : top), message);
+  } else {
+    console::WriteLn(message);
+  }
+  params.key = console::ReadKey();
+}
+
+void ReportFault(StepFault fault) {
+  ReportStop(fault == StepFault::Collision ? kCollisionMessage : kOverflowMessage);
+}
+
+// The pause after SPACE; true when the run goes on.
+bool Pause() {
+  ThreeBodyParameters& p = params;
+  if (!graphicsRun) {
+    p.key = console::ReadKey();
+    return !IsMenuExit(p.key);
+  }
+  const plot::KsState& ks = plot::Ks();
+  const Real6 px = ks.ksXmin + ks.ksXrange * 0.05L;
+  const Real6 py = ks.ksYmin + ks.ksYrange * 0.05L;
+  console::String255 text("t = ");
+  text += console::FormatReal(p.stopdata.t, p.talfelt, p.taldec).view();
+  plot::SetColor(kYellow);
+  plot::WorldOutTextXY(px, py, text);
+  p.key = console::ReadKey();
+  if (IsMenuExit(p.key)) return false;
+  plot::SetColor(p.bkcol);
+  plot::WorldOutTextXY(px, py, text);
+  return true;
+}
+
+// Run start up to the start picture; false when the run cannot start.
+bool StartRun() {
+  ThreeBodyParameters& p = params;
+  SetRunConstants();
+  CopyStartToStop();
+  console::ClrScr();
+  graphicsRun = false;
+  if (p.fgraf != 1) {
+    WritePositions();
+    return true;
+  }
+  const long double sqrt2 = sqrtl(2.0L);
+  p.d1 = p.rmin1 / sqrt2;
+  p.d2 = p.rmin2 / sqrt2;
+  p.d3 = p.rmin3 / sqrt2;
+  p.ymax = p.ymin + (p.xmax - p.xmin) * p.fyx;
+  if (!plot::FrameBoundsUsable(p.xmin, p.xmax, p.ymin, p.ymax)) {
+    ReportStop(kBoundsMessage);
+    return false;
+  }
+  plot::DrawKS(p.xmin, p.xmax, p.ymin, p.ymax, p.talfelt, p.taldec);
+  graphicsRun = true;
+  plot::SetWriteMode(plot::XorPut);
+  if (const StepFault fault = DrawStartPicture(); fault != StepFault::None) {
+    ReportFault(fault);
+    LeaveRun();
+    return false;
+  }
+  return true;
+}
+
+// One pass of the main loop; false when the run ends here.
+bool RunOneStep() {
+  ThreeBodyParameters& p = params;
+  const StopData before = p.stopdata;
+  AdvanceStep();
+  StepFault fault = LastStepFault();
+  if (fault == StepFault::None) fault = DrawStep();
+  if (fault != StepFault::None) {
+    p.stopdata = before;  // the last finite state stays as stop data
+    ReportFault(fault);
+    return false;
+  }
+  console::Delay(p.sinke);
+  if (!console::KeyPressed()) return true;
+  p.key = console::ReadKey();
+  if (IsMenuExit(p.key)) return false;
+  if (p.key == kSpace) return Pause();
+  return true;
+}
+
+}  // namespace
+
+void DrawMarker(Real6 x, Real6 y, Real6 r, Real6 d, std::uint8_t colour) {
+  plot::SetColor(colour);
+  plot::WorldMoveTo(x - d, y - d);
+  plot::WorldLineTo(x + d, y + d);
+  plot::WorldMoveTo(x - d, y + d);
+  plot::WorldLineTo(x + d, y - d);
+  plot::WorldMoveTo(x - r, y);
+  plot::WorldLineTo(x + r, y);
+  plot::WorldMoveTo(x, y + r);
+  plot::WorldLineTo(x, y - r);
+}
+
+void WritePositions() {
+  const StopData& s = params.stopdata;
+  const Real6 xs[3] = {s.x1, s.x2, s.x3};
+  const Real6 ys[3] = {s.y1, s.y2, s.y3};
+  for (int k = 0; k < 3; ++k) {
+    const char digit = static_cast<char>('1' + k);
+    console::Write("t = ");
+    console::Write(Num(s.t));
+    console::Write("   x");
+    console::Write(digit);
+    console::Write(" = ");
+    console::Write(Num(xs[k]));
+    console::Write("   y");
+    console::Write(digit);
+    console::Write(" = ");
+    console::Write(Num(ys[k]));
+    console::WriteLn();
+  }
+}
+
+StepFault DrawStep() {
+  ThreeBodyParameters& p = params;
+  const StopData& s = p.stopdata;
+  if (p.fgraf != 1) {
+    WritePositions();
+    return StepFault::None;
+  }
+  if (p.fksrel == 0) {
+    if (p.fmrk1 == 1) DrawMarker(p.xold1, p.yold1, p.rmin1, p.d1, p.col1);
+    DrawBody(p.fmrk1, s.x1, s.y1, p.rmin1, p.d1, p.col1);
+    if (p.fmrk2 == 1) DrawMarker(p.xold2, p.yold2, p.rmin2, p.d2, p.col2);
+    DrawBody(p.fmrk2, s.x2, s.y2, p.rmin2, p.d2, p.col2);
+    if (p.fmrk3 == 1) DrawMarker(p.xold3, p.yold3, p.rmin3, p.d3, p.col3);
+    DrawBody(p.fmrk3, s.x3, s.y3, p.rmin3, p.d3, p.col3);
+    return StepFault::None;
+  }
+  // The old frame was the new one of the step before, already found usable.
+  ToRelativeFrame(p.xold1, p.yold1, p.xold2, p.yold2, p.xold3, p.yold3, p.xrel3old, p.yrel3old,
+                  p.r12old);
+  if (const StepFault fault = RelativeFrameOfStop(); fault != StepFault::None) return fault;
+  if (p.fmrk1 == 1) DrawMarker(p.xr1, 0.0L, p.rmin1, p.d1, p.col1);
+  DrawBody(p.fmrk1, p.xr1, 0.0L, p.rmin1, p.d1, p.col1);
+  if (p.fmrk2 == 1) DrawMarker(p.xr1 + p.r12old, 0.0L, p.rmin2, p.d2, p.col2);
+  DrawBody(p.fmrk2, p.xr1 + p.r12, 0.0L, p.rmin2, p.d2, p.col2);
+  if (p.fmrk3 == 1) DrawMarker(p.xrel3old, p.yrel3old, p.rmin3, p.d3, p.col3);
+  DrawBody(p.fmrk3, p.xrel3, p.yrel3, p.rmin3, p.d3, p.col3);
+  return StepFault::None;
+}
+
+void RunSimulation() {
+  ThreeBodyParameters& p = params;
+  if (!StartRun()) return;
+  while (p.stopdata.t <= p.tstop - p.dt / 10.0L) {
+    if (!RunOneStep()) {
+      LeaveRun();
+      return;
+    }
+  }
+  p.key = console::ReadKey();
+  LeaveRun();
+}
+
+}  // namespace threebody
