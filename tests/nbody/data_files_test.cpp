@@ -1,7 +1,10 @@
 // The data-file screen of vombern against the scripted host: the screen cell by cell, the
 // directory list and its pages, the load, save and directory dialogues and their failures.
 #include <cstdio>
+#include <set>
 #include <string>
+
+#include "console/file_list.h"
 
 #include "data_dir_fixture.h"
 #include "nbody/data_files.h"
@@ -146,6 +149,17 @@ TEST_F(DataFilesTest, FailedSaveNamesTheFileAndTheReason) {
   EXPECT_EQ(FormatDataFile(params), before);
 }
 
+TEST_F(DataFilesTest, FailedSaveOverADirectoryLeavesItWhole) {
+  std::filesystem::create_directory(dir + "/under");
+  WriteFile("under/behold", "x");
+  Play("2under\r");
+  const std::string message = Row(23);
+  EXPECT_EQ(message.substr(0, 24), "    Kan ikke gemme under");
+  EXPECT_NE(message.find(", tast <ENTER>"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/under"));
+  EXPECT_EQ(ReadFile("under/behold"), "x");
+}
+
 TEST_F(DataFilesTest, SaveRefusesValuesThatCouldNotBeLoadedAgain) {
   WriteFile("god.vbn", "gammel");
   params.x[2] = real6::Real6(1e300L);
@@ -167,6 +181,25 @@ TEST_F(DataFilesTest, NewDirectoryDialogue) {
   EXPECT_EQ(Row(5), Expected({{10, "c.vbn"}}));
   Play("4\r");
   EXPECT_EQ(params.bibliotek.view(), dir + "/andet");
+}
+
+TEST(SaveFailureMessage, OneShortLinePerFault) {
+  using platform::FileFault;
+  EXPECT_EQ(console::SaveFailureMessage("vbn.000", FileFault::DiskFull).view(),
+            "Kan ikke gemme vbn.000: disken er fuld, tast <ENTER>");
+  std::set<std::string> reasons;
+  for (FileFault fault : {FileFault::NotFound, FileFault::NotRegularFile, FileFault::NoPermission,
+                          FileFault::TooLarge, FileFault::ReadFailed, FileFault::DirectoryMissing,
+                          FileFault::ReadOnly, FileFault::DiskFull, FileFault::WriteFailed,
+                          FileFault::RenameFailed}) {
+    const std::string message(console::SaveFailureMessage("123456789012345", fault).view());
+    // Written from column 5, the line must end before the window's last column.
+    EXPECT_LE(message.size(), 75u) << message;
+    EXPECT_EQ(message.rfind("Kan ikke gemme 123456789012345: ", 0), 0u) << message;
+    EXPECT_EQ(message.substr(message.size() - 14), ", tast <ENTER>");
+    reasons.insert(message);
+  }
+  EXPECT_EQ(reasons.size(), 10u);
 }
 
 TEST_F(DataFilesTest, ShippedExamplesLoadAndSaveByteForByte) {

@@ -2,6 +2,9 @@
 // two-character keys, the exit confirmation's answers and the graphics start failure.
 #include "nbody/shell.h"
 
+#include <cctype>
+#include <string>
+
 #include "nbody/data_files.h"
 #include "screen_fixture.h"
 
@@ -91,7 +94,13 @@ INSTANTIATE_TEST_SUITE_P(Answers, ExitAnswerTest,
                          ::testing::Values(Answer{"j", true}, Answer{"J", true}, Answer{"ja", true},
                                            Answer{"Jo da", true}, Answer{"n", false},
                                            Answer{"", false}, Answer{" j", false},
-                                           Answer{"nej", false}, Answer{"y", false}));
+                                           Answer{"nej", false}, Answer{"y", false}),
+                         [](const ::testing::TestParamInfo<Answer>& info) {
+                           std::string name = "answer" + std::to_string(info.index) + "_";
+                           for (const char* c = info.param.typed; *c != 0; ++c)
+                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           return name;
+                         });
 
 TEST_F(ShellTest, RefusedExitKeepsEveryValue) {
   SetDefaults();
