@@ -318,10 +318,9 @@ FileFault SaveWholeFile(std::string_view oldPath, std::string_view bytes) {
 // ---- Listing ----------------------------------------------------------------------------------
 
 std::vector<std::string> ListDirectory(std::string_view oldDirectoryPrefix) {
-  std::string path = ResolvePath(oldDirectoryPrefix);
-  if (path.empty()) path = ".";
+  const std::string path = ResolvePath(oldDirectoryPrefix);
   std::vector<std::string> names;
-  DIR* dir = opendir(path.c_str());
+  DIR* dir = opendir(path.empty() ? "." : path.c_str());
   if (dir == nullptr) return names;
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
