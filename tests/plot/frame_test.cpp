@@ -222,6 +222,14 @@ TEST(DrawKS, LeavesWindowColourAndClippedViewport) {
   EXPECT_EQ(fb.labels.size(), 12u);
 }
 
+TEST(DrawKS, ReversedEdgesDrawTheSamePicture) {
+  plot::ResetDevice(640, 480);
+  plot::DrawKS(5, -5, 4, -4, 10, 3);
+  const auto reversed = plot::Device().pixels;
+  plot::DrawKS(-5, 5, -4, 4, 10, 3);
+  EXPECT_EQ(plot::Device().pixels, reversed);
+}
+
 TEST(DrawKS, GoldenNBodyDefaultFrame) {
   plot::ResetDevice(640, 480);
   plot::DrawKS(-20, 20, -15, 15, 10, 3);
