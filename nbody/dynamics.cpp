@@ -1,11 +1,12 @@
 // Derivatives and the Runge-Kutta step of vombern. The pair values (squared distance, distance,
-// force denominator) are symmetric, so each unordered pair is worked out once and hands its two
-// force terms to both bodies; every sum still takes its terms in increasing order of the other
-// body, one store per term, so the results are bit for bit those of the ordered-pair evaluation.
+// force denominator) are symmetric, so each unordered pair is worked out once; every sum still
+// takes its terms in increasing order of the other body, one store per term, so the results are
+// bit for bit those of the evaluation over ordered pairs. Stores are made in batches.
 #include "nbody/dynamics.h"
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace nbody {
 namespace {
@@ -16,13 +17,42 @@ bool collisionSeen = false;  // an evaluation of the current step met a zero den
 // smallest Real6, so a pair of two massless bodies needs no work at all: its terms are zero.
 constexpr long double kSafeSquare = 0x1p-40L;
 
-// The force denominator of a pair from its coordinate differences and the sum of its minimum
-// distances: the true distance r, and inside s the squared distance replaced by s*s.
-inline long double Denominator(long double dx, long double dy, long double s) {
-  Real6 q = dx * dx + dy * dy;
-  const Real6 r = sqrtl(q);
-  if (s > r) q = s * s;
-  return Real6(q * r);
+constexpr int kMaxPairs = MaxN * (MaxN - 1) / 2;
+
+// The working tables of an evaluation, kept here rather than on the stack so that a call does
+// not clear ten kilobytes first (a Real6 always starts as 0). Stored values are kept as Real6 (a
+// double inside), which the FPU loads far faster than a long double.
+struct Work {
+  BodyArray X, Y, rmin;
+  std::array<long double, MaxN + 1> Gm;  // G*m needs the extended format
+  // The unordered pairs that matter, a row of extended values about to be stored, and the
+  // stored pair values.
+  std::array<std::int8_t, kMaxPairs> pi, pj;
+  std::array<long double, kMaxPairs> raw;
+  std::array<Real6, kMaxPairs> q, r, D;
+  std::array<BodyArray, MaxN + 1> Dt;  // denominators as a symmetric table
+  BodyArray ax, ay;                    // the sums
+  std::array<long double, MaxN + 1> sx, sy;
+};
+Work work;
+
+// The step's start, the first three stage derivatives (K4 is deriv itself) and a stage's new
+// state before its stores.
+struct Stages {
+  StateArray s0, k1, k2, k3;
+  std::array<long double, 4 * MaxN + 1> raw;
+};
+Stages stages;
+
+inline void StoreState(int n) {
+  for (int k = 1; k <= n; ++k) params.state[k] = StoreFast(stages.raw[k]);
+}
+
+// Stores come in batches, apart from the arithmetic that produced them: a store reads the
+// value's bits through memory, which is cheap once the value has left the floating-point unit
+// and costly right after it.
+inline void StoreAll(std::array<Real6, kMaxPairs>& out, int count) {
+  for (int k = 0; k < count; ++k) out[k] = StoreFast(work.raw[k]);
 }
 
 // The evaluation over every ordered pair with its tables, as the equations read. The fast
@@ -62,83 +92,102 @@ void LiteralDerivatives(int n) {
 
 void Derivatives() {
   NBodyParameters& p = params;
+  Work& w = work;
   const int n = BodiesInUse();
-  std::array<long double, MaxN + 1> X, Y, Gm, rmin;
   bool finite = true;
   for (int i = 1; i <= n; ++i) {
-    X[i] = p.state[4 * i - 3];
-    Y[i] = p.state[4 * i - 2];
-    Gm[i] = p.G * p.m[i];  // exact in extended precision, the same product every term forms
-    rmin[i] = p.rmin[i];
-    finite = finite && std::isfinite(X[i]) && std::isfinite(Y[i]) && std::isfinite(Gm[i]) &&
-             std::isfinite(rmin[i]);
-    p.ax[i] = 0.0L;
-    p.ay[i] = 0.0L;
+    w.X[i] = p.state[4 * i - 3];
+    w.Y[i] = p.state[4 * i - 2];
+    w.Gm[i] = p.G * p.m[i];  // the same extended product every term forms
+    w.rmin[i] = p.rmin[i];
+    finite = finite && w.X[i].IsFinite() && w.Y[i].IsFinite() && std::isfinite(w.Gm[i]) &&
+             w.rmin[i].IsFinite();
   }
   if (!finite) return LiteralDerivatives(n);
 
-  // Row i takes the terms of the bodies below it from their rows (already in ax[i]) and then
-  // its own, j = i+1..N in order, while handing each pair's other term to row j. A massless
-  // body adds exactly zero to a sum, so its terms are skipped.
+  // The pairs that matter: a pair of two massless bodies adds nothing to any sum, and far enough
+  // apart it cannot have a zero denominator either.
+  int np = 0;
   for (int i = 1; i < n; ++i) {
-    long double axi = p.ax[i], ayi = p.ay[i];
     for (int j = i + 1; j <= n; ++j) {
-      const long double dx = X[j] - X[i];  // Xi - Xj is exactly -dx
-      const long double dy = Y[j] - Y[i];
-      const bool pullsI = Gm[j] != 0.0L, pullsJ = Gm[i] != 0.0L;
-      if (!pullsI && !pullsJ && dx * dx + dy * dy >= kSafeSquare) continue;
-      const long double D = Denominator(dx, dy, rmin[i] + rmin[j]);
-      if (!(D > 0.0L)) return LiteralDerivatives(n);  // two bodies at one point
-      if (pullsI) {
-        axi = real6::StoreReal6(axi + (Gm[j] * dx) / D);
-        ayi = real6::StoreReal6(ayi + (Gm[j] * dy) / D);
-      }
-      if (pullsJ) {
-        p.ax[j] = p.ax[j] + (Gm[i] * -dx) / D;
-        p.ay[j] = p.ay[j] + (Gm[i] * -dy) / D;
-      }
+      const long double dx = w.X[i] - w.X[j], dy = w.Y[i] - w.Y[j];
+      const long double sq = dx * dx + dy * dy;
+      if (w.Gm[i] == 0.0L && w.Gm[j] == 0.0L && sq >= kSafeSquare) continue;
+      w.pi[np] = static_cast<std::int8_t>(i);
+      w.pj[np] = static_cast<std::int8_t>(j);
+      w.raw[np] = sq;
+      ++np;
     }
-    p.ax[i] = axi;
-    p.ay[i] = ayi;
+  }
+  // Squared distance, distance and denominator of every pair, each a batch of stores; the
+  // softened square is rare enough to be stored on the spot.
+  StoreAll(w.q, np);
+  for (int k = 0; k < np; ++k) w.raw[k] = sqrtl(w.q[k]);
+  StoreAll(w.r, np);
+  for (int k = 0; k < np; ++k) {
+    const long double s = w.rmin[w.pi[k]] + w.rmin[w.pj[k]];
+    if (s > w.r[k]) w.q[k] = s * s;
+    w.raw[k] = w.q[k] * w.r[k];
+  }
+  StoreAll(w.D, np);
+  for (int k = 0; k < np; ++k) {
+    if (!(w.D[k] > 0.0L)) return LiteralDerivatives(n);  // two bodies at one point
+    w.Dt[w.pi[k]][w.pj[k]] = w.Dt[w.pj[k]][w.pi[k]] = w.D[k];
+  }
+
+  // The sums. Body j's term goes to every other body's sum before body j+1's: each sum still
+  // takes its terms in increasing order of the puller, and its stores come as a batch.
+  for (int i = 1; i <= n; ++i) w.ax[i] = w.ay[i] = 0.0L;
+  for (int j = 1; j <= n; ++j) {
+    if (w.Gm[j] == 0.0L) continue;  // adds exactly zero
+    for (int i = 1; i <= n; ++i) {
+      if (i == j) continue;
+      w.sx[i] = w.ax[i] + (w.Gm[j] * (w.X[j] - w.X[i])) / w.Dt[j][i];
+      w.sy[i] = w.ay[i] + (w.Gm[j] * (w.Y[j] - w.Y[i])) / w.Dt[j][i];
+    }
+    for (int i = 1; i <= n; ++i) {
+      if (i == j) continue;
+      w.ax[i] = StoreFast(w.sx[i]);
+      w.ay[i] = StoreFast(w.sy[i]);
+    }
   }
   for (int i = 1; i <= n; ++i) {
+    p.ax[i] = w.ax[i];
+    p.ay[i] = w.ay[i];
     p.deriv[4 * i - 3] = p.state[4 * i - 1];
     p.deriv[4 * i - 2] = p.state[4 * i];
-    p.deriv[4 * i - 1] = p.ax[i];
-    p.deriv[4 * i] = p.ay[i];
+    p.deriv[4 * i - 1] = w.ax[i];
+    p.deriv[4 * i] = w.ay[i];
   }
 }
 
 void RungeKuttaStep() {
   NBodyParameters& p = params;
+  Stages& g = stages;
   const int n = 4 * BodiesInUse();
-  StateArray s0, k1, k2, k3;  // the step's start and the first three stage derivatives
   collisionSeen = false;
   const Real6 t0 = p.t;
-  for (int k = 1; k <= n; ++k) s0[k] = p.state[k];
+  g.s0 = p.state;
 
+  // Each stage: the new state as extended values first, then its stores as one batch.
   Derivatives();
-  for (int k = 1; k <= n; ++k) {
-    k1[k] = p.deriv[k];
-    p.state[k] = s0[k] + k1[k] * p.dt2;
-  }
+  g.k1 = p.deriv;
+  for (int k = 1; k <= n; ++k) g.raw[k] = g.s0[k] + g.k1[k] * p.dt2;
+  StoreState(n);
   p.t = t0 + p.dt2;
   Derivatives();
-  for (int k = 1; k <= n; ++k) {
-    k2[k] = p.deriv[k];
-    p.state[k] = s0[k] + k2[k] * p.dt2;
-  }
+  g.k2 = p.deriv;
+  for (int k = 1; k <= n; ++k) g.raw[k] = g.s0[k] + g.k2[k] * p.dt2;
+  StoreState(n);
   Derivatives();
-  for (int k = 1; k <= n; ++k) {
-    k3[k] = p.deriv[k];
-    p.state[k] = s0[k] + k3[k] * p.dt;
-  }
+  g.k3 = p.deriv;
+  for (int k = 1; k <= n; ++k) g.raw[k] = g.s0[k] + g.k3[k] * p.dt;
+  StoreState(n);
   p.t = t0 + p.dt;
   Derivatives();
-  for (int k = 1; k <= n; ++k) {
-    const Real6 k4 = p.deriv[k];
-    p.state[k] = s0[k] + (((k1[k] + k2[k] * 2.0L) + k3[k] * 2.0L) + k4) * p.dt6;
-  }
+  for (int k = 1; k <= n; ++k)
+    g.raw[k] = g.s0[k] + (((g.k1[k] + g.k2[k] * 2.0L) + g.k3[k] * 2.0L) + p.deriv[k]) * p.dt6;
+  StoreState(n);
 }
 
 StepFault LastStepFault() {

@@ -1,0 +1,154 @@
+// The exact step (every store a Real6) beside the same evaluation over ordered pairs in plain
+// long double and in plain double, for 3, 14 and 21 bodies: what the stored reals cost.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <random>
+
+#include "nbody/dynamics.h"
+
+namespace {
+
+using nbody::MaxN;
+using nbody::params;
+
+// Bodies that all pull (no massless shortcut), some close enough to be softened.
+void RandomStart(int n) {
+  nbody::SetDefaults();
+  std::mt19937_64 gen(42);
+  std::uniform_real_distribution<double> pos(-5.0, 5.0), vel(-2.0, 2.0), mass(0.1, 1.0);
+  params.N = static_cast<std::uint8_t>(n);
+  for (int i = 1; i <= n; ++i) {
+    params.state[4 * i - 3] = pos(gen);
+    params.state[4 * i - 2] = pos(gen);
+    params.state[4 * i - 1] = vel(gen);
+    params.state[4 * i] = vel(gen);
+    params.m[i] = mass(gen);
+    params.rmin[i] = 0.3L;
+  }
+  params.dt = 0.01L;
+  params.dt2 = params.dt / 2.0L;
+  params.dt6 = params.dt / 6.0L;
+}
+
+// The evaluation and step as the equations read, every value kept in T.
+template <typename T>
+struct Plain {
+  int n = 0;
+  T G = 0, dt = 0, dt2 = 0, dt6 = 0, t = 0;
+  std::array<T, MaxN + 1> m{}, rmin{}, ax{}, ay{};
+  std::array<T, 4 * MaxN + 1> state{}, deriv{};
+
+  void Derivatives() {
+    T X[MaxN + 1], Y[MaxN + 1], q[MaxN + 1][MaxN + 1], r[MaxN + 1][MaxN + 1], D[MaxN + 1][MaxN + 1];
+    for (int i = 1; i <= n; ++i) {
+      X[i] = state[4 * i - 3];
+      Y[i] = state[4 * i - 2];
+    }
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= n; ++j) {
+        q[i][j] = (X[i] - X[j]) * (X[i] - X[j]) + (Y[i] - Y[j]) * (Y[i] - Y[j]);
+        r[i][j] = std::sqrt(q[i][j]);
+        const T s = rmin[i] + rmin[j];
+        if (s > r[i][j]) q[i][j] = s * s;
+        D[i][j] = q[i][j] * r[i][j];
+      }
+    for (int i = 1; i <= n; ++i) {
+      deriv[4 * i - 3] = state[4 * i - 1];
+      deriv[4 * i - 2] = state[4 * i];
+      ax[i] = 0;
+      ay[i] = 0;
+      for (int j = 1; j <= n; ++j) {
+        if (j == i) continue;
+        ax[i] = ax[i] + ((G * m[j]) * (X[j] - X[i])) / D[i][j];
+        ay[i] = ay[i] + ((G * m[j]) * (Y[j] - Y[i])) / D[i][j];
+      }
+      deriv[4 * i - 1] = ax[i];
+      deriv[4 * i] = ay[i];
+    }
+  }
+
+  void Step() {
+    const int k4n = 4 * n;
+    T S0[4 * MaxN + 1], K1[4 * MaxN + 1], K2[4 * MaxN + 1], K3[4 * MaxN + 1];
+    const T t0 = t;
+    for (int k = 1; k <= k4n; ++k) S0[k] = state[k];
+    Derivatives();
+    for (int k = 1; k <= k4n; ++k) K1[k] = deriv[k], state[k] = S0[k] + K1[k] * dt2;
+    t = t0 + dt2;
+    Derivatives();
+    for (int k = 1; k <= k4n; ++k) K2[k] = deriv[k], state[k] = S0[k] + K2[k] * dt2;
+    Derivatives();
+    for (int k = 1; k <= k4n; ++k) K3[k] = deriv[k], state[k] = S0[k] + K3[k] * dt;
+    t = t0 + dt;
+    Derivatives();
+    for (int k = 1; k <= k4n; ++k)
+      state[k] = S0[k] + (((K1[k] + K2[k] * 2) + K3[k] * 2) + deriv[k]) * dt6;
+  }
+};
+
+template <typename T>
+Plain<T> PlainFromParams() {
+  Plain<T> p;
+  p.n = params.N;
+  p.G = static_cast<T>(static_cast<long double>(params.G));
+  p.dt = static_cast<T>(static_cast<long double>(params.dt));
+  p.dt2 = p.dt / 2;
+  p.dt6 = p.dt / 6;
+  for (int i = 1; i <= p.n; ++i) {
+    p.m[i] = static_cast<T>(static_cast<long double>(params.m[i]));
+    p.rmin[i] = static_cast<T>(static_cast<long double>(params.rmin[i]));
+  }
+  for (int k = 1; k <= 4 * p.n; ++k) p.state[k] = static_cast<T>(static_cast<long double>(params.state[k]));
+  return p;
+}
+
+// Each iteration is one step from the same start, so that every variant does the same work.
+void BM_StepReal6(benchmark::State& st) {
+  RandomStart(static_cast<int>(st.range(0)));
+  const nbody::StateArray start = params.state;
+  for (auto _ : st) {
+    params.state = start;
+    nbody::RungeKuttaStep();
+    benchmark::DoNotOptimize(params.state);
+  }
+}
+
+template <typename T>
+void BM_StepPlain(benchmark::State& st) {
+  RandomStart(static_cast<int>(st.range(0)));
+  Plain<T> p = PlainFromParams<T>();
+  const auto start = p.state;
+  for (auto _ : st) {
+    p.state = start;
+    p.Step();
+    benchmark::DoNotOptimize(p.state);
+  }
+}
+
+// The default bodies: one mass and massless bodies circling it.
+void BM_StepReal6Defaults(benchmark::State& st) {
+  nbody::SetDefaults();
+  for (int i = 1; i <= params.N; ++i) {
+    params.state[4 * i - 3] = params.x[i];
+    params.state[4 * i - 2] = params.y[i];
+    params.state[4 * i - 1] = params.vx[i];
+    params.state[4 * i] = params.vy[i];
+  }
+  params.dt2 = params.dt / 2.0L;
+  params.dt6 = params.dt / 6.0L;
+  const nbody::StateArray start = params.state;
+  for (auto _ : st) {
+    params.state = start;
+    nbody::RungeKuttaStep();
+    benchmark::DoNotOptimize(params.state);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_StepReal6)->Arg(3)->Arg(14)->Arg(21);
+BENCHMARK(BM_StepPlain<long double>)->Arg(3)->Arg(14)->Arg(21);
+BENCHMARK(BM_StepPlain<double>)->Arg(3)->Arg(14)->Arg(21);
+BENCHMARK(BM_StepReal6Defaults);
