@@ -112,4 +112,14 @@ TEST_F(VombernScreens, EditedValueSurvivesSaveQuitAndLoad) {
   EXPECT_EQ(s.WaitExit(), 0);
 }
 
+TEST_F(VombernScreens, WithoutGraphicsItSaysSoAndEndsWithZero) {
+  e2e::TmuxOptions options = e2e::TmuxOptions::Term("vt100");
+  options.workdir = work;
+  TmuxSession s({VOMBERN_PATH}, options);
+  ASSERT_TRUE(s.Started());
+  EXPECT_EQ(s.WaitExit(), 0);
+  EXPECT_TRUE(s.WaitFor("Graphics error:Graphics hardware not detected"));
+  EXPECT_EQ(s.Capture().find("N Vomber"), std::string::npos);
+}
+
 }  // namespace
