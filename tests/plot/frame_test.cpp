@@ -160,6 +160,24 @@ TEST(FramePlan, RangeOfTwelveTakesFirstRow) {
   EXPECT_EQ(p.x.ticks.size(), 61u);
 }
 
+TEST(FramePlan, MajorStepByMantissaOfTheRange) {
+  struct Case {
+    long double range, major;
+  };
+  for (const Case c : {Case{1.2L, 0.1L}, Case{1.25L, 0.25L}, Case{3, 0.25L}, Case{3.5L, 0.5L},
+                       Case{6, 0.5L}, Case{6.5L, 1}, Case{9.99L, 1}, Case{10, 1},
+                       Case{0.06L, 0.005L}, Case{4e-20L, 0.5e-20L}, Case{2.4e30L, 0.25e30L}}) {
+    const FramePlan p = Plan(0, c.range, -c.range, 0);
+    EXPECT_NEAR(p.x.major / c.major, 1.0L, 1e-10L) << c.range;
+    EXPECT_NEAR(p.x.minor / c.major, 0.2L, 1e-10L) << c.range;
+    EXPECT_NEAR(p.x.label / c.major, 2.0L, 1e-10L) << c.range;
+    EXPECT_TRUE(SameBits(p.x.major, p.y.major)) << c.range;
+    // The window spans 4.8 to 12 major steps, so 24 to 60 minor ones plus the first tick.
+    EXPECT_GE(p.x.ticks.size(), 25u) << c.range;
+    EXPECT_LE(p.x.ticks.size(), 61u) << c.range;
+  }
+}
+
 TEST(FramePlan, FramePositionBySize) {
   struct Case {
     int maxX, maxY, left, top, right, bottom, width, height;
