@@ -240,6 +240,16 @@ TEST(DrawKS, LeavesWindowColourAndClippedViewport) {
   EXPECT_EQ(fb.labels.size(), 12u);
 }
 
+TEST(DrawKS, UnusableBoundsEndWithoutHarm) {
+  // Callers refuse these through FrameBoundsUsable; drawing them anyway must still end.
+  const long double inf = std::numeric_limits<long double>::infinity();
+  plot::ResetDevice(640, 480);
+  plot::DrawKS(-1e38L, 1e38L, -1e38L, 1e38L, 10, 3);
+  plot::DrawKS(Real6(std::nanl("")), 1, Real6(inf), Real6(-inf), 10, -3);
+  EXPECT_TRUE(plot::Device().graphicsMode);
+  EXPECT_EQ(plot::GetColor(), 14);
+}
+
 TEST(DrawKS, ReversedEdgesDrawTheSamePicture) {
   plot::ResetDevice(640, 480);
   plot::DrawKS(5, -5, 4, -4, 10, 3);
