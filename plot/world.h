@@ -22,7 +22,9 @@ struct KsState {
 // The library's state; only DrawKS writes it (tests may set it directly).
 KsState& Ks();
 
-// Points whose device coordinate does not fit in 16 signed bits are skipped.
+// Points whose device coordinate does not fit in 16 signed bits (or are not finite) are skipped.
+// A line to a skipped point, or from one, is not drawn; a line to a point that fits after a
+// skipped one only moves the pointer there, so the rest of a path is drawn again.
 void WorldMoveTo(real6::Real6 x, real6::Real6 y);
 void WorldLineTo(real6::Real6 x, real6::Real6 y);
 void WorldPutPixel(real6::Real6 x, real6::Real6 y, std::uint16_t color);
