@@ -15,7 +15,7 @@ std::string Sci(Real6 v) { return std::string(console::FormatReal(v, 23, -1).vie
 TEST(ParametersTest, DefaultsAsTheFormulasGiveThem) {
   SetDefaults();
   const ThreeBodyParameters& p = params;
-  EXPECT_EQ(Sci(p.G).substr(0, 13), " 3.94784176043");
+  EXPECT_EQ(Sci(p.G).substr(0, 14), " 3.94784176043");
   EXPECT_TRUE(SameBits(p.G, Real6(4.0L * 3.141592653589793238462643383279502884L * 3.141592653589793238462643383279502884L)));
   EXPECT_EQ(Sci(p.vy1).substr(0, 10), " 4.4428829");
   EXPECT_EQ(Sci(p.vy2), "-" + Sci(p.vy1).substr(1));

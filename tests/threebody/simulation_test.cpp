@@ -1,0 +1,233 @@
+// The three-body run against the scripted host: star markers by exclusive or, trails, the
+// relative frame, the text listing, pause and break-off, and the stops on a fault.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "plot/frame.h"
+#include "plot/world.h"
+#include "screen_fixture.h"
+#include "threebody/shell.h"
+#include "threebody/screen.h"
+#include "threebody/simulation.h"
+
+namespace threebody::test {
+namespace {
+
+class SimulationTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    ASSERT_TRUE(CheckGraphics());
+    params.sinke = 0;
+    OpenWindow(1, 25, kBlack);  // as the main menu leaves the console
+    modeChanges = host.GraphicsModeChanges();
+  }
+
+  // A key that only the wait at the end of a run sees.
+  void AtTheEnd(std::string_view key) { host.Type(key, 1 << 30); }
+  int ModeChanges() const { return host.GraphicsModeChanges() - modeChanges; }
+  int modeChanges = 0;
+
+  static std::vector<std::uint8_t> Pixels() { return plot::Device().pixels; }
+
+  // The frame of the current parameters as a run draws it, before any body.
+  static void DrawFrame() {
+    const ThreeBodyParameters& p = params;
+    plot::DrawKS(p.xmin, p.xmax, p.ymin, p.ymin + (p.xmax - p.xmin) * p.fyx, p.talfelt, p.taldec);
+    plot::SetWriteMode(plot::XorPut);
+  }
+
+  static void Marker(Real6 x, Real6 y, int k) {
+    const ThreeBodyParameters& p = params;
+    const Real6 r[] = {p.rmin1, p.rmin2, p.rmin3};
+    const Real6 d[] = {p.d1, p.d2, p.d3};
+    const std::uint8_t c[] = {p.col1, p.col2, p.col3};
+    DrawMarker(x, y, r[k - 1], d[k - 1], c[k - 1]);
+  }
+
+  static bool HasLabel(std::string_view prefix, std::uint8_t color) {
+    const auto& labels = plot::Device().labels;
+    return std::any_of(labels.begin(), labels.end(), [&](const platform::TextLabel& l) {
+      return l.color == color && l.text.starts_with(prefix);
+    });
+  }
+};
+
+TEST_F(SimulationTest, MarkerDrawnTwiceLeavesThePictureAsItWas) {
+  DrawFrame();
+  const std::vector<std::uint8_t> before = Pixels();
+  const ThreeBodyParameters& p = params;
+  params.d1 = p.rmin1 / sqrtl(2.0L);
+  // Inside, on the frame's corner and edges (clipped), half outside, and on top of each other.
+  for (const auto& [x, y] : {std::pair{0.1L, 0.2L}, {-1.5L, -1.125L}, {1.5L, 0.0L}, {0.3L, 1.14L},
+                             {0.1L, 0.21L}}) {
+    Marker(x, y, 1);
+    if (x == 0.1L && y == 0.2L) {
+      EXPECT_NE(Pixels(), before);
+    }
+  }
+  for (const auto& [x, y] : {std::pair{0.1L, 0.21L}, {0.3L, 1.14L}, {1.5L, 0.0L}, {-1.5L, -1.125L},
+                             {0.1L, 0.2L}})
+    Marker(x, y, 1);
+  EXPECT_EQ(Pixels(), before);
+}
+
+TEST_F(SimulationTest, MarkersCrossingTheFrameLeaveOnlyTheirLastPlaces) {
+  // A window narrower than the orbit: the markers cross the frame's lines, leave the window at
+  // the top and bottom and come back; all three bodies are markers.
+  params.xmin = -0.6L;
+  params.xmax = 0.6L;
+  params.ymin = -0.45L;
+  params.fmrk3 = 1;
+  params.tstop = 0.5L;
+  AtTheEnd("x");
+  RunToReturn([] { RunSimulation(); });
+  EXPECT_EQ(host.Polls(), 500u);
+  EXPECT_FALSE(plot::Device().graphicsMode);
+  const std::vector<std::uint8_t> run = Pixels();
+  DrawFrame();
+  const StopData& s = params.stopdata;
+  Marker(s.x1, s.y1, 1);
+  Marker(s.x2, s.y2, 2);
+  Marker(s.x3, s.y3, 3);
+  EXPECT_EQ(run, Pixels());
+}
+
+TEST_F(SimulationTest, TrailLeavesAPixelOfItsColourBehind) {
+  params.tstop = 0.2L;
+  AtTheEnd("x");
+  RunToReturn([] { RunSimulation(); });
+  const std::vector<std::uint8_t> px = Pixels();
+  // Body 3 (colour 12) moves about 2 pixels a step: most steps leave a pixel of their own.
+  EXPECT_GT(std::count(px.begin(), px.end(), std::uint8_t{12}), 100);
+}
+
+TEST_F(SimulationTest, RelativeFrameKeepsBodyOneStill) {
+  params.fksrel = 1;
+  params.fmrk3 = 1;
+  params.tstop = 0.3L;
+  AtTheEnd("x");
+  RunToReturn([] { RunSimulation(); });
+  const std::vector<std::uint8_t> run = Pixels();
+  const ThreeBodyParameters& p = params;
+  DrawFrame();
+  Marker(p.xr1, 0.0L, 1);
+  Marker(p.xr1 + p.r12, 0.0L, 2);
+  Marker(p.xrel3, p.yrel3, 3);
+  EXPECT_EQ(run, Pixels());
+  EXPECT_NEAR(p.r12, 1.0L, 1e-6);
+}
+
+TEST_F(SimulationTest, TextListingWritesThreeLinesAStep) {
+  params.fgraf = 0;
+  params.tstop = 0.002L;
+  AtTheEnd("x");
+  RunToReturn([] { RunSimulation(); });
+  EXPECT_EQ(Row(1), Expected({{1, "t =      0.000   x1 =     -0.500   y1 =      0.000"}}));
+  EXPECT_EQ(Row(2), Expected({{1, "t =      0.000   x2 =      0.500   y2 =      0.000"}}));
+  EXPECT_EQ(Row(3), Expected({{1, "t =      0.000   x3 =     -0.700   y3 =      0.000"}}));
+  EXPECT_EQ(Row(4).substr(0, 34), "t =      0.001   x1 =     -0.500  ");
+  EXPECT_EQ(Row(9).substr(0, 14), "t =      0.002");
+  EXPECT_EQ(Row(10), Blank());
+  EXPECT_EQ(Fg(1, 1), 14);
+  EXPECT_EQ(ModeChanges(), 0);
+}
+
+TEST_F(SimulationTest, SpaceShowsTheTimeInYellowUntilTheNextKey) {
+  host.Type(" ", 4);
+  RunUntilScriptEnds([] { RunSimulation(); });  // the script ends inside the pause
+  EXPECT_EQ(host.Polls(), 5u);
+  EXPECT_TRUE(HasLabel("t =      0.005", 14));
+  const plot::KsState& ks = plot::Ks();
+  const int x = ks.ksLeft + 1 + static_cast<int>((ks.ksXrange * 0.05L) * ks.ksXscale);
+  const int y = ks.ksBottom - static_cast<int>((ks.ksYrange * 0.05L) * ks.ksYscale) - 8;
+  int yellow = 0;
+  for (int dy = -2; dy < 12; ++dy)
+    for (int dx = -2; dx < 120; ++dx) yellow += plot::Device().At(x + dx, y + dy) == 14;
+  EXPECT_GT(yellow, 40);
+}
+
+TEST_F(SimulationTest, SecondKeyWipesTheTimeAndTheRunGoesOn) {
+  host.Type(" ", 4);
+  host.Type(" ");
+  host.Escape(3);
+  RunToReturn([] { RunSimulation(); });
+  EXPECT_EQ(host.Polls(), 9u);
+  EXPECT_NEAR(params.stopdata.t, 0.009L, 1e-9);
+  EXPECT_FALSE(HasLabel("t = ", 14));
+  // Nothing of the text stays in the lower left corner, where no body comes.
+  const plot::KsState& ks = plot::Ks();
+  for (int y = ks.ksBottom - 40; y < ks.ksBottom; ++y)
+    for (int x = ks.ksLeft + 1; x < ks.ksLeft + 160; ++x) {
+      ASSERT_EQ(plot::Device().At(x, y), 0) << x << "," << y;
+    }
+}
+
+TEST_F(SimulationTest, EnterOrEscapeBreaksOffTheRunAndThePause) {
+  for (const bool inPause : {false, true}) {
+    for (const char key : {'\r', '\x1b'}) {
+      if (inPause) host.Type(" ", 9);
+      host.Type(std::string(1, key), inPause ? 0 : 9);
+      RunToReturn([] { RunSimulation(); });
+      EXPECT_NEAR(params.stopdata.t, 0.010L, 1e-9) << int(key) << inPause;
+      EXPECT_FALSE(plot::Device().graphicsMode);
+      EXPECT_EQ(host.KeysLeft(), 0u);
+    }
+  }
+}
+
+TEST_F(SimulationTest, StartBeyondTheStopTakesNoStepAndWaits) {
+  params.tstart = 2000.0L;
+  AtTheEnd("x");
+  RunToReturn([] { RunSimulation(); });
+  EXPECT_EQ(host.Polls(), 0u);
+  EXPECT_EQ(params.stopdata.t, 2000.0L);
+  EXPECT_EQ(ModeChanges(), 2);  // into the frame and back
+}
+
+TEST_F(SimulationTest, CoincidingBodiesStopTheRunWithTheLastFiniteState) {
+  params.x2 = params.x1;
+  AtTheEnd("x");
+  RunToReturn([] { RunSimulation(); });
+  EXPECT_EQ(host.Polls(), 0u);
+  EXPECT_TRUE(HasLabel("To vomber er i samme punkt", 14));
+  const auto& labels = plot::Device().labels;
+  EXPECT_LT(labels.back().y + 8, plot::Ks().ksTop - 10);  // above the frame and its ticks
+  EXPECT_TRUE(SameBits(params.stopdata.x1, params.x1));
+  EXPECT_TRUE(SameBits(params.stopdata.vy1, params.vy1));
+  EXPECT_EQ(params.stopdata.t, 0.0L);
+  EXPECT_FALSE(plot::Device().graphicsMode);
+}
+
+TEST_F(SimulationTest, OverflowStopsATextListingWithALine) {
+  params.fgraf = 0;
+  params.m1 = 1e37L;
+  AtTheEnd("x");
+  RunToReturn([] { RunSimulation(); });
+  EXPECT_EQ(Row(4).substr(0, 30), "Et tal er uden for omr\x86" "det: si");
+  EXPECT_TRUE(SameBits(params.stopdata.x2, params.x2));
+  EXPECT_EQ(params.stopdata.t, 0.0L);
+}
+
+TEST_F(SimulationTest, RelativeFrameWithBodiesOneAndTwoTogetherIsRefused) {
+  params.fksrel = 1;
+  params.x2 = params.x1;
+  AtTheEnd("x");
+  RunToReturn([] { RunSimulation(); });
+  EXPECT_EQ(host.Polls(), 0u);
+  EXPECT_TRUE(HasLabel("To vomber er i samme punkt", 14));
+}
+
+TEST_F(SimulationTest, UnusableBoundsRefuseTheRunBeforeGraphics) {
+  params.xmin = -1e38L;
+  params.xmax = 1e38L;
+  AtTheEnd("x");
+  RunToReturn([] { RunSimulation(); });
+  EXPECT_EQ(Row(1).substr(0, 19), "KS kan ikke tegnes:");
+  EXPECT_EQ(ModeChanges(), 0);
+  EXPECT_EQ(host.Polls(), 0u);
+}
+
+}  // namespace
+}  // namespace threebody::test
