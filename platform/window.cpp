@@ -1,1 +1,295 @@
-// Placeholder: filled in by its owner.
+// The desktop window through SDL2: the framebuffer shown scaled by whole factors and letterboxed,
+// keys turned into old key codes. The only file that includes SDL; SDL's and the graphics
+// stack's chatter on stderr is kept off the terminal while SDL starts.
+#include "platform/window.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "platform/cp865.h"
+
+namespace platform {
+namespace {
+
+// Points stderr at /dev/null for its lifetime.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(dup(STDERR_FILENO)) {
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_;
+};
+
+void SilentLog(void*, int, SDL_LogPriority, const char*) {}
+
+// Starts SDL's video quietly; true when it runs on a driver that shows something to a person.
+bool StartVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  SDL_LogSetOutputFunction(SilentLog, nullptr);
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the host handles Ctrl+C and friends
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  QuietStderr quiet;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool real = driver && (std::strcmp(driver, "x11") == 0 ||
+                               std::strcmp(driver, "wayland") == 0 ||
+                               std::strcmp(driver, "KMSDRM") == 0);
+  if (!real) SDL_Quit();
+  return real;
+}
+
+// Old key code of a key without text, or nothing (ch 0, scan 0).
+KeyEvent KeyWithoutText(const SDL_Keysym& key) {
+  const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+  if (ctrl && key.sym >= SDLK_a && key.sym <= SDLK_z) {
+    return {static_cast<std::uint8_t>(key.sym - SDLK_a + 1), 0};
+  }
+  if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) {
+    return {0, static_cast<std::uint8_t>(scan::kF1 + (key.sym - SDLK_F1))};
+  }
+  switch (key.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return {13, 0};
+    case SDLK_ESCAPE: return {27, 0};
+    case SDLK_BACKSPACE: return {8, 0};
+    case SDLK_TAB: return {9, 0};
+    case SDLK_HOME: return {0, scan::kHome};
+    case SDLK_UP: return {0, scan::kUp};
+    case SDLK_PAGEUP: return {0, scan::kPgUp};
+    case SDLK_LEFT: return {0, scan::kLeft};
+    case SDLK_RIGHT: return {0, scan::kRight};
+    case SDLK_END: return {0, scan::kEnd};
+    case SDLK_DOWN: return {0, scan::kDown};
+    case SDLK_PAGEDOWN: return {0, scan::kPgDn};
+    case SDLK_INSERT: return {0, scan::kIns};
+    case SDLK_DELETE: return {0, scan::kDel};
+    default: return {0, 0};
+  }
+}
+
+// Appends the code page 865 bytes of UTF-8 text; characters without one, and those that would
+// read as control codes, are dropped.
+void AppendText(const char* utf8, std::vector<KeyEvent>& keys) {
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8);
+  while (*s) {
+    char32_t c = *s;
+    int more = c < 0x80 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (more > 0) c &= 0x3F >> more;
+    ++s;
+    for (; more > 0 && (*s & 0xC0) == 0x80; --more, ++s) c = (c << 6) | (*s & 0x3F);
+    if (more != 0) continue;  // a broken sequence
+    const int byte = UnicodeToCp865(c);
+    if (byte >= 32 && byte != 127) keys.push_back({static_cast<std::uint8_t>(byte), 0});
+  }
+}
+
+// A close request still queued from before the window was hidden is stale once it shows again.
+int DropCloseRequests(void*, SDL_Event* event) {
+  return !(event->type == SDL_QUIT ||
+           (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_CLOSE));
+}
+
+}  // namespace
+
+struct DesktopWindow::Impl {
+  std::string title;
+  bool failed = false;  // SDL or the window could not be started: stays invisible
+  bool visible = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureWidth = 0;
+  int textureHeight = 0;
+  const Framebuffer* last = nullptr;  // owned by the graphics model, outlives our use
+  std::uint64_t uploadedVersion = 0;
+  bool uploaded = false;
+
+  bool Create();
+  bool EnsureTexture(int width, int height);
+  void Upload(const Framebuffer& framebuffer);
+  void Render();
+  void Destroy();
+};
+
+bool DesktopWindow::Impl::Create() {
+  if (window) return true;
+  if (failed) return false;
+  QuietStderr quiet;  // the GL stack may talk on stderr while it loads
+  window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                            SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window) renderer = SDL_CreateRenderer(window, -1, 0);
+  if (!window || !renderer) {
+    Destroy();
+    failed = true;
+    return false;
+  }
+  SDL_StartTextInput();
+  return true;
+}
+
+void DesktopWindow::Impl::Destroy() {
+  if (texture) SDL_DestroyTexture(texture);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (window) SDL_DestroyWindow(window);
+  texture = nullptr;
+  renderer = nullptr;
+  window = nullptr;
+  visible = false;
+}
+
+// A texture of the framebuffer's size; the first one also sets the window to that size, so that
+// the picture starts unscaled.
+bool DesktopWindow::Impl::EnsureTexture(int width, int height) {
+  if (texture && width == textureWidth && height == textureHeight) return true;
+  if (texture) SDL_DestroyTexture(texture);
+  const bool first = textureWidth == 0;
+  texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              width, height);
+  if (!texture) return false;
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  if (first && (width != 640 || height != 480)) SDL_SetWindowSize(window, width, height);
+  textureWidth = width;
+  textureHeight = height;
+  uploaded = false;
+  return true;
+}
+
+// Colour indices to RGB, straight into the texture's memory.
+void DesktopWindow::Impl::Upload(const Framebuffer& fb) {
+  if (fb.width <= 0 || fb.height <= 0 ||
+      fb.pixels.size() < static_cast<std::size_t>(fb.width) * static_cast<std::size_t>(fb.height)) {
+    return;
+  }
+  if (!EnsureTexture(fb.width, fb.height)) return;
+  void* memory = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &memory, &pitch) != 0) return;
+  const std::uint8_t* source = fb.pixels.data();
+  for (int y = 0; y < fb.height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(memory) + y * pitch);
+    for (int x = 0; x < fb.width; ++x) row[x] = 0xFF000000u | kPalette[*source++ & 15];
+  }
+  SDL_UnlockTexture(texture);
+  uploadedVersion = fb.version;
+  uploaded = true;
+}
+
+// The picture at the largest whole factor that fits (shrunk to fit in a window smaller than the
+// picture), centred between black bars.
+void DesktopWindow::Impl::Render() {
+  if (!renderer) return;
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  int width = 0;
+  int height = 0;
+  if (texture && uploaded && SDL_GetRendererOutputSize(renderer, &width, &height) == 0) {
+    const int factor = std::min(width / textureWidth, height / textureHeight);
+    SDL_Rect target{0, 0, textureWidth * factor, textureHeight * factor};
+    if (factor == 0) {  // keep the aspect
+      target.w = std::min(width, height * textureWidth / textureHeight);
+      target.h = std::min(height, width * textureHeight / textureWidth);
+    }
+    target.x = (width - target.w) / 2;
+    target.y = (height - target.h) / 2;
+    SDL_RenderCopy(renderer, texture, nullptr, &target);
+  }
+  SDL_RenderPresent(renderer);
+}
+
+bool DesktopWindow::Probe() { return StartVideo(); }
+
+DesktopWindow::DesktopWindow(std::string_view utf8Title) : impl_(std::make_unique<Impl>()) {
+  impl_->title = std::string(utf8Title);
+  impl_->failed = !StartVideo();
+}
+
+DesktopWindow::~DesktopWindow() {
+  impl_->Destroy();
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
+}
+
+void DesktopWindow::Show() {
+  if (!impl_->Create()) return;
+  SDL_PumpEvents();
+  SDL_FilterEvents(DropCloseRequests, nullptr);
+  SDL_ShowWindow(impl_->window);
+  SDL_RaiseWindow(impl_->window);
+  SDL_SetWindowInputFocus(impl_->window);  // without a window manager nobody else gives it
+  impl_->visible = true;
+  impl_->Render();
+}
+
+void DesktopWindow::Hide() {
+  if (!impl_->window) return;
+  SDL_HideWindow(impl_->window);
+  impl_->visible = false;
+}
+
+bool DesktopWindow::Visible() const { return impl_->visible; }
+
+bool DesktopWindow::Failed() const { return impl_->failed; }
+
+void DesktopWindow::Present(const Framebuffer& framebuffer) {
+  if (!impl_->window) return;
+  const bool changed = !impl_->uploaded || impl_->last != &framebuffer ||
+                       framebuffer.version != impl_->uploadedVersion ||
+                       framebuffer.width != impl_->textureWidth ||
+                       framebuffer.height != impl_->textureHeight;
+  impl_->last = &framebuffer;
+  if (!changed) return;
+  impl_->Upload(framebuffer);
+  impl_->Render();
+}
+
+void DesktopWindow::PumpEvents(std::vector<KeyEvent>& keys) {
+  if (!impl_->window) return;
+  bool close = false;
+  bool redraw = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_TEXTINPUT: AppendText(event.text.text, keys); break;
+      case SDL_KEYDOWN:
+        if (const KeyEvent key = KeyWithoutText(event.key.keysym); key.ch != 0 || key.scan != 0) {
+          keys.push_back(key);
+        }
+        break;
+      case SDL_QUIT: close = true; break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) close = true;
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          redraw = true;
+        }
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET: impl_->uploaded = false; redraw = true; break;
+      default: break;
+    }
+  }
+  // A close request comes as a window event and a quit event together: one ESC for both.
+  if (close && impl_->visible) keys.push_back({27, 0});
+  if (!redraw || !impl_->visible) return;
+  if (!impl_->uploaded && impl_->last) impl_->Upload(*impl_->last);
+  impl_->Render();
+}
+
+}  // namespace platform

@@ -25,6 +25,8 @@ class DesktopWindow {
   void Show();  // created on first use; raised, with the keyboard focus
   void Hide();
   bool Visible() const;
+  // True when SDL or the window could not be started; the window then stays invisible.
+  bool Failed() const;
 
   // Uploads the framebuffer if its version changed; whole-factor scaling, letterboxed.
   void Present(const Framebuffer& framebuffer);

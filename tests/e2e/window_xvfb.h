@@ -1,0 +1,200 @@
+// Drives the desktop window in a private virtual X server (Xvfb): the server on a free display,
+// child processes by pid, X tools (xdotool, xwininfo, xprop, import) without a shell, screenshots
+// as RGB images, and waits that poll with a timeout.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace winx {
+
+using namespace std::chrono_literals;
+
+// A child process started without a shell; killed (SIGTERM, then SIGKILL) when dropped.
+class Process {
+ public:
+  Process() = default;
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  ~Process() { Stop(); }
+
+  // stdout to `out` (when >= 0), stderr to /dev/null, `extraFd` (when >= 0) as fd 3.
+  bool Start(const std::vector<std::string>& argv, int out = -1, int extraFd = -1) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (out >= 0) posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (extraFd >= 0) posix_spawn_file_actions_adddup2(&actions, extraFd, 3);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const int rc = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) pid_ = -1;
+    return pid_ > 0;
+  }
+
+  pid_t Pid() const { return pid_; }
+
+  // The exit status (128 + signal when killed), or nothing if it still runs after `timeout`.
+  std::optional<int> Wait(std::chrono::milliseconds timeout) {
+    if (status_) return status_;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (pid_ > 0) {
+      int status = 0;
+      const pid_t r = waitpid(pid_, &status, WNOHANG);
+      if (r == pid_) {
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return status_;
+      }
+      if (r < 0 || std::chrono::steady_clock::now() >= end) break;
+      std::this_thread::sleep_for(10ms);
+    }
+    return status_;
+  }
+
+  void Stop() {
+    if (pid_ <= 0 || status_) return;
+    kill(pid_, SIGTERM);
+    if (!Wait(3000ms)) {
+      kill(pid_, SIGKILL);
+      Wait(3000ms);
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+// Runs argv to its end; its exit status, and what it wrote on stdout.
+inline int Run(const std::vector<std::string>& argv, std::string* out = nullptr) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  Process p;
+  const bool started = p.Start(argv, fds[1]);
+  close(fds[1]);
+  std::string text;
+  char buf[65536];
+  ssize_t n = 0;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  if (!started) return -1;
+  const auto status = p.Wait(60000ms);
+  if (out) *out = std::move(text);
+  return status.value_or(-1);
+}
+
+// Polls `done` until it holds or `timeout` passes.
+inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10000ms) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// A private Xvfb on a display number it picks itself; this process's DISPLAY points at it, so
+// that every child started afterwards uses it.
+class XServer {
+ public:
+  // Empty when the server runs, else why it could not be started.
+  std::string Start() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return "no pipe";
+    const bool started = server_.Start({"Xvfb", "-displayfd", "3", "-screen", "0", "1600x1200x24",
+                                        "-nolisten", "tcp", "-noreset"},
+                                       -1, fds[1]);
+    close(fds[1]);
+    if (!started) {
+      close(fds[0]);
+      return "Xvfb is not installed";
+    }
+    std::string number;
+    pollfd fd{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&fd, 1, 15000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return "Xvfb did not report a display";
+    display_ = ":" + number;
+    setenv("DISPLAY", display_.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    return {};
+  }
+  const std::string& Display() const { return display_; }
+
+ private:
+  Process server_;
+  std::string display_;
+};
+
+// The id of the visible window whose name matches the regular expression, if there is one.
+inline std::optional<std::string> FindWindow(const std::string& nameRegex) {
+  std::string out;
+  if (Run({"xdotool", "search", "--onlyvisible", "--name", nameRegex}, &out) != 0) return {};
+  const auto end = out.find('\n');
+  std::string id = out.substr(0, end);
+  if (id.empty()) return {};
+  return id;
+}
+
+inline std::string Query(const std::vector<std::string>& argv) {
+  std::string out;
+  Run(argv, &out);
+  return out;
+}
+
+inline bool Mapped(const std::string& id) {
+  return Query({"xwininfo", "-id", id}).find("Map State: IsViewable") != std::string::npos;
+}
+
+inline std::string FocusedWindow() {
+  std::string focus = Query({"xdotool", "getwindowfocus"});
+  while (!focus.empty() && focus.back() == '\n') focus.pop_back();
+  return focus;
+}
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+  std::uint32_t At(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+    return (std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
+  }
+};
+
+// The window's content as the X server has it, through ImageMagick's import as a binary PPM.
+inline std::optional<Image> Screenshot(const std::string& id) {
+  std::string ppm;
+  if (Run({"import", "-window", id, "-depth", "8", "ppm:-"}, &ppm) != 0) return {};
+  Image image;
+  int maxValue = 0;
+  int used = 0;
+  if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &image.width, &image.height, &maxValue, &used) != 3 ||
+      maxValue != 255 || image.width <= 0 || image.height <= 0) {
+    return {};
+  }
+  const std::size_t size = static_cast<std::size_t>(image.width) * image.height * 3;
+  if (ppm.size() < static_cast<std::size_t>(used) + 1 + size) return {};
+  image.rgb.assign(ppm.begin() + used + 1, ppm.begin() + used + 1 + static_cast<std::ptrdiff_t>(size));
+  return image;
+}
+
+}  // namespace winx
