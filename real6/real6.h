@@ -76,13 +76,14 @@ class Real6 {
 // A value is usable when it is finite: overflow and NaN are refused wherever they turn up.
 inline bool Usable(Real6 v) { return v.IsFinite(); }
 
-// Round: nearest, an exact half to the even neighbour. Kept in long double so that callers can
-// check the range before narrowing.
-inline long double RoundHalfEven(long double v) { return std::nearbyintl(v); }
+// Round: nearest, an exact half to the even neighbour (the FPU's default rounding, which the
+// programs never change; rintl is an order of magnitude cheaper than nearbyintl). Kept in long
+// double so that callers can check the range before narrowing.
+inline long double RoundHalfEven(long double v) { return std::rintl(v); }
 
 // Round as the old runtime's 32-bit result; values beyond the range saturate instead of being UB.
 inline std::int32_t Round(long double v) {
-  const long double r = std::nearbyintl(v);
+  const long double r = std::rintl(v);
   if (!(r >= -2147483648.0L)) return std::numeric_limits<std::int32_t>::min();
   if (r > 2147483647.0L) return std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(r);
