@@ -1,0 +1,188 @@
+// The simulation run of vombern: run start, the main loop with its drawing, delay and keys, the
+// pause with the time shown in the frame, and the stop of a run whose numbers cannot go on.
+#include "nbody/simulation.h"
+
+#include <cstdint>
+
+#include "console/crt.h"
+#include "console/numbers.h"
+#include "nbody/dynamics.h"
+#include "plot/frame.h"
+#include "plot/graph.h"
+#include "plot/world.h"
+
+namespace nbody {
+
+namespace {
+
+constexpr char kEnter = 13;
+constexpr char kEscape = 27;
+constexpr char kSpace = 32;
+constexpr std::uint8_t kYellow = 14;
+
+bool IsBreak(char key) { return key == kEnter || key == kEscape; }
+
+std::uint8_t BodyColour(int i) { return static_cast<std::uint8_t>(i % 7 + 9); }
+
+// The run state at the start of the current step, brought back when the step fails.
+struct StepStart {
+  StateArray state;
+  Real6 t;
+};
+StepStart stepStart;
+
+void CopyStartData() {
+  NBodyParameters& p = params;
+  for (int i = 1; i <= BodiesInUse(); ++i) {
+    p.state[4 * i - 3] = p.x[i];
+    p.state[4 * i - 2] = p.y[i];
+    p.state[4 * i - 1] = p.vx[i];
+    p.state[4 * i] = p.vy[i];
+  }
+  p.t = p.tstart;
+  p.dt2 = p.dt / 2.0L;
+  p.dt6 = p.dt / 6.0L;
+}
+
+// One short line saying why the run stopped, the picture or the listing left as it is; a key.
+void ReportStop(std::string_view message, bool graphics) {
+  if (graphics) {
+    // Above the frame and its ticks, on the whole screen.
+    const plot::KsState& ks = plot::Ks();
+    plot::SetViewPort(0, 0, plot::GetMaxX(), plot::GetMaxY(), true);
+    plot::SetColor(kYellow);
+    const int top = ks.ksTop / 2 - 8;
+    plot::OutTextXY(ks.ksLeft, static_cast<std::int16_t>(top < 0 ? 0 : top), message);
+  } else {
+    console::WriteLn(message);
+  }
+  console::ReadKey();
+}
+
+// The pause after SPACE; true when the run goes on.
+bool Pause(bool graphics) {
+  const NBodyParameters& p = params;
+  if (!graphics) return !IsBreak(console::ReadKey());
+  const plot::KsState& ks = plot::Ks();
+  const Real6 px = ks.ksXmin + ks.ksXrange * 0.05L;
+  const Real6 py = ks.ksYmin + ks.ksYrange * 0.05L;
+  console::String255 text("t = ");
+  text += console::FormatReal(p.t, p.talfelt, p.taldec).view();
+  plot::SetColor(kYellow);
+  plot::WorldOutTextXY(px, py, text);
+  if (IsBreak(console::ReadKey())) return false;
+  plot::SetColor(p.bkcol);  // drawn over in the background colour, which wipes it
+  plot::WorldOutTextXY(px, py, text);
+  return true;
+}
+
+// Run start up to the first picture or listing; false when the frame cannot be drawn.
+bool StartRun(bool graphics) {
+  NBodyParameters& p = params;
+  if (graphics) {
+    p.ymax = p.ymin + (p.xmax - p.xmin) * p.fyx;
+    if (!plot::FrameBoundsUsable(p.xmin, p.xmax, p.ymin, p.ymax)) {
+      console::ClrScr();
+      ReportStop(kBoundsMessage, false);
+      return false;
+    }
+  }
+  CopyStartData();
+  console::ClrScr();
+  if (graphics) {
+    plot::DrawKS(p.xmin, p.xmax, p.ymin, p.ymax, p.talfelt, p.taldec);
+    DrawBodies();
+  } else {
+    ListPositions();
+  }
+  return true;
+}
+
+// One pass of the main loop; false when the run ends here.
+bool RunOneStep(bool graphics) {
+  NBodyParameters& p = params;
+  const int n = BodiesInUse();
+  for (int i = 1; i <= n; ++i) {
+    p.xold[i] = p.state[4 * i - 3];
+    p.yold[i] = p.state[4 * i - 2];
+  }
+  stepStart.t = p.t;
+  for (int k = 1; k <= 4 * n; ++k) stepStart.state[k] = p.state[k];
+  RungeKuttaStep();
+  if (const StepFault fault = LastStepFault(); fault != StepFault::None) {
+    p.t = stepStart.t;  // the last finite state stays as stop data
+    for (int k = 1; k <= 4 * n; ++k) p.state[k] = stepStart.state[k];
+    ReportStop(fault == StepFault::Collision ? kCollisionMessage : kOverflowMessage, graphics);
+    return false;
+  }
+  if (graphics) {
+    if (p.fmrk == 1) EraseBodies();
+    DrawBodies();
+  } else {
+    ListPositions();
+  }
+  console::Delay(p.sinke);
+  if (!console::KeyPressed()) return true;
+  const char key = console::ReadKey();
+  if (IsBreak(key)) return false;
+  if (key == kSpace) return Pause(graphics);
+  return true;
+}
+
+}  // namespace
+
+void DrawBodies() {
+  const NBodyParameters& p = params;
+  for (int i = 1; i <= BodiesInUse(); ++i) {
+    const Real6 x = p.state[4 * i - 3], y = p.state[4 * i - 2];
+    if (p.fmrk == 0) {
+      plot::WorldPutPixel(x, y, BodyColour(i));
+    } else {
+      plot::SetColor(BodyColour(i));
+      plot::WorldCircle(x, y, p.rmin[i]);
+    }
+  }
+}
+
+void EraseBodies() {
+  const NBodyParameters& p = params;
+  for (int i = 1; i <= BodiesInUse(); ++i) {
+    plot::SetColor(p.bkcol);
+    plot::WorldCircle(p.xold[i], p.yold[i], p.rmin[i]);
+  }
+}
+
+void ListPositions() {
+  const NBodyParameters& p = params;
+  for (int i = 1; i <= BodiesInUse(); ++i) {
+    console::Write("t = ");
+    console::Write(console::FormatReal(p.t, p.talfelt, p.taldec));
+    console::Write("   x(");
+    console::Write(console::FormatInteger(i, 2));
+    console::Write(") = ");
+    console::Write(console::FormatReal(p.state[4 * i - 3], p.talfelt, p.taldec));
+    console::Write("   y(");
+    console::Write(console::FormatInteger(i, 2));
+    console::Write(") = ");
+    console::Write(console::FormatReal(p.state[4 * i - 2], p.talfelt, p.taldec));
+    console::WriteLn();
+  }
+}
+
+void RunSimulation() {
+  NBodyParameters& p = params;
+  const bool graphics = p.fgraf == 1;
+  if (StartRun(graphics)) {
+    bool finished = true;
+    while (p.t <= p.tstop - p.dt / 10.0L) {
+      if (!RunOneStep(graphics)) {
+        finished = false;
+        break;
+      }
+    }
+    if (finished) console::ReadKey();  // the picture or the text stays until a key
+  }
+  plot::RestoreCrtMode();
+}
+
+}  // namespace nbody
