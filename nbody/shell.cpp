@@ -10,6 +10,7 @@
 #include "nbody/info.h"
 #include "nbody/parameters.h"
 #include "nbody/random_bodies.h"
+#include "nbody/simulation.h"
 #include "plot/graph.h"
 
 namespace nbody {
@@ -45,7 +46,7 @@ void DrawMainMenu() {
 
 void Dispatch(char key) {
   switch (key) {
-    case '1': break;  // the simulation run
+    case '1': RunSimulation(); break;
     case '2': Data1Menu(); break;
     case '3': Data2Menu(); break;
     case '4': InfoMenu(); break;

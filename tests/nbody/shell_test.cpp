@@ -120,6 +120,19 @@ TEST_F(ShellTest, TwoCharacterKeyIsTwoPassesOfTheMenu) {
   EXPECT_EQ(Row(1), Expected({{26, "*** Data 2 for N Vomber ***"}}));
 }
 
+TEST_F(ShellTest, OneRunsTheSimulationAndReturnsToTheMenu) {
+  host.Type("332");  // Data 2, time, tstop: a short run
+  host.Type("0.05\r\r\r");
+  host.Type("1");
+  host.Type("x", 100000);  // seen by the run's key test only long after its last step
+  RunUntilScriptEnds([] { RunProgram(); });
+  EXPECT_GE(host.GraphicsModeChanges(), 2);
+  EXPECT_FALSE(plot::Device().graphicsMode);
+  EXPECT_GT(params.t, 0.04L);
+  EXPECT_EQ(params.tstart, 0.0L);  // a run leaves the start data alone
+  ExpectMainMenu();
+}
+
 TEST_F(ShellTest, GraphicsErrorEndsBeforeTheMenu) {
   host.SetAdapter(platform::GraphicsAdapter::None);
   host.Type("2");
