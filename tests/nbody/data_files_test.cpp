@@ -183,6 +183,15 @@ TEST_F(DataFilesTest, NewDirectoryDialogue) {
   EXPECT_EQ(params.bibliotek.view(), dir + "/andet");
 }
 
+TEST_F(DataFilesTest, DirectoryOfSixtyFiveCharactersKeepsItsSeparator) {
+  const std::string longDir = dir + "/" + std::string(65 - dir.size() - 1, 'L');
+  ASSERT_EQ(longDir.size(), 65u);
+  std::filesystem::create_directory(longDir);
+  Play("4" + longDir + "\r2lang.vbn\r");
+  EXPECT_EQ(params.bibliotekPrefix.view(), longDir + "\\");
+  EXPECT_TRUE(std::filesystem::is_regular_file(longDir + "/lang.vbn"));
+}
+
 TEST(SaveFailureMessage, OneShortLinePerFault) {
   using platform::FileFault;
   EXPECT_EQ(console::SaveFailureMessage("vbn.000", FileFault::DiskFull).view(),
