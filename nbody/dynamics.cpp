@@ -48,6 +48,19 @@ inline void StoreState(int n) {
   for (int k = 1; k <= n; ++k) params.state[k] = StoreFast(stages.raw[k]);
 }
 
+Real6 stepStartT;            // t at the start of the last step
+bool stateUsable = true;     // every entry of the last step's new state is a usable Real6
+
+// The last stage's stores, noting on the way whether one of them is not usable.
+inline void StoreFinalState(int n) {
+  bool usable = true;
+  for (int k = 1; k <= n; ++k) {
+    params.state[k] = StoreFast(stages.raw[k]);
+    usable = usable && real6::Usable(params.state[k]);
+  }
+  stateUsable = usable;
+}
+
 // Stores come in batches, apart from the arithmetic that produced them: a store reads the
 // value's bits through memory, which is cheap once the value has left the floating-point unit
 // and costly right after it.
@@ -167,6 +180,7 @@ void RungeKuttaStep() {
   const int n = 4 * BodiesInUse();
   collisionSeen = false;
   const Real6 t0 = p.t;
+  stepStartT = t0;
   g.s0 = p.state;
 
   // Each stage: the new state as extended values first, then its stores as one batch.
@@ -187,15 +201,17 @@ void RungeKuttaStep() {
   Derivatives();
   for (int k = 1; k <= n; ++k)
     g.raw[k] = g.s0[k] + (((g.k1[k] + g.k2[k] * 2.0L) + g.k3[k] * 2.0L) + p.deriv[k]) * p.dt6;
-  StoreState(n);
+  StoreFinalState(n);
+}
+
+void UndoStep() {
+  params.state = stages.s0;
+  params.t = stepStartT;
 }
 
 StepFault LastStepFault() {
   if (collisionSeen) return StepFault::Collision;
-  const NBodyParameters& p = params;
-  bool usable = real6::Usable(p.t);
-  for (int k = 1; k <= 4 * BodiesInUse(); ++k) usable = usable && real6::Usable(p.state[k]);
-  return usable ? StepFault::None : StepFault::Overflow;
+  return stateUsable && real6::Usable(params.t) ? StepFault::None : StepFault::Overflow;
 }
 
 }  // namespace nbody

@@ -42,6 +42,9 @@ void Derivatives();
 // Advances state[1..4N] by dt and t by dt; needs dt2 = dt/2 and dt6 = dt/6.
 void RungeKuttaStep();
 
+// Puts state and t back to where the last RungeKuttaStep started.
+void UndoStep();
+
 // Why the state of the last step cannot be carried on with.
 enum class StepFault {
   None,

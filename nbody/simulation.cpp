@@ -24,13 +24,6 @@ bool IsBreak(char key) { return key == kEnter || key == kEscape; }
 
 std::uint8_t BodyColour(int i) { return static_cast<std::uint8_t>(i % 7 + 9); }
 
-// The run state at the start of the current step, brought back when the step fails.
-struct StepStart {
-  StateArray state;
-  Real6 t;
-};
-StepStart stepStart;
-
 void CopyStartData() {
   NBodyParameters& p = params;
   for (int i = 1; i <= BodiesInUse(); ++i) {
@@ -106,12 +99,9 @@ bool RunOneStep(bool graphics) {
     p.xold[i] = p.state[4 * i - 3];
     p.yold[i] = p.state[4 * i - 2];
   }
-  stepStart.t = p.t;
-  for (int k = 1; k <= 4 * n; ++k) stepStart.state[k] = p.state[k];
   RungeKuttaStep();
   if (const StepFault fault = LastStepFault(); fault != StepFault::None) {
-    p.t = stepStart.t;  // the last finite state stays as stop data
-    for (int k = 1; k <= 4 * n; ++k) p.state[k] = stepStart.state[k];
+    UndoStep();  // the last finite state stays as stop data
     ReportStop(fault == StepFault::Collision ? kCollisionMessage : kOverflowMessage, graphics);
     return false;
   }
