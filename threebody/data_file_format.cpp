@@ -1,5 +1,6 @@
 // The data-file format of vomber3: writing it with the number formats of the data files, and
 // reading it back with the old text-file token rules into a parameter set.
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 
@@ -60,6 +61,17 @@ class FieldReader {
   bool usable_ = true;
 };
 
+// A data file is text with at least one number after its information line. Without this an
+// empty file, or one of NUL bytes, would load as an all-zero set and wipe every value.
+bool LooksLikeADataFile(std::string_view bytes) {
+  if (bytes.find('\0') != std::string_view::npos) return false;
+  bytes = bytes.substr(0, bytes.find('\x1A'));
+  const std::size_t infoEnd = std::min(bytes.find('\r'), kInfoColumns);
+  for (std::size_t i = infoEnd + 1; i < bytes.size(); ++i)
+    if (static_cast<unsigned char>(bytes[i]) > 32) return true;
+  return false;
+}
+
 }  // namespace
 
 std::string FormatDataFile(const ThreeBodyParameters& p) {
@@ -96,6 +108,7 @@ std::string FormatDataFile(const ThreeBodyParameters& p) {
 }
 
 bool ParseDataFile(std::string_view bytes, ThreeBodyParameters& p) {
+  if (!LooksLikeADataFile(bytes)) return false;
   FieldReader r(bytes);
   p.info = r.Info().view();
   p.x1 = r.Real();
