@@ -22,19 +22,6 @@
 
 namespace platform {
 
-#ifdef VOMBER_NO_DESKTOP_WINDOW
-// A build without the desktop window: no display is ever found.
-struct DesktopWindow::Impl {};
-bool DesktopWindow::Probe() { return false; }
-DesktopWindow::DesktopWindow(std::string_view) {}
-DesktopWindow::~DesktopWindow() = default;
-void DesktopWindow::Show() {}
-void DesktopWindow::Hide() {}
-bool DesktopWindow::Visible() const { return false; }
-void DesktopWindow::Present(const Framebuffer&) {}
-void DesktopWindow::PumpEvents(std::vector<KeyEvent>&) {}
-#endif
-
 namespace {
 
 constexpr int kWindowPumpMs = 10;  // how often the window's events are pumped while waiting
@@ -159,7 +146,9 @@ void SystemHost::Present() {
   if (graphics && adapter_ == GraphicsAdapter::Window) {
     if (!window_) window_ = std::make_unique<DesktopWindow>(name_);
     if (!window_->Visible()) window_->Show();
-    window_->Present(*graphics_);
+    // A window that cannot open after all: the picture goes into the terminal instead.
+    if (window_->Failed()) adapter_ = GraphicsAdapter::Terminal;
+    else window_->Present(*graphics_);
   } else if (window_ && window_->Visible()) {
     window_->Hide();
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/e2e/tmux_driver.h"
+#include "tests/e2e/window_xvfb.h"
 
 namespace {
 
@@ -190,6 +191,34 @@ TEST(Host, GraphicsInBrailleWithReadableTexts) {
   p.session.Resize(80, 25);
   p.session.Type("T");
   EXPECT_TRUE(p.LineIs(1, "probe adapter=Terminal"));
+}
+
+// With a display the graphics mode opens the desktop window and leaving it hides the window;
+// the terminal keeps the text screen and its keys meanwhile.
+TEST(Host, GraphicsModeShowsAndHidesTheDesktopWindow) {
+  winx::XServer x;
+  if (const std::string why = x.Start(); !why.empty()) GTEST_SKIP() << why;
+  const std::string display = x.Display();
+  TmuxOptions options;
+  options.keepDisplay = true;
+  options.Env("DISPLAY", display).Env("ASAN_OPTIONS", "detect_leaks=0");  // SDL's libraries keep memory
+  Probe p(options);
+  ASSERT_TRUE(p.Ready());
+  ASSERT_EQ(p.session.Line(1), "probe adapter=Window");
+  p.session.Type("G");
+  std::string id;  // by class: SDL names the window after the program
+  ASSERT_TRUE(winx::WaitUntil([&] {
+    id = winx::Query({"xdotool", "search", "--class", "^host_probe$"});
+    id = id.substr(0, id.find('\n'));
+    return !id.empty() && winx::Mapped(id);
+  }));
+  EXPECT_TRUE(p.LineIs(3, "keys: 71,0"));  // the terminal still shows the text screen
+  p.session.Type("T");
+  EXPECT_TRUE(winx::WaitUntil([&] { return !winx::Mapped(id); }));
+  EXPECT_TRUE(p.LineIs(3, "keys: 71,0 84,0"));
+  p.session.Type("Q");
+  EXPECT_EQ(p.session.WaitExit(), 0);
+  EXPECT_EQ(p.session.SttyBefore(), p.session.SttyAfter());
 }
 
 }  // namespace
