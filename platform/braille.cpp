@@ -80,9 +80,19 @@ void BrailleRenderer::Render(const Framebuffer& fb, const BrailleLayout& layout)
   }
 }
 
+void BrailleRenderer::ClearCells(int x0, int y0, int x1, int y1) {
+  if (x0 >= x1 || y0 >= y1 || cells_.empty() || x1 > width_ || y1 > height_) return;
+  for (int row = cellOfY_[y0]; row <= cellOfY_[y1 - 1]; ++row) {
+    for (int column = cellOfX_[x0]; column <= cellOfX_[x1 - 1]; ++column) {
+      cells_[static_cast<std::size_t>(row) * layout_.columns + column] = {};
+    }
+  }
+}
+
 void BrailleRenderer::PlaceLabels(const Framebuffer& fb, const BrailleLayout& layout) {
   labels_.clear();
   if (layout.columns <= 0 || fb.width <= 0 || fb.height <= 0) return;
+  const bool rendered = layout == layout_ && fb.width == width_ && fb.height == height_;
   for (const TextLabel& label : fb.labels) {
     if ((label.color & 15) == 0) continue;
     // The text's middle line decides its row, so that it sits where the eye expects it.
@@ -100,7 +110,9 @@ void BrailleRenderer::PlaceLabels(const Framebuffer& fb, const BrailleLayout& la
       for (int y = y0; y < y1 && !shown; ++y) {
         for (int x = x0; x < x1 && !shown; ++x) shown = fb.At(x, y) == label.color;
       }
-      if (shown) labels_.push_back({column, row, static_cast<std::uint8_t>(label.text[i]), label.color});
+      if (!shown) continue;
+      labels_.push_back({column, row, static_cast<std::uint8_t>(label.text[i]), label.color});
+      if (rendered) ClearCells(x0, y0, x1, y1);  // the glyph's own dots would only blur the character
     }
   }
 }

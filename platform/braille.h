@@ -44,12 +44,14 @@ class BrailleRenderer {
   const std::vector<BrailleCell>& Cells() const { return cells_; }
 
   // The characters of the remembered texts that the framebuffer still shows (some pixel of the
-  // text's colour inside the character's 8x8 box), later texts over earlier ones.
+  // text's colour inside the character's 8x8 box), later texts over earlier ones. After a Render
+  // of the same framebuffer and layout, the cells under a shown character lose their dots.
   void PlaceLabels(const Framebuffer& framebuffer, const BrailleLayout& layout);
   const std::vector<LabelGlyph>& Labels() const { return labels_; }
 
  private:
   void Prepare(const Framebuffer& framebuffer, const BrailleLayout& layout);
+  void ClearCells(int x0, int y0, int x1, int y1);  // pixel box, end exclusive
 
   BrailleLayout layout_;
   int width_ = 0;

@@ -89,6 +89,14 @@ TEST(Braille, TextsShowOnlyWhileThePixelsShowThem) {
   EXPECT_EQ(r.Labels()[2].ch, '1');
   EXPECT_EQ(r.Labels()[2].color, 14);
 
+  // Rendered first, the glyphs' own dots go; a dot beside the text stays.
+  Set(fb, 200, 203, 9);
+  r.Render(fb, layout);
+  r.PlaceLabels(fb, layout);
+  const int row = 203 * 100 / 480 / 4;
+  EXPECT_EQ(r.Cells()[row * layout.columns + (300 + 3) * 133 / 640 / 2].dots, 0);
+  EXPECT_NE(r.Cells()[row * layout.columns + 200 * 133 / 640 / 2].dots, 0);
+
   // Wiped in the background colour: the pixels are gone, and so is the text.
   for (int i : {0, 2, 4}) Set(fb, 300 + 8 * i + 3, 203, 0);
   fb.labels.push_back({300, 200, 0, "t = 1"});
