@@ -143,6 +143,7 @@ void Derivatives() {
     w.raw[k] = w.q[k] * w.r[k];
   }
   StoreAll(w.D, np);
+  for (int i = 1; i <= n; ++i) w.Dt[i][i] = 1.0L;  // keeps the unused term of a body on itself finite
   for (int k = 0; k < np; ++k) {
     if (!(w.D[k] > 0.0L)) return LiteralDerivatives(n);  // two bodies at one point
     w.Dt[w.pi[k]][w.pj[k]] = w.Dt[w.pj[k]][w.pi[k]] = w.D[k];
@@ -153,13 +154,17 @@ void Derivatives() {
   for (int i = 1; i <= n; ++i) w.ax[i] = w.ay[i] = 0.0L;
   for (int j = 1; j <= n; ++j) {
     if (w.Gm[j] == 0.0L) continue;  // adds exactly zero
-    for (int i = 1; i <= n; ++i) {
-      if (i == j) continue;
-      w.sx[i] = w.ax[i] + (w.Gm[j] * (w.X[j] - w.X[i])) / w.Dt[j][i];
-      w.sy[i] = w.ay[i] + (w.Gm[j] * (w.Y[j] - w.Y[i])) / w.Dt[j][i];
+    const long double gm = w.Gm[j], xj = w.X[j], yj = w.Y[j];
+    const BodyArray& Dj = w.Dt[j];
+    for (int i = 1; i <= n; ++i) {  // the term of i = j is never stored
+      w.sx[i] = w.ax[i] + (gm * (xj - w.X[i])) / Dj[i];
+      w.sy[i] = w.ay[i] + (gm * (yj - w.Y[i])) / Dj[i];
     }
-    for (int i = 1; i <= n; ++i) {
-      if (i == j) continue;
+    for (int i = 1; i < j; ++i) {
+      w.ax[i] = StoreFast(w.sx[i]);
+      w.ay[i] = StoreFast(w.sy[i]);
+    }
+    for (int i = j + 1; i <= n; ++i) {
       w.ax[i] = StoreFast(w.sx[i]);
       w.ay[i] = StoreFast(w.sy[i]);
     }
