@@ -82,6 +82,19 @@ TEST(Vombern, ResizeRedraws) {
   EXPECT_TRUE(MenuShown(s)) << s.Capture();
 }
 
+TEST(Vombern, RunDrawsInBrailleWithReadableNumbers) {
+  TmuxSession s({kVombern});
+  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(MenuShown(s));
+  s.Type("1");
+  EXPECT_TRUE(s.WaitFor([](const std::string& screen) {
+    return screen.find("\u28c0\u28c0\u28c0") != std::string::npos && screen.find("0.000") != std::string::npos &&
+           screen.find(kTitle) == std::string::npos;
+  })) << s.Capture();
+  s.Key("Enter");  // breaks the run off
+  EXPECT_TRUE(MenuShown(s)) << s.Capture();
+}
+
 TEST(Vombern, NeedsATerminal) {
   std::string out;
   const std::string cmd = std::string(kVombern) + " </dev/null 2>&1; echo \"rc=$?\"";
