@@ -1,0 +1,85 @@
+// vombern's simulation in a terminal without a display: the run drawn as a braille picture with
+// the frame's numbers as text, the bodies moving, the pause time shown and wiped, and ENTER
+// bringing the menu back.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "tests/e2e/tmux_driver.h"
+
+namespace {
+
+using e2e::TmuxOptions;
+using e2e::TmuxSession;
+using namespace std::chrono_literals;
+
+constexpr const char* kMenuLast = "<6>    Rafle med vomber";
+
+// Rows of the pane that hold braille dots (U+2800..U+28FF: E2 A0..A3 xx in UTF-8).
+int BrailleRows(const std::string& screen) {
+  int rows = 0;
+  std::istringstream in(screen);
+  for (std::string line; std::getline(in, line);) {
+    for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+      const auto b0 = static_cast<unsigned char>(line[k]);
+      const auto b1 = static_cast<unsigned char>(line[k + 1]);
+      if (b0 == 0xE2 && b1 >= 0xA0 && b1 <= 0xA3) {
+        ++rows;
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
+// The frame with its numbers and the trails inside it.
+bool PictureShown(const std::string& screen) {
+  for (const char* label : {"15.000", "-15.000", "-20.000", "20.000", "0.000"})
+    if (screen.find(label) == std::string::npos) return false;
+  return BrailleRows(screen) >= 18;
+}
+
+// A pause of 5 ms a step (Data 2, "andet", sinke), so that the run lasts and can be watched.
+void SlowDown(TmuxSession& s) {
+  s.Type("3");
+  ASSERT_TRUE(s.WaitFor("*** Data 2 for N Vomber ***")) << s.Capture();
+  s.Type("5");
+  ASSERT_TRUE(s.WaitFor("*** Nye data for andet ***")) << s.Capture();
+  s.Type("3");
+  ASSERT_TRUE(s.WaitFor("sinke =")) << s.Capture();
+  s.Type("5");
+  s.Key("Enter");
+  ASSERT_TRUE(s.WaitFor("*** Nye data for andet ***")) << s.Capture();
+  s.Key("Enter");
+  ASSERT_TRUE(s.WaitFor("<1>     Nye data for antal vomber")) << s.Capture();
+  s.Key("Enter");
+  ASSERT_TRUE(s.WaitFor(kMenuLast)) << s.Capture();
+}
+
+TEST(VombernRun, BraillePictureMovesPausesAndEndsOnEnter) {
+  TmuxSession s({VOMBERN_PATH}, TmuxOptions::Term("xterm-256color"));
+  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.WaitFor(kMenuLast)) << s.Capture();
+  SlowDown(s);
+  s.Type("1");
+  ASSERT_TRUE(s.WaitFor(PictureShown, 10s)) << s.Capture();
+  EXPECT_EQ(s.Capture().find(kMenuLast), std::string::npos);
+
+  // The trails grow: the picture changes while nobody touches a key.
+  const std::string before = s.Capture();
+  EXPECT_TRUE(s.WaitFor([&](const std::string& now) { return PictureShown(now) && now != before; }))
+      << before;
+
+  s.Key("Space");  // the time stands in the frame as text until the next key
+  ASSERT_TRUE(s.WaitFor("t =")) << s.Capture();
+  s.Key("Space");
+  EXPECT_TRUE(s.WaitGone("t =")) << s.Capture();
+
+  s.Key("Enter");
+  EXPECT_TRUE(s.WaitFor(kMenuLast)) << s.Capture();
+  EXPECT_TRUE(s.WaitGone("-20.000")) << s.Capture();
+  EXPECT_TRUE(s.Running());
+}
+
+}  // namespace
