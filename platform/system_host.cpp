@@ -68,8 +68,9 @@ class SystemHost final : public Host {
   std::uint64_t TimeOfDayMicros() override { return WallClockMicros(); }
 
   // Gives everything back; writes the text left on the screen when the terminal was never
-  // taken over. Harmless to call twice.
-  void Shutdown();
+  // taken over. Harmless to call twice. On the way out through exit() the window is left to the
+  // OS: exit() may come from the window system's own fatal error, when touching it again hangs.
+  void Shutdown(bool closeWindow = true);
 
  private:
   bool Changed() const;
@@ -186,7 +187,8 @@ void SystemHost::Drain() {
 void SystemHost::Wait(int timeoutMs) {
   if (window_ && timeoutMs > kWindowPumpMs) timeoutMs = kWindowPumpMs;
   pollfd fd{fileno(in_), POLLIN, 0};
-  poll(&fd, 1, timeoutMs);
+  // A terminal that hung up cannot be waited on (poll returns at once): the session is over.
+  if (poll(&fd, 1, timeoutMs) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL))) EndProgram();
   Drain();
 }
 
@@ -221,14 +223,14 @@ void SystemHost::Delay(std::uint16_t milliseconds) {
 }
 
 void SystemHost::EndProgram() {
-  Shutdown();
+  Shutdown(false);
   std::exit(0);
 }
 
-void SystemHost::Shutdown() {
+void SystemHost::Shutdown(bool closeWindow) {
   if (shutDown_) return;
   shutDown_ = true;
-  window_.reset();
+  if (closeWindow) window_.reset();
   if (takenOver_) {
     terminal_.Close();
     signals::SetTakenOver(false);
@@ -257,7 +259,7 @@ void SystemHost::WriteTextLeftOnScreen() const {
 }
 
 void ShutdownAtExit() {
-  if (gLiveHost) gLiveHost->Shutdown();
+  if (gLiveHost) gLiveHost->Shutdown(false);
 }
 
 }  // namespace

@@ -221,4 +221,22 @@ TEST(Host, GraphicsModeShowsAndHidesTheDesktopWindow) {
   EXPECT_EQ(p.session.SttyBefore(), p.session.SttyAfter());
 }
 
+// The display going away under a shown window ends the program (the window system says so) with
+// the terminal restored, instead of hanging in the window system's calls.
+TEST(Host, DisplayGoneEndsTheProgramWithTheTerminalRestored) {
+  std::optional<winx::XServer> x(std::in_place);
+  if (const std::string why = x->Start(); !why.empty()) GTEST_SKIP() << why;
+  TmuxOptions options;
+  options.keepDisplay = true;
+  options.Env("DISPLAY", x->Display()).Env("ASAN_OPTIONS", "detect_leaks=0");
+  Probe p(options);
+  ASSERT_TRUE(p.Ready());
+  p.session.Type("G");
+  ASSERT_TRUE(winx::WaitUntil([&] { return !winx::Query({"xdotool", "search", "--class", "^host_probe$"}).empty(); }));
+  x.reset();
+  EXPECT_TRUE(p.session.WaitExit().has_value());
+  EXPECT_EQ(p.session.SttyBefore(), p.session.SttyAfter());
+  EXPECT_TRUE(p.session.WaitGone("probe adapter="));
+}
+
 }  // namespace
