@@ -4,11 +4,13 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -39,6 +41,26 @@ class QuietStderr {
 
 void SilentLog(void*, int, SDL_LogPriority, const char*) {}
 
+// The X server went away (the session ended, a forwarded connection dropped). Xlib cannot go on
+// after this, so the program ends; SDL is left alone on the way out, since every X call on the
+// dead connection would wait forever.
+bool gDisplayLost = false;
+int OnDisplayLost(void*) {
+  gDisplayLost = true;
+  std::exit(1);
+}
+
+// Xlib's own handler prints on the terminal and ends without this mark. SDL loads Xlib itself,
+// so its handler setter is looked up in the library already loaded.
+void WatchX11Display() {
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!xlib) return;
+  using Handler = int (*)(void*);
+  using SetHandler = Handler (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set(OnDisplayLost);
+  dlclose(xlib);
+}
+
 // Starts SDL's video quietly; true when it runs on a driver that shows something to a person.
 bool StartVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
@@ -53,6 +75,7 @@ bool StartVideo() {
                                std::strcmp(driver, "wayland") == 0 ||
                                std::strcmp(driver, "KMSDRM") == 0);
   if (!real) SDL_Quit();
+  if (real && std::strcmp(driver, "x11") == 0) WatchX11Display();
   return real;
 }
 
@@ -222,6 +245,7 @@ DesktopWindow::DesktopWindow(std::string_view utf8Title) : impl_(std::make_uniqu
 }
 
 DesktopWindow::~DesktopWindow() {
+  if (gDisplayLost) return;
   impl_->Destroy();
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
 }

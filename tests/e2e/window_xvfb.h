@@ -1,6 +1,7 @@
 // Drives the desktop window in a private virtual X server (Xvfb): the server on a free display,
 // child processes by pid, X tools (xdotool, xwininfo, xprop, import) without a shell, screenshots
-// as RGB images, and waits that poll with a timeout.
+// as RGB images, the close request a window manager sends, and waits that poll with a timeout.
+// Include it last: Xlib's macros (None, Bool, Status) would clash with names in later headers.
 #pragma once
 
 #include <fcntl.h>
@@ -15,9 +16,12 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -138,21 +142,12 @@ class XServer {
     return {};
   }
   const std::string& Display() const { return display_; }
+  void Stop() { server_.Stop(); }  // the display goes away under its clients
 
  private:
   Process server_;
   std::string display_;
 };
-
-// The id of the visible window whose name matches the regular expression, if there is one.
-inline std::optional<std::string> FindWindow(const std::string& nameRegex) {
-  std::string out;
-  if (Run({"xdotool", "search", "--onlyvisible", "--name", nameRegex}, &out) != 0) return {};
-  const auto end = out.find('\n');
-  std::string id = out.substr(0, end);
-  if (id.empty()) return {};
-  return id;
-}
 
 inline std::string Query(const std::vector<std::string>& argv) {
   std::string out;
@@ -162,6 +157,19 @@ inline std::string Query(const std::vector<std::string>& argv) {
 
 inline bool Mapped(const std::string& id) {
   return Query({"xwininfo", "-id", id}).find("Map State: IsViewable") != std::string::npos;
+}
+
+// The id (in decimal, as xdotool writes it) of a mapped top-level window whose name starts with
+// `prefix` (Latin-1 names only: xwininfo shows other titles as raw bytes), if there is one.
+inline std::optional<std::string> FindWindow(const std::string& prefix) {
+  std::istringstream tree(Query({"xwininfo", "-root", "-children"}));
+  for (std::string line; std::getline(tree, line);) {
+    const auto name = line.find(" \"" + prefix);
+    if (name == std::string::npos) continue;
+    const std::string id = std::to_string(std::stoul(line.substr(0, name), nullptr, 16));
+    if (Mapped(id)) return id;
+  }
+  return {};
 }
 
 inline std::string FocusedWindow() {
@@ -195,6 +203,22 @@ inline std::optional<Image> Screenshot(const std::string& id) {
   if (ppm.size() < static_cast<std::size_t>(used) + 1 + size) return {};
   image.rgb.assign(ppm.begin() + used + 1, ppm.begin() + used + 1 + static_cast<std::ptrdiff_t>(size));
   return image;
+}
+
+// What a window manager sends when the close button is pressed.
+inline bool SendCloseRequest(const std::string& id) {
+  ::Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = std::stoul(id, nullptr, 0);
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  const bool sent = XSendEvent(display, event.xclient.window, False, NoEventMask, &event) != 0;
+  XCloseDisplay(display);
+  return sent;
 }
 
 }  // namespace winx

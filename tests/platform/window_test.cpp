@@ -17,10 +17,7 @@
 #include "platform/display.h"
 #include "platform/window.h"
 #include "plot/png_dump.h"
-#include "tests/e2e/window_xvfb.h"
-
-// Xlib last: its macros (None, Bool, Status) would clash with names above.
-#include <X11/Xlib.h>
+#include "tests/e2e/window_xvfb.h"  // last: it brings Xlib's macros
 
 namespace {
 
@@ -28,22 +25,6 @@ using namespace std::chrono_literals;
 using Keys = std::vector<std::pair<int, int>>;
 
 constexpr const char* kTitle = "vomber vindue ø";
-
-// What a window manager sends when the close button is pressed.
-bool SendCloseRequest(const std::string& id) {
-  ::Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = std::stoul(id);
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  const bool sent = XSendEvent(display, event.xclient.window, False, NoEventMask, &event) != 0;
-  XCloseDisplay(display);
-  return sent;
-}
 
 // The picture as it must look in a window of the screenshot's size: scaled by `factor` with its
 // top-left corner at (left, top), black elsewhere. Empty when it does, else the first difference.
@@ -76,7 +57,7 @@ class WindowTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
     ASSERT_TRUE(probe_.Start({WINDOW_PROBE_PATH, dir_ + "/picture.png", dir_ + "/keys.txt", kTitle, "40000"}));
-    ASSERT_TRUE(winx::WaitUntil([&] { return (id_ = winx::FindWindow("^vomber vindue").value_or("")) != ""; }))
+    ASSERT_TRUE(winx::WaitUntil([&] { return (id_ = winx::FindWindow("vomber vindue").value_or("")) != ""; }))
         << "the probe's window was never mapped";
     ASSERT_TRUE(plot::ReadPng(dir_ + "/picture.png", picture_));
   }
@@ -175,13 +156,13 @@ TEST_F(WindowTest, ShowsANewPictureWhenTheFramebufferChanges) {
 }
 
 TEST_F(WindowTest, CloseRequestWhileShownIsEscAndHideShowKeepTheFocus) {
-  ASSERT_TRUE(SendCloseRequest(id_));
+  ASSERT_TRUE(winx::SendCloseRequest(id_));
   EXPECT_EQ(WaitKeys(1), (Keys{{27, 0}}));
   EXPECT_TRUE(winx::Mapped(id_)) << "the program hides the window, not the close button";
 
   ASSERT_EQ(kill(probe_.Pid(), SIGUSR1), 0);  // hide
   EXPECT_TRUE(winx::WaitUntil([&] { return !winx::Mapped(id_); }));
-  ASSERT_TRUE(SendCloseRequest(id_));  // ignored while hidden
+  ASSERT_TRUE(winx::SendCloseRequest(id_));  // ignored while hidden
   ASSERT_EQ(kill(probe_.Pid(), SIGUSR1), 0);  // show again
   EXPECT_TRUE(winx::WaitUntil([&] { return winx::Mapped(id_); }));
   EXPECT_TRUE(winx::WaitUntil([&] { return winx::FocusedWindow() == id_; }));

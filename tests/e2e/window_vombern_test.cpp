@@ -1,0 +1,142 @@
+// vombern in a real terminal (tmux) with a private Xvfb as its display: a run shows its frame in
+// the desktop window, keys typed in the window reach the program (SPACE pauses with the time,
+// ENTER ends the run and hides the window), the close button ends a run like ESC, and a lost
+// display ends the program cleanly.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/tmux_driver.h"
+#include "tests/e2e/window_xvfb.h"  // last: it brings Xlib's macros
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::TmuxSession;
+
+constexpr std::uint32_t kYellow = 0xFFFF55;
+constexpr const char* kMenu = "<6>    Rafle med vomber";
+
+// The frame of the default coordinate system on 640x480: left 96, top 40, right 607, bottom 439.
+bool FrameShown(const winx::Image& shot) {
+  if (shot.width != 640 || shot.height != 480) return false;
+  for (int x = 96; x <= 607; ++x) {
+    if (shot.At(x, 40) != kYellow || shot.At(x, 439) != kYellow) return false;
+  }
+  for (int y = 40; y <= 439; ++y) {
+    if (shot.At(96, y) != kYellow || shot.At(607, y) != kYellow) return false;
+  }
+  return shot.At(95, 41) == 0 && shot.At(97, 41) == 0 && shot.At(0, 479) == 0;
+}
+
+// Yellow pixels inside the frame near its lower left corner, clear of the ticks, where the pause
+// shows the time and the default orbits never come.
+int YellowNearLowerLeft(const winx::Image& shot) {
+  int count = 0;
+  for (int y = 402; y < 432; ++y)
+    for (int x = 110; x < 310; ++x) count += shot.At(x, y) == kYellow;
+  return count;
+}
+
+class WindowVombern : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string why = server_.Start();
+    if (!why.empty()) GTEST_SKIP() << "no virtual X server: " << why;
+    e2e::TmuxOptions options;
+    options.keepDisplay = true;
+    options.Env("ASAN_OPTIONS", "detect_leaks=0");  // the X and GL libraries keep what they load
+    session_.emplace(std::vector<std::string>{VOMBERN_PATH}, options);
+    ASSERT_TRUE(session_->Started());
+    ASSERT_TRUE(session_->WaitFor(kMenu));
+  }
+
+  // Starts a run from the main menu; the window's id once it shows the frame.
+  std::string StartRun() {
+    session_->Type("1");
+    std::string id;
+    EXPECT_TRUE(winx::WaitUntil([&] { return (id = winx::FindWindow("vombern\"").value_or("")) != ""; }))
+        << "the window never showed\n" << session_->Capture();
+    if (id.empty()) return id;
+    EXPECT_TRUE(winx::WaitUntil([&] {
+      const auto shot = winx::Screenshot(id);
+      return shot && FrameShown(*shot);
+    })) << "the frame never showed\n" << session_->Capture();
+    return id;
+  }
+
+  void Quit() {
+    session_->Key("Escape");
+    ASSERT_TRUE(session_->WaitFor("Vil du forlade programmet? (j/n)"));
+    session_->Type("j");
+    session_->Key("Enter");
+    EXPECT_EQ(session_->WaitExit(), 0);
+  }
+
+  winx::XServer server_;
+  std::optional<TmuxSession> session_;
+};
+
+TEST_F(WindowVombern, RunInTheWindowTakesItsKeys) {
+  // A long run, so that it is still going when the keys come.
+  session_->Type("3");
+  ASSERT_TRUE(session_->WaitFor("*** Data 2 for N Vomber ***"));
+  session_->Type("3");
+  ASSERT_TRUE(session_->WaitFor("*** Nye data for tid ***"));
+  session_->Type("2");
+  ASSERT_TRUE(session_->WaitFor("tstop ="));
+  session_->Type("1000000");
+  session_->Key("Enter");
+  ASSERT_TRUE(session_->WaitFor("tstop  = 1000000.000"));
+  session_->Key("Enter");
+  ASSERT_TRUE(session_->WaitFor("<1>     Nye data for antal vomber"));
+  session_->Key("Enter");
+  ASSERT_TRUE(session_->WaitFor(kMenu));
+
+  const std::string id = StartRun();
+  ASSERT_FALSE(id.empty());
+  EXPECT_EQ(winx::FocusedWindow(), id);
+  auto shot = winx::Screenshot(id);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(YellowNearLowerLeft(*shot), 0);
+
+  ASSERT_EQ(winx::Run({"xdotool", "mousemove", "0", "0"}), 0);  // the keys go by the focus alone
+  ASSERT_EQ(winx::Run({"xdotool", "key", "space"}), 0);
+  EXPECT_TRUE(winx::WaitUntil([&] { return (shot = winx::Screenshot(id)) && YellowNearLowerLeft(*shot) > 20; }))
+      << "the pause never showed the time";
+  ASSERT_EQ(winx::Run({"xdotool", "key", "space"}), 0);
+  EXPECT_TRUE(winx::WaitUntil([&] { return (shot = winx::Screenshot(id)) && YellowNearLowerLeft(*shot) == 0; }))
+      << "going on never wiped the time";
+
+  ASSERT_EQ(winx::Run({"xdotool", "key", "Return"}), 0);
+  EXPECT_TRUE(winx::WaitUntil([&] { return !winx::Mapped(id); })) << "ENTER did not end the run";
+  EXPECT_TRUE(session_->WaitFor(kMenu));
+  Quit();
+}
+
+TEST_F(WindowVombern, CloseButtonEndsTheRunLikeEsc) {
+  std::string id = StartRun();
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(winx::SendCloseRequest(id));
+  EXPECT_TRUE(winx::WaitUntil([&] { return !winx::Mapped(id); })) << "the close request did not end the run";
+  ASSERT_TRUE(session_->WaitFor(kMenu));
+  // The next run shows the window again, with the focus.
+  id = StartRun();
+  ASSERT_FALSE(id.empty());
+  EXPECT_TRUE(winx::WaitUntil([&] { return winx::FocusedWindow() == id; }));
+  ASSERT_TRUE(winx::SendCloseRequest(id));
+  EXPECT_TRUE(winx::WaitUntil([&] { return !winx::Mapped(id); }));
+  ASSERT_TRUE(session_->WaitFor(kMenu));
+  Quit();
+}
+
+// The display going away mid-run (the session ended, a forwarded connection dropped) ends the
+// program at once with the terminal restored, instead of leaving it waiting on a dead connection.
+TEST_F(WindowVombern, LostDisplayEndsTheProgramWithTheTerminalRestored) {
+  ASSERT_FALSE(StartRun().empty());
+  server_.Stop();
+  EXPECT_EQ(session_->WaitExit(), 1);
+  EXPECT_EQ(session_->SttyAfter(), session_->SttyBefore());
+}
+
+}  // namespace
