@@ -1,0 +1,99 @@
+// vomber3 in a terminal without a display, as a person uses it: the main menu, a run drawn as a
+// braille picture with the frame's numbers as text, the markers moving, the pause time shown and
+// wiped, ENTER back to the menu, and ESC "j" ending the program with exit code 0.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "tests/e2e/tmux_driver.h"
+
+namespace {
+
+using e2e::TmuxOptions;
+using e2e::TmuxSession;
+using namespace std::chrono_literals;
+
+constexpr const char* kMenuLast = "<5>    Datafiler";
+
+// Rows of the pane that hold braille dots (U+2800..U+28FF: E2 A0..A3 xx in UTF-8).
+int BrailleRows(const std::string& screen) {
+  int rows = 0;
+  std::istringstream in(screen);
+  for (std::string line; std::getline(in, line);) {
+    for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+      const auto b0 = static_cast<unsigned char>(line[k]);
+      const auto b1 = static_cast<unsigned char>(line[k + 1]);
+      if (b0 == 0xE2 && b1 >= 0xA0 && b1 <= 0xA3) {
+        ++rows;
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
+// The default frame (-1.5 .. 1.5 by -1.125 .. 1.125) with its numbers, and the picture inside.
+bool PictureShown(const std::string& screen) {
+  for (const char* label : {"-1.500", "1.500", "-0.500", "0.000", "-1.000", "1.000"})
+    if (screen.find(label) == std::string::npos) return false;
+  return BrailleRows(screen) >= 18;
+}
+
+TEST(Vomber3, MenuRunPauseBackAndExit) {
+  TmuxSession s({VOMBER3_PATH}, TmuxOptions::Term("xterm-256color"));
+  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.WaitFor(kMenuLast)) << s.Capture();
+  EXPECT_TRUE(s.WaitFor("*** 3 Vomber ***"));
+  EXPECT_TRUE(s.WaitFor("<3>    Data2: Flag, KS, m.m."));
+  EXPECT_TRUE(s.WaitFor("MELLEMRUM: pause + tid / forts\xC3\xA6t"));  // the CP865 "ae" as UTF-8
+
+  s.Type("1");  // the default run: 20 ms a step, so it lasts and can be watched
+  ASSERT_TRUE(s.WaitFor(PictureShown, 10s)) << s.Capture();
+  EXPECT_EQ(s.Capture().find(kMenuLast), std::string::npos);
+  const std::string before = s.Capture();
+  EXPECT_TRUE(s.WaitFor([&](const std::string& now) { return PictureShown(now) && now != before; }))
+      << before;
+
+  s.Key("Space");  // the time stands in the frame as text until the next key
+  ASSERT_TRUE(s.WaitFor("t =")) << s.Capture();
+  s.Key("Space");
+  EXPECT_TRUE(s.WaitGone("t =")) << s.Capture();
+
+  s.Key("Enter");
+  ASSERT_TRUE(s.WaitFor(kMenuLast)) << s.Capture();
+  EXPECT_TRUE(s.WaitGone("-1.500")) << s.Capture();
+
+  s.Key("Escape");
+  ASSERT_TRUE(s.WaitFor("Vil du forlade programmet? (j/n)")) << s.Capture();
+  s.Type("j");
+  s.Key("Enter");
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
+TEST(Vomber3, RefusedExitReturnsToTheMenu) {
+  TmuxSession s({VOMBER3_PATH}, TmuxOptions::Term("xterm-256color"));
+  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.WaitFor(kMenuLast)) << s.Capture();
+  s.Key("Escape");
+  ASSERT_TRUE(s.WaitFor("Vil du forlade programmet? (j/n)")) << s.Capture();
+  s.Type("n");
+  s.Key("Enter");
+  ASSERT_TRUE(s.WaitFor(kMenuLast)) << s.Capture();
+  EXPECT_TRUE(s.Running());
+  s.Key("Escape");
+  ASSERT_TRUE(s.WaitFor("Vil du forlade programmet? (j/n)")) << s.Capture();
+  s.Type("J");
+  s.Key("Enter");
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
+TEST(Vomber3, WithoutGraphicsItSaysSoAndEndsWithZero) {
+  TmuxSession s({VOMBER3_PATH}, TmuxOptions::Term("vt100"));
+  ASSERT_TRUE(s.Started());
+  EXPECT_EQ(s.WaitExit(), 0);
+  EXPECT_TRUE(s.WaitFor("Graphics error:Graphics hardware not detected"));
+  EXPECT_EQ(s.Capture().find("3 Vomber"), std::string::npos);
+}
+
+}  // namespace
