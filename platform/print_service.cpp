@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/cp865.h"
@@ -28,16 +29,36 @@ void WriteAll(int fd, std::string_view data) {
   }
 }
 
+// The environment with the messages in the C locale, so that lpstat's answer can be read.
+std::vector<std::string> UntranslatedEnvironment() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view v = *e;
+    if (v.starts_with("LC_ALL=") || v.starts_with("LC_MESSAGES=") || v.starts_with("LANG=") ||
+        v.starts_with("LANGUAGE=")) {
+      continue;
+    }
+    env.emplace_back(v);
+  }
+  env.emplace_back("LC_ALL=C");
+  return env;
+}
+
 bool HasDefaultDestination() {
   const char* const argv[] = {"lpstat", "-d", nullptr};
+  const std::vector<std::string> env = UntranslatedEnvironment();
+  std::vector<const char*> envp;
+  for (const std::string& e : env) envp.push_back(e.c_str());
+  envp.push_back(nullptr);
   std::string out;
-  if (RunPrintCommand(argv, {}, &out) != 0) return false;
+  if (RunPrintCommand(argv, {}, &out, envp.data()) != 0) return false;
   return out.find("system default destination:") != std::string::npos;
 }
 
 }  // namespace
 
-int RunPrintCommand(const char* const argv[], std::string_view input, std::string* output) {
+int RunPrintCommand(const char* const argv[], std::string_view input, std::string* output,
+                    const char* const envp[]) {
   int in[2] = {-1, -1};
   int out[2] = {-1, -1};
   if (pipe2(in, O_CLOEXEC) != 0) return -1;
@@ -66,7 +87,8 @@ int RunPrintCommand(const char* const argv[], std::string_view input, std::strin
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, &attr, const_cast<char* const*>(argv), environ);
+  char* const* env = envp ? const_cast<char* const*>(envp) : environ;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, &attr, const_cast<char* const*>(argv), env);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   close(in[0]);

@@ -26,7 +26,9 @@ class PrintService {
 
 // Runs a command (argv[0] looked up in PATH, no shell) with `input` on its standard input;
 // standard output into `output` when given, else discarded; standard error discarded.
-// The exit status, or -1 when it could not be started or did not end normally.
-int RunPrintCommand(const char* const argv[], std::string_view input, std::string* output);
+// The exit status, or -1 when it could not be started or did not end normally. `envp` null:
+// this process's environment.
+int RunPrintCommand(const char* const argv[], std::string_view input, std::string* output,
+                    const char* const envp[] = nullptr);
 
 }  // namespace platform

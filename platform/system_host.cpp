@@ -21,7 +21,6 @@
 #include "platform/window.h"
 
 namespace platform {
-
 namespace {
 
 constexpr int kWindowPumpMs = 10;  // how often the window's events are pumped while waiting
