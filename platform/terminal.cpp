@@ -265,6 +265,7 @@ bool Terminal::ReadInput(std::vector<KeyEvent>& keys) {
       continue;
     }
     if (wch == 3) return false;  // Ctrl+C: the break key
+    if (wch == 0) continue;      // Ctrl+Space: a 0 would read as the start of a scan code
     if (wch == 127) {
       keys.push_back({8, 0});  // most terminals send DEL for Backspace
     } else if (wch < 128) {

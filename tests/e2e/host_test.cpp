@@ -41,6 +41,7 @@ TEST(Host, KeysBecomeTheOldCodes) {
       {{"F1", "F10", "Home", "Up", "PPage", "Left"}, "0,59 0,68 0,71 0,72 0,73 0,75"},
       {{"Right", "End", "Down", "NPage", "IC", "DC"}, "0,77 0,79 0,80 0,81 0,82 0,83"},
       {{"=æøåÆØÅ", "=€", "=."}, "145,0 155,0 134,0 146,0 157,0 143,0 46,0"},  // € has no byte
+      {{"C-Space", "Tab", "=-"}, "9,0 45,0"},  // a NUL is no key
       {{"Escape", "=x"}, "27,0 120,0"},  // a bare Esc followed by a key, not a sequence
   };
   for (const Case& c : cases) {
