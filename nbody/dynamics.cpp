@@ -48,8 +48,8 @@ inline void StoreState(int n) {
   for (int k = 1; k <= n; ++k) params.state[k] = StoreFast(stages.raw[k]);
 }
 
-Real6 stepStartT;            // t at the start of the last step
-bool stateUsable = true;     // every entry of the last step's new state is a usable Real6
+Real6 stepStartT;         // t at the start of the last step
+bool stateUsable = true;  // every entry of the last step's new state is a usable Real6
 
 // The last stage's stores, noting on the way whether one of them is not usable.
 inline void StoreFinalState(int n) {
@@ -143,7 +143,7 @@ void Derivatives() {
     w.raw[k] = w.q[k] * w.r[k];
   }
   StoreAll(w.D, np);
-  for (int i = 1; i <= n; ++i) w.Dt[i][i] = 1.0L;  // keeps the unused term of a body on itself finite
+  for (int i = 1; i <= n; ++i) w.Dt[i][i] = 1.0L;  // a body's unused term on itself stays finite
   for (int k = 0; k < np; ++k) {
     if (!(w.D[k] > 0.0L)) return LiteralDerivatives(n);  // two bodies at one point
     w.Dt[w.pi[k]][w.pj[k]] = w.Dt[w.pj[k]][w.pi[k]] = w.D[k];

@@ -100,7 +100,8 @@ Plain<T> PlainFromParams() {
     p.m[i] = static_cast<T>(static_cast<long double>(params.m[i]));
     p.rmin[i] = static_cast<T>(static_cast<long double>(params.rmin[i]));
   }
-  for (int k = 1; k <= 4 * p.n; ++k) p.state[k] = static_cast<T>(static_cast<long double>(params.state[k]));
+  for (int k = 1; k <= 4 * p.n; ++k)
+    p.state[k] = static_cast<T>(static_cast<long double>(params.state[k]));
   return p;
 }
 

@@ -218,7 +218,8 @@ TEST_F(SimulationTest, StartAfterStopShowsTheStartAndWaits) {
   const plot::KsState& ks = plot::Ks();
   int bodyPixels = 0;  // the 14 bodies at x = 0..13 on distinct pixels inside the frame
   for (std::uint8_t colour = 1; colour < 16; ++colour)
-    bodyPixels += PixelsOfColour(colour, ks.ksLeft + 1, ks.ksTop + 1, ks.ksRight - 1, ks.ksBottom - 1);
+    bodyPixels +=
+        PixelsOfColour(colour, ks.ksLeft + 1, ks.ksTop + 1, ks.ksRight - 1, ks.ksBottom - 1);
   EXPECT_EQ(bodyPixels, 14);
 }
 
