@@ -55,6 +55,24 @@ void DrawBody(std::uint8_t fmrk, Real6 x, Real6 y, Real6 rmin, Real6 d, std::uin
   }
 }
 
+// A marker moves: the old one erased, the new one drawn. At the very same place the two draws
+// cancel pixel for pixel, so both are left out (body 1 in the relative frame, a body at rest).
+void MoveMarker(Real6 xold, Real6 yold, Real6 x, Real6 y, Real6 rmin, Real6 d, std::uint8_t colour) {
+  if (SameBits(xold, x) && SameBits(yold, y)) return;
+  DrawMarker(xold, yold, rmin, d, colour);
+  DrawMarker(x, y, rmin, d, colour);
+}
+
+// One body of a step: a moving marker, or one more pixel of its trail.
+void StepBody(std::uint8_t fmrk, Real6 xold, Real6 yold, Real6 x, Real6 y, Real6 rmin, Real6 d,
+              std::uint8_t colour) {
+  if (fmrk == 1) {
+    MoveMarker(xold, yold, x, y, rmin, d, colour);
+  } else {
+    plot::WorldPutPixel(x, y, colour);
+  }
+}
+
 // The relative frame of the stop positions into xrel3, yrel3, r12; None when it can be drawn.
 StepFault RelativeFrameOfStop() {
   ThreeBodyParameters& p = params;
@@ -222,24 +240,18 @@ StepFault DrawStep() {
     return StepFault::None;
   }
   if (p.fksrel == 0) {
-    if (p.fmrk1 == 1) DrawMarker(p.xold1, p.yold1, p.rmin1, p.d1, p.col1);
-    DrawBody(p.fmrk1, s.x1, s.y1, p.rmin1, p.d1, p.col1);
-    if (p.fmrk2 == 1) DrawMarker(p.xold2, p.yold2, p.rmin2, p.d2, p.col2);
-    DrawBody(p.fmrk2, s.x2, s.y2, p.rmin2, p.d2, p.col2);
-    if (p.fmrk3 == 1) DrawMarker(p.xold3, p.yold3, p.rmin3, p.d3, p.col3);
-    DrawBody(p.fmrk3, s.x3, s.y3, p.rmin3, p.d3, p.col3);
+    StepBody(p.fmrk1, p.xold1, p.yold1, s.x1, s.y1, p.rmin1, p.d1, p.col1);
+    StepBody(p.fmrk2, p.xold2, p.yold2, s.x2, s.y2, p.rmin2, p.d2, p.col2);
+    StepBody(p.fmrk3, p.xold3, p.yold3, s.x3, s.y3, p.rmin3, p.d3, p.col3);
     return StepFault::None;
   }
   // The old frame was the new one of the step before, already found usable.
   ToRelativeFrame(p.xold1, p.yold1, p.xold2, p.yold2, p.xold3, p.yold3, p.xrel3old, p.yrel3old,
                   p.r12old);
   if (const StepFault fault = RelativeFrameOfStop(); fault != StepFault::None) return fault;
-  if (p.fmrk1 == 1) DrawMarker(p.xr1, 0.0L, p.rmin1, p.d1, p.col1);
-  DrawBody(p.fmrk1, p.xr1, 0.0L, p.rmin1, p.d1, p.col1);
-  if (p.fmrk2 == 1) DrawMarker(p.xr1 + p.r12old, 0.0L, p.rmin2, p.d2, p.col2);
-  DrawBody(p.fmrk2, p.xr1 + p.r12, 0.0L, p.rmin2, p.d2, p.col2);
-  if (p.fmrk3 == 1) DrawMarker(p.xrel3old, p.yrel3old, p.rmin3, p.d3, p.col3);
-  DrawBody(p.fmrk3, p.xrel3, p.yrel3, p.rmin3, p.d3, p.col3);
+  StepBody(p.fmrk1, p.xr1, 0.0L, p.xr1, 0.0L, p.rmin1, p.d1, p.col1);
+  StepBody(p.fmrk2, p.xr1 + p.r12old, 0.0L, p.xr1 + p.r12, 0.0L, p.rmin2, p.d2, p.col2);
+  StepBody(p.fmrk3, p.xrel3old, p.yrel3old, p.xrel3, p.yrel3, p.rmin3, p.d3, p.col3);
   return StepFault::None;
 }
 

@@ -177,6 +177,14 @@ TEST_F(SimulationTest, EnterOrEscapeBreaksOffTheRunAndThePause) {
   }
 }
 
+TEST_F(SimulationTest, TwoCharacterKeyIsTwoKeysOnTwoSteps) {
+  host.Press({0, 72}, 3);  // an arrow key: 0 at step 4, its scan code at step 5, both ignored
+  host.Escape();           // seen at the next key test after them
+  RunToReturn([] { RunSimulation(); });
+  EXPECT_EQ(host.Polls(), 5u);  // the scan code waits in the console, not at the host
+  EXPECT_NEAR(params.stopdata.t, 0.006L, 1e-9);
+}
+
 TEST_F(SimulationTest, StartBeyondTheStopTakesNoStepAndWaits) {
   params.tstart = 2000.0L;
   AtTheEnd("x");
