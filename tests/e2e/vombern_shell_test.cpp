@@ -49,13 +49,17 @@ TEST(Vombern, EscThenJEndsWithTheTerminalAsItWas) {
   EXPECT_TRUE(s.WaitGone(kTitle));  // the alternate screen is left
 }
 
-TEST(Vombern, EndingSignalsRestoreTheTerminal) {
-  for (int sig : {SIGTERM, SIGHUP}) {
+TEST(Vombern, BreakKeyAndEndingSignalsRestoreTheTerminal) {
+  for (int sig : {0, SIGTERM, SIGHUP}) {  // 0: Ctrl+C typed
     SCOPED_TRACE(sig);
     TmuxSession s({kVombern});
     ASSERT_TRUE(s.Started());
     ASSERT_TRUE(MenuShown(s));
-    EXPECT_TRUE(s.Signal(sig));
+    if (sig == 0) {
+      s.Key("C-c");
+    } else {
+      EXPECT_TRUE(s.Signal(sig));
+    }
     EXPECT_EQ(s.WaitExit(), 0);
     EXPECT_EQ(s.SttyBefore(), s.SttyAfter());
   }
