@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "nbody/data_screens.h"
 #include "nbody/dynamics.h"
 #include "plot/png_dump.h"
 #include "plot/world.h"
@@ -205,6 +206,26 @@ TEST_F(SimulationTest, DefaultRunTakesExactly100000Steps) {
   EXPECT_GT(params.t, 999.99998L);
   EXPECT_LT(params.t, 999.99999L);
   ExpectPicture("run_default");
+}
+
+TEST_F(SimulationTest, BreakingOffAndContinuingFromTheStopDataIsOneRun) {
+  params.tstop = 0.2L;
+  KeyAtTheEnd();
+  RunToReturn(RunSimulation);
+  const StateArray whole = params.state;
+  const Real6 wholeT = params.t;
+
+  SetDefaults();
+  params.tstop = 0.2L;
+  host.Escape(9);  // broken off after ten steps
+  RunToReturn(RunSimulation);
+  host.Type("5\r");  // Data 1: "Nye startdata = stopdata", back to the menu
+  RunToReturn(Data1Menu);
+  EXPECT_TRUE(SameBits(params.tstart, params.t));
+  KeyAtTheEnd();
+  RunToReturn(RunSimulation);
+  EXPECT_TRUE(SameBits(params.t, wholeT));
+  for (int k = 1; k <= 4 * params.N; ++k) EXPECT_TRUE(SameBits(params.state[k], whole[k])) << k;
 }
 
 TEST_F(SimulationTest, StartAfterStopShowsTheStartAndWaits) {
