@@ -108,6 +108,24 @@ KeyEvent KeyWithoutText(const SDL_Keysym& key) {
   }
 }
 
+// The keypad's arrows and editing keys; with Num Lock the same keys type digits instead, which
+// shows as text right after the key.
+KeyEvent KeypadKey(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_KP_7: return {0, scan::kHome};
+    case SDLK_KP_8: return {0, scan::kUp};
+    case SDLK_KP_9: return {0, scan::kPgUp};
+    case SDLK_KP_4: return {0, scan::kLeft};
+    case SDLK_KP_6: return {0, scan::kRight};
+    case SDLK_KP_1: return {0, scan::kEnd};
+    case SDLK_KP_2: return {0, scan::kDown};
+    case SDLK_KP_3: return {0, scan::kPgDn};
+    case SDLK_KP_0: return {0, scan::kIns};
+    case SDLK_KP_PERIOD: return {0, scan::kDel};
+    default: return {0, 0};
+  }
+}
+
 // Appends the code page 865 bytes of UTF-8 text; characters without one, and those that would
 // read as control codes, are dropped.
 void AppendText(const char* utf8, std::vector<KeyEvent>& keys) {
@@ -287,13 +305,22 @@ void DesktopWindow::PumpEvents(std::vector<KeyEvent>& keys) {
   if (!impl_->window) return;
   bool close = false;
   bool redraw = false;
+  KeyEvent keypad;  // a keypad key, an arrow unless its digit follows as text
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_TEXTINPUT) {
+      keypad = {};
+    } else if (keypad.scan != 0) {
+      keys.push_back(keypad);
+      keypad = {};
+    }
     switch (event.type) {
       case SDL_TEXTINPUT: AppendText(event.text.text, keys); break;
       case SDL_KEYDOWN:
         if (const KeyEvent key = KeyWithoutText(event.key.keysym); key.ch != 0 || key.scan != 0) {
           keys.push_back(key);
+        } else {
+          keypad = KeypadKey(event.key.keysym.sym);
         }
         break;
       case SDL_QUIT: close = true; break;
@@ -309,6 +336,7 @@ void DesktopWindow::PumpEvents(std::vector<KeyEvent>& keys) {
       default: break;
     }
   }
+  if (keypad.scan != 0) keys.push_back(keypad);
   // A close request comes as a window event and a quit event together: one ESC for both.
   if (close && impl_->visible) keys.push_back({27, 0});
   if (!redraw || !impl_->visible) return;

@@ -2,6 +2,7 @@
 // pixel against the probe's PNG dump, unscaled, scaled by whole factors and letterboxed; typed
 // keys as old key codes; focus, title, hide and show; the close request as ESC; the probe without
 // a display.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -127,12 +128,17 @@ TEST_F(WindowTest, TypedKeysArriveAsOldKeyCodes) {
            "Up", "Left", "Down", "Right", "Home", "End", "Prior", "Next", "Insert", "Delete", "F1",
            "F9"});
   Xdotool({"type", "--delay", "20", "øÆå"});
-  Xdotool({"key", "F10"});
+  // The keypad: arrows and editing keys, digits with Num Lock.
+  Xdotool({"key", "--delay", "20", "KP_Home", "KP_Up", "KP_Page_Up", "KP_Left", "KP_Right", "KP_End",
+           "KP_Down", "KP_Page_Down", "KP_Insert", "KP_Delete"});
+  Xdotool({"key", "--delay", "20", "Num_Lock", "KP_8", "KP_Decimal", "Num_Lock", "F10"});
   const Keys expected = {{'a', 0}, {'Z', 0}, {'1', 0}, {' ', 0}, {13, 0}, {27, 0}, {8, 0}, {9, 0},
                          {3, 0}, {26, 0}, {13, 0}, {0, 72}, {0, 75}, {0, 80}, {0, 77}, {0, 71},
                          {0, 79}, {0, 73}, {0, 81}, {0, 82}, {0, 83}, {0, 59}, {0, 67},
-                         {0x9B, 0}, {0x92, 0}, {0x86, 0}, {0, 68}};
-  EXPECT_EQ(WaitKeys(expected.size()), expected);
+                         {0x9B, 0}, {0x92, 0}, {0x86, 0},
+                         {0, 71}, {0, 72}, {0, 73}, {0, 75}, {0, 77}, {0, 79}, {0, 80}, {0, 81},
+                         {0, 82}, {0, 83}, {'8', 0}, {'.', 0}, {0, 68}};
+  EXPECT_THAT(WaitKeys(expected.size()), ::testing::ElementsAreArray(expected));
   EXPECT_EQ(probe_.Wait(10000ms), 0) << "F10 ends the probe";
 }
 
