@@ -2,6 +2,7 @@
 // listener on a loopback port. The bytes must arrive as UTF-8 with CR LF and the form feed; no
 // default destination and a refused job must fail the write.
 #include "platform/print_service.h"
+#include "platform/system_host.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -186,6 +187,19 @@ TEST_F(PrintService, RefusedJobFailsTheWriteThatEndsIt) {
   const std::string again = "Igen\r\n\f";
   EXPECT_TRUE(printer.Write(again));
   EXPECT_EQ(listener_.WaitFor(again.size()), again);
+}
+
+TEST_F(PrintService, SystemHostPrintsThroughIt) {
+  ASSERT_EQ(Command({"lpadmin", "-d", "vomber"}), 0);
+  std::FILE* out = std::fopen("/dev/null", "w");
+  std::FILE* in = std::fopen("/dev/null", "r");
+  auto host = platform::CreateSystemHostOn(out, in, "xterm");
+  const std::string page = "V\x91rdier\r\n\f";
+  EXPECT_TRUE(host->PrinterWrite(page));
+  EXPECT_EQ(listener_.WaitFor(page.size() + 1), "V\u00e6rdier\r\n\f");
+  host.reset();
+  std::fclose(out);
+  std::fclose(in);
 }
 
 }  // namespace
