@@ -20,9 +20,9 @@ constexpr char kSpace = ' ';
 
 // Code page 865: \x86 is "a ring".
 constexpr std::string_view kCollisionMessage =
-    "To vomber er i samme punkt: simuleringen er stoppet, tast <ENTER>";
+    "To vomber i samme punkt - stop, tast <ENTER>";
 constexpr std::string_view kOverflowMessage =
-    "Et tal er uden for omr\x86" "det: simuleringen er stoppet, tast <ENTER>";
+    "Tal uden for omr\x86" "det - stop, tast <ENTER>";
 constexpr std::string_view kBoundsMessage =
     "KS kan ikke tegnes: xmin, xmax, ymin eller fyx er uden for omr\x86" "det, tast <ENTER>";
 
@@ -109,13 +109,15 @@ void LeaveRun() {
 // One short line saying why the run stopped, and a key.
 void ReportStop(std::string_view message) {
   if (graphicsRun) {
-    // Above the frame and its ticks, on the whole screen, in plain colour.
+    // Centred above the frame and its ticks, on the whole screen, in plain colour.
     const plot::KsState& ks = plot::Ks();
     plot::SetViewPort(0, 0, plot::GetMaxX(), plot::GetMaxY(), true);
     plot::SetWriteMode(plot::CopyPut);
     plot::SetColor(kYellow);
+    const int left = (plot::GetMaxX() + 1 - 8 * static_cast<int>(message.size())) / 2;
     const int top = ks.ksTop / 2 - 8;
-    plot::OutTextXY(ks.ksLeft, static_cast<std::int16_t>(top < 0 ? 0 : top), message);
+    plot::OutTextXY(static_cast<std::int16_t>(left < 0 ? 0 : left),
+                    static_cast<std::int16_t>(top < 0 ? 0 : top), message);
   } else {
     console::WriteLn(message);
   }

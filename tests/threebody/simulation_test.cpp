@@ -199,9 +199,11 @@ TEST_F(SimulationTest, CoincidingBodiesStopTheRunWithTheLastFiniteState) {
   AtTheEnd("x");
   RunToReturn([] { RunSimulation(); });
   EXPECT_EQ(host.Polls(), 0u);
-  EXPECT_TRUE(HasLabel("To vomber er i samme punkt", 14));
+  EXPECT_TRUE(HasLabel("To vomber i samme punkt", 14));
   const auto& labels = plot::Device().labels;
   EXPECT_LT(labels.back().y + 8, plot::Ks().ksTop - 10);  // above the frame and its ticks
+  EXPECT_GE(labels.back().x, 0);                           // and whole on the screen
+  EXPECT_LE(labels.back().x + 8 * static_cast<int>(labels.back().text.size()), 640);
   EXPECT_TRUE(SameBits(params.stopdata.x1, params.x1));
   EXPECT_TRUE(SameBits(params.stopdata.vy1, params.vy1));
   EXPECT_EQ(params.stopdata.t, 0.0L);
@@ -213,7 +215,7 @@ TEST_F(SimulationTest, OverflowStopsATextListingWithALine) {
   params.m1 = 1e37L;
   AtTheEnd("x");
   RunToReturn([] { RunSimulation(); });
-  EXPECT_EQ(Row(4).substr(0, 30), "Et tal er uden for omr\x86" "det: si");
+  EXPECT_EQ(Row(4).substr(0, 30), "Tal uden for omr\x86" "det - stop, t");
   EXPECT_TRUE(SameBits(params.stopdata.x2, params.x2));
   EXPECT_EQ(params.stopdata.t, 0.0L);
 }
@@ -224,7 +226,7 @@ TEST_F(SimulationTest, RelativeFrameWithBodiesOneAndTwoTogetherIsRefused) {
   AtTheEnd("x");
   RunToReturn([] { RunSimulation(); });
   EXPECT_EQ(host.Polls(), 0u);
-  EXPECT_TRUE(HasLabel("To vomber er i samme punkt", 14));
+  EXPECT_TRUE(HasLabel("To vomber i samme punkt", 14));
 }
 
 TEST_F(SimulationTest, UnusableBoundsRefuseTheRunBeforeGraphics) {
