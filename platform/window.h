@@ -32,8 +32,9 @@ class DesktopWindow {
   void Present(const Framebuffer& framebuffer);
 
   // Drains the window's events. Keys are appended as old key codes (text input as code page
-  // 865, other keys as 13, 27, 8 or 0 + scan code); closing the window while it is shown
-  // appends ESC. A resize or expose re-presents the last framebuffer.
+  // 865; Enter, Esc, Backspace, Tab and Ctrl+letter as 13, 27, 8, 9 and 1-26; other keys as
+  // 0 + scan code); closing the window while it is shown appends ESC. A resize or expose
+  // re-presents the last framebuffer.
   void PumpEvents(std::vector<KeyEvent>& keys);
 
  private:
