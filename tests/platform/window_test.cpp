@@ -60,6 +60,7 @@ class WindowTest : public ::testing::Test {
     ASSERT_TRUE(probe_.Start({WINDOW_PROBE_PATH, dir_ + "/picture.png", dir_ + "/keys.txt", kTitle, "40000"}));
     ASSERT_TRUE(winx::WaitUntil([&] { return (id_ = winx::FindWindow("vomber vindue").value_or("")) != ""; }))
         << "the probe's window was never mapped";
+    ASSERT_TRUE(winx::WaitUntil([&] { return winx::FocusedWindow() == id_; })) << "no keyboard focus";
     ASSERT_TRUE(plot::ReadPng(dir_ + "/picture.png", picture_));
   }
 
@@ -113,9 +114,9 @@ class WindowTest : public ::testing::Test {
   platform::Framebuffer picture_;
 };
 
-TEST_F(WindowTest, ShowsThePictureUnscaledWithTitleAndFocus) {
+// The fixture has already seen the window take the keyboard focus.
+TEST_F(WindowTest, ShowsThePictureUnscaledWithItsTitle) {
   EXPECT_EQ(WaitPicture(picture_, 640, 480, 1, 0, 0), "");
-  EXPECT_EQ(winx::FocusedWindow(), id_);
   EXPECT_NE(winx::Query({"xprop", "-id", id_, "_NET_WM_NAME"}).find(std::string("\"") + kTitle + "\""),
             std::string::npos);
 }
