@@ -143,7 +143,7 @@ void Derivatives() {
     w.raw[k] = w.q[k] * w.r[k];
   }
   StoreAll(w.D, np);
-  for (int i = 1; i <= n; ++i) w.Dt[i][i] = 1.0L;  // a body's unused term on itself stays finite
+  for (int i = 1; i <= n; ++i) w.Dt[i][i] = 1.0L;  // never read; the table is whole
   for (int k = 0; k < np; ++k) {
     if (!(w.D[k] > 0.0L)) return LiteralDerivatives(n);  // two bodies at one point
     w.Dt[w.pi[k]][w.pj[k]] = w.Dt[w.pj[k]][w.pi[k]] = w.D[k];
@@ -156,7 +156,8 @@ void Derivatives() {
     if (w.Gm[j] == 0.0L) continue;  // adds exactly zero
     const long double gm = w.Gm[j], xj = w.X[j], yj = w.Y[j];
     const BodyArray& Dj = w.Dt[j];
-    for (int i = 1; i <= n; ++i) {  // the term of i = j is never stored
+    for (int i = 1; i <= n; ++i) {
+      if (i == j) continue;
       w.sx[i] = w.ax[i] + (gm * (xj - w.X[i])) / Dj[i];
       w.sy[i] = w.ay[i] + (gm * (yj - w.Y[i])) / Dj[i];
     }
