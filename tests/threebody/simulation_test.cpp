@@ -73,6 +73,30 @@ TEST_F(SimulationTest, MarkerDrawnTwiceLeavesThePictureAsItWas) {
   EXPECT_EQ(Pixels(), before);
 }
 
+TEST_F(SimulationTest, MarkerIsFourLinesWithTipsOnTheCircle) {
+  DrawFrame();
+  const Real6 x = 0.3L, y = -0.2L, r = 0.05L, d = r / sqrtl(2.0L);
+  DrawMarker(x, y, r, d, 11);
+  const std::vector<std::uint8_t> star = Pixels();
+  DrawFrame();
+  plot::SetColor(11);
+  plot::WorldMoveTo(x - d, y - d);
+  plot::WorldLineTo(x + d, y + d);
+  plot::WorldMoveTo(x - d, y + d);
+  plot::WorldLineTo(x + d, y - d);
+  plot::WorldMoveTo(x - r, y);
+  plot::WorldLineTo(x + r, y);
+  plot::WorldMoveTo(x, y + r);
+  plot::WorldLineTo(x, y - r);
+  EXPECT_EQ(star, Pixels());
+  // The centre lies on all four lines: drawn four times by exclusive or, it keeps its colour.
+  const plot::KsState& ks = plot::Ks();
+  const int cx = ks.ksLeft + static_cast<int>(real6::Round((x - ks.ksXmin) * ks.ksXscale));
+  const int cy = ks.ksBottom - static_cast<int>(real6::Round((y - ks.ksYmin) * ks.ksYscale));
+  EXPECT_EQ(plot::Device().At(cx, cy), 0);
+  EXPECT_EQ(plot::Device().At(cx + 3, cy), 11);
+}
+
 TEST_F(SimulationTest, MarkersCrossingTheFrameLeaveOnlyTheirLastPlaces) {
   // A window narrower than the orbit: the markers cross the frame's lines, leave the window at
   // the top and bottom and come back; all three bodies are markers.
