@@ -35,8 +35,10 @@ bool DevicePoint(Real6 x, Real6 y, std::int16_t& X, std::int16_t& Y) {
   const long double dy = static_cast<long double>(ks.ksHeight) -
                          RoundEven((static_cast<long double>(y) - ks.ksYmin) * ks.ksYscale + 1.0L);
   if (!Fits16(dx) || !Fits16(dy)) return false;
-  X = static_cast<std::int16_t>(dx);
-  Y = static_cast<std::int16_t>(dy);
+  // Both are whole already; lrintl converts without the control-word switch that a plain cast
+  // from long double costs on the x87, which stalls right after a simulation step.
+  X = static_cast<std::int16_t>(std::lrintl(dx));
+  Y = static_cast<std::int16_t>(std::lrintl(dy));
   return true;
 }
 
@@ -86,7 +88,7 @@ void WorldCircle(Real6 x, Real6 y, Real6 r) {
   if (!DevicePoint(x, y, X, Y)) return;
   const long double R = RoundEven(static_cast<long double>(r) * Ks().ksXscale);
   if (!(R >= 0.0L && R <= std::numeric_limits<std::uint16_t>::max())) return;
-  Circle(X, Y, static_cast<std::uint16_t>(R));
+  Circle(X, Y, static_cast<std::uint16_t>(std::lrintl(R)));
 }
 
 }  // namespace plot
