@@ -203,18 +203,17 @@ bool RunOneStep() {
 }  // namespace
 
 void DrawMarker(Real6 x, Real6 y, Real6 r, Real6 d, std::uint8_t colour) {
-  // Each corner coordinate is computed and rounded once; the lines share them.
-  const Real6 left = x - d, right = x + d, below = y - d, above = y + d;
-  const Real6 tipLeft = x - r, tipRight = x + r, tipUp = y + r, tipDown = y - r;
+  // Each coordinate is rounded as it is passed. Computing them next to the calls is measurably
+  // faster than computing the shared corners once up front.
   plot::SetColor(colour);
-  plot::WorldMoveTo(left, below);
-  plot::WorldLineTo(right, above);
-  plot::WorldMoveTo(left, above);
-  plot::WorldLineTo(right, below);
-  plot::WorldMoveTo(tipLeft, y);
-  plot::WorldLineTo(tipRight, y);
-  plot::WorldMoveTo(x, tipUp);
-  plot::WorldLineTo(x, tipDown);
+  plot::WorldMoveTo(x - d, y - d);
+  plot::WorldLineTo(x + d, y + d);
+  plot::WorldMoveTo(x - d, y + d);
+  plot::WorldLineTo(x + d, y - d);
+  plot::WorldMoveTo(x - r, y);
+  plot::WorldLineTo(x + r, y);
+  plot::WorldMoveTo(x, y + r);
+  plot::WorldLineTo(x, y - r);
 }
 
 void WritePositions() {
