@@ -22,6 +22,13 @@ bool pointerValid = true;
 // every call. One pixel per body per step goes through here.
 long double RoundEven(long double v) { return std::rintl(v); }
 
+// A whole number within 16 bits, narrowed through double (exact for it): a plain cast from long
+// double switches the x87 control word, which stalls right after a simulation step, and lrintl
+// is a library call here.
+std::int16_t WholeToInt16(long double v) {
+  return static_cast<std::int16_t>(static_cast<int>(static_cast<double>(v)));
+}
+
 bool Fits16(long double v) {
   return v >= std::numeric_limits<std::int16_t>::min() &&
          v <= std::numeric_limits<std::int16_t>::max();  // false for NaN
@@ -35,10 +42,8 @@ bool DevicePoint(Real6 x, Real6 y, std::int16_t& X, std::int16_t& Y) {
   const long double dy = static_cast<long double>(ks.ksHeight) -
                          RoundEven((static_cast<long double>(y) - ks.ksYmin) * ks.ksYscale + 1.0L);
   if (!Fits16(dx) || !Fits16(dy)) return false;
-  // Both are whole already; lrintl converts without the control-word switch that a plain cast
-  // from long double costs on the x87, which stalls right after a simulation step.
-  X = static_cast<std::int16_t>(std::lrintl(dx));
-  Y = static_cast<std::int16_t>(std::lrintl(dy));
+  X = WholeToInt16(dx);
+  Y = WholeToInt16(dy);
   return true;
 }
 
@@ -88,7 +93,7 @@ void WorldCircle(Real6 x, Real6 y, Real6 r) {
   if (!DevicePoint(x, y, X, Y)) return;
   const long double R = RoundEven(static_cast<long double>(r) * Ks().ksXscale);
   if (!(R >= 0.0L && R <= std::numeric_limits<std::uint16_t>::max())) return;
-  Circle(X, Y, static_cast<std::uint16_t>(std::lrintl(R)));
+  Circle(X, Y, static_cast<std::uint16_t>(static_cast<int>(static_cast<double>(R))));
 }
 
 }  // namespace plot
