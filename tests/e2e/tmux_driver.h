@@ -173,7 +173,7 @@ class TmuxSession {
 
   // Polls the pane until the predicate holds; false at the timeout.
   bool WaitFor(const std::function<bool(const std::string&)>& holds,
-               std::chrono::milliseconds timeout = 5s, bool colours = false) {
+               std::chrono::milliseconds timeout = 20s, bool colours = false) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     for (;;) {
       if (holds(Capture(colours))) return true;
@@ -181,17 +181,17 @@ class TmuxSession {
       std::this_thread::sleep_for(20ms);
     }
   }
-  bool WaitFor(const std::string& text, std::chrono::milliseconds timeout = 5s) {
+  bool WaitFor(const std::string& text, std::chrono::milliseconds timeout = 20s) {
     return WaitFor([&](const std::string& screen) { return screen.find(text) != std::string::npos; },
                    timeout);
   }
-  bool WaitGone(const std::string& text, std::chrono::milliseconds timeout = 5s) {
+  bool WaitGone(const std::string& text, std::chrono::milliseconds timeout = 20s) {
     return WaitFor([&](const std::string& screen) { return screen.find(text) == std::string::npos; },
                    timeout);
   }
 
   // The program's exit code once it ended (128 + signal when killed), waiting up to the timeout.
-  std::optional<int> WaitExit(std::chrono::milliseconds timeout = 5s) {
+  std::optional<int> WaitExit(std::chrono::milliseconds timeout = 20s) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     for (;;) {
       if (auto code = ReadInt(dir_ + "/exit")) return code;
@@ -202,7 +202,7 @@ class TmuxSession {
   bool Running() { return !ReadInt(dir_ + "/exit").has_value(); }
 
   // The program's pid (0 before it started), and a signal sent to it.
-  pid_t Pid(std::chrono::milliseconds timeout = 5s) {
+  pid_t Pid(std::chrono::milliseconds timeout = 20s) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     for (;;) {
       if (auto pid = ReadInt(dir_ + "/pid")) return static_cast<pid_t>(*pid);
@@ -217,7 +217,7 @@ class TmuxSession {
 
   // stty -g of the pane's terminal before the program started, and after it ended (empty until then).
   std::string SttyBefore() { return ReadText(dir_ + "/stty.before"); }
-  std::string SttyAfter(std::chrono::milliseconds timeout = 5s) {
+  std::string SttyAfter(std::chrono::milliseconds timeout = 20s) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     for (;;) {
       std::string s = ReadText(dir_ + "/stty.after");

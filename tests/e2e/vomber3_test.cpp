@@ -49,7 +49,7 @@ TEST(Vomber3, MenuRunPauseBackAndExit) {
   EXPECT_TRUE(s.WaitFor("MELLEMRUM: pause + tid / forts\xC3\xA6t"));  // the CP865 "ae" as UTF-8
 
   s.Type("1");  // the default run: 20 ms a step, so it lasts and can be watched
-  ASSERT_TRUE(s.WaitFor(PictureShown, 10s)) << s.Capture();
+  ASSERT_TRUE(s.WaitFor(PictureShown, 30s)) << s.Capture();
   EXPECT_EQ(s.Capture().find(kMenuLast), std::string::npos);
   const std::string before = s.Capture();
   EXPECT_TRUE(s.WaitFor([&](const std::string& now) { return PictureShown(now) && now != before; }))

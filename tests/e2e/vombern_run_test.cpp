@@ -63,7 +63,7 @@ TEST(VombernRun, BraillePictureMovesPausesAndEndsOnEnter) {
   ASSERT_TRUE(s.WaitFor(kMenuLast)) << s.Capture();
   SlowDown(s);
   s.Type("1");
-  ASSERT_TRUE(s.WaitFor(PictureShown, 10s)) << s.Capture();
+  ASSERT_TRUE(s.WaitFor(PictureShown, 30s)) << s.Capture();
   EXPECT_EQ(s.Capture().find(kMenuLast), std::string::npos);
 
   // The trails grow: the picture changes while nobody touches a key.

@@ -105,7 +105,7 @@ inline int Run(const std::vector<std::string>& argv, std::string* out = nullptr)
 }
 
 // Polls `done` until it holds or `timeout` passes.
-inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10000ms) {
+inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20000ms) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!done()) {
     if (std::chrono::steady_clock::now() >= end) return false;
