@@ -1,13 +1,11 @@
 // The two data screens of vombern (bodies on Data 1; N, flags, time, KS and number format on
-// Data 2), and the small drawing helpers that every screen of the program shares.
+// Data 2), and the drawing helpers that every screen of the program uses.
 #pragma once
-
-#include <cstdint>
-#include <string_view>
 
 #include "console/crt.h"
 #include "console/numbers.h"
 #include "nbody/parameters.h"
+#include "screens/layout.h"
 
 namespace nbody {
 
@@ -16,41 +14,22 @@ void Data1Menu();
 void ShowData2();
 void Data2Menu();
 
-// Screen helpers: the upper data windows are blue, the lower menu windows green, text yellow.
-inline constexpr std::uint8_t kYellow = 14;
-inline constexpr std::uint8_t kBlack = 0;
-inline constexpr std::uint8_t kBlue = 1;
-inline constexpr std::uint8_t kGreen = 2;
-inline constexpr char kEnter = 13;
-inline constexpr char kEscape = 27;
-
-inline void OpenWindow(int top, int bottom, std::uint8_t background) {
-  console::Window(1, top, 80, bottom);
-  console::TextColor(kYellow);
-  console::TextBackground(background);
-  console::ClrScr();
-}
-
-inline void WriteAt(int column, int row, std::string_view text) {
-  console::GotoXY(column, row);
-  console::Write(text);
-}
-
-// "< >..." and the question mark of the menu key; the cursor waits behind it.
-inline void WriteMenuPrompt(int column, int row) {
-  WriteAt(column, row, "< >...");
-  console::Write('?');
-}
-
-inline void WriteBlanks(int count) {
-  for (int i = 0; i < count; ++i) console::Write(' ');
-}
+// The screen helpers both programs share, and the number format of this parameter set.
+using screens::IsMenuExit;
+using screens::kBlack;
+using screens::kBlue;
+using screens::kEnter;
+using screens::kEscape;
+using screens::kGreen;
+using screens::kYellow;
+using screens::OpenWindow;
+using screens::WriteAt;
+using screens::WriteBlanks;
+using screens::WriteMenuPrompt;
 
 // Every real on the screens and the printout uses the parameter set's number format.
 inline console::String255 Num(real6::Real6 value) {
   return console::FormatReal(value, params.talfelt, params.taldec);
 }
-
-inline bool IsMenuExit(char key) { return key == kEnter || key == kEscape; }
 
 }  // namespace nbody
