@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/edit.h"
+#include "screens/field_loop.h"
 
 namespace nbody {
 
@@ -55,7 +56,9 @@ void StopDataToStartData() {
   }
 }
 
+// The screen with its menu below.
 void DrawData1Menu() {
+  ShowData1();
   OpenLowerWindow();
   WriteAt(2, 2, "<ENTER> Tilbage til hovedmenu");
   WriteAt(2, 3, "<1>     Nye startdata for x,y");
@@ -65,6 +68,18 @@ void DrawData1Menu() {
   WriteAt(42, 4, "<4>     Nye data for rmin");
   if (params.N > 7) WriteAt(42, 6, "<6>     Data for flere vomber");
   WriteMenuPrompt(50, 7);
+}
+
+void ActOnData1Key(char key) {
+  switch (key) {
+    case '1': BodyLoop("*** Startdata for x,y ***", "x(", params.x, "y(", &params.y); break;
+    case '2': BodyLoop("*** Startdata for vx,vy ***", "vx(", params.vx, "vy(", &params.vy); break;
+    case '3': BodyLoop("*** Startdata for m ***", "m(", params.m, "", nullptr); break;
+    case '4': BodyLoop("*** Startdata for rmin ***", "rmin(", params.rmin, "", nullptr); break;
+    case '5': StopDataToStartData(); break;
+    case '6': params.dataside = static_cast<std::uint8_t>((params.dataside + 1) % PageCount()); break;
+    default: break;
+  }
 }
 
 // ---- Data 2 ----
@@ -106,21 +121,14 @@ void NPrompt() {
   params.dataside = 0;
 }
 
-// ymin centres the KS height (fyx times its width) on 0. A result beyond the range of Real6
-// would put an unusable edge into the data, so the old edge stays then.
-void RecomputeYmin() {
-  const real6::Real6 ymin = -(static_cast<long double>(params.xmax) - params.xmin) * params.fyx / 2.0L;
-  if (real6::Usable(ymin)) params.ymin = ymin;
-}
-
-std::uint8_t Toggled(std::uint8_t flag) { return flag == 0 ? 1 : 0; }
+void RecomputeYmin() { screens::RecomputeYmin(params.ymin, params.xmin, params.xmax, params.fyx); }
 
 void ActOnField(char menuKey, char key) {
   NBodyParameters& p = params;
   switch (menuKey) {
     case '2':
-      if (key == '1') p.fmrk = Toggled(p.fmrk);
-      if (key == '2') p.fgraf = Toggled(p.fgraf);
+      if (key == '1') p.fmrk = screens::Toggled(p.fmrk);
+      if (key == '2') p.fgraf = screens::Toggled(p.fgraf);
       break;
     case '3':
       if (key == '1') console::InputReal("tstart", p.tstart);
@@ -157,22 +165,16 @@ std::string_view FieldLoopTitle(char menuKey) {
   }
 }
 
-// A field loop: one key picks a field; only ENTER ends it.
+// A field loop: one key picks a field; only ENTER ends it. The flags' prompt has no dots.
 void FieldLoop(char menuKey) {
-  for (;;) {
-    OpenLowerWindow();
-    WriteAt(23, 1, FieldLoopTitle(menuKey));
-    WriteAt(15, 3, menuKey == '2' ? "Data nummer (ENTER = exit)" : "Data nummer (ENTER = exit)...");
-    const char key = console::ReadKey();
-    console::GotoXY(45, 3);
-    console::Write(key);
-    ActOnField(menuKey, key);
-    ShowData2();
-    if (key == kEnter) return;
-  }
+  screens::FieldLoop(FieldLoopTitle(menuKey),
+                     menuKey == '2' ? screens::kFlagPrompt : screens::kFieldPrompt, menuKey,
+                     ActOnField, ShowData2);
 }
 
+// The screen with its menu below.
 void DrawData2Menu() {
+  ShowData2();
   OpenLowerWindow();
   WriteAt(2, 2, "<ENTER> Tilbage til hovedmenu");
   WriteAt(2, 3, "<1>     Nye data for antal vomber");
@@ -181,6 +183,11 @@ void DrawData2Menu() {
   WriteAt(42, 3, "<4>     Nye data for KS");
   WriteAt(42, 4, "<5>     Nye data for andet");
   WriteMenuPrompt(50, 6);
+}
+
+void ActOnData2Key(char key) {
+  if (key == '1') NPrompt();
+  if (key >= '2' && key <= '5') FieldLoop(key);
 }
 
 }  // namespace
@@ -219,23 +226,7 @@ void ShowData1() {
   }
 }
 
-void Data1Menu() {
-  for (;;) {
-    ShowData1();
-    DrawData1Menu();
-    const char key = console::ReadKey();
-    switch (key) {
-      case '1': BodyLoop("*** Startdata for x,y ***", "x(", params.x, "y(", &params.y); break;
-      case '2': BodyLoop("*** Startdata for vx,vy ***", "vx(", params.vx, "vy(", &params.vy); break;
-      case '3': BodyLoop("*** Startdata for m ***", "m(", params.m, "", nullptr); break;
-      case '4': BodyLoop("*** Startdata for rmin ***", "rmin(", params.rmin, "", nullptr); break;
-      case '5': StopDataToStartData(); break;
-      case '6': params.dataside = static_cast<std::uint8_t>((params.dataside + 1) % PageCount()); break;
-      default: break;
-    }
-    if (IsMenuExit(key)) return;
-  }
-}
+void Data1Menu() { screens::RunMenu(DrawData1Menu, ActOnData1Key); }
 
 void ShowData2() {
   const NBodyParameters& p = params;
@@ -261,15 +252,6 @@ void ShowData2() {
   WriteIntegerValue(42, 17, "3.       sinke  = ", p.sinke);
 }
 
-void Data2Menu() {
-  for (;;) {
-    ShowData2();
-    DrawData2Menu();
-    const char key = console::ReadKey();
-    if (key == '1') NPrompt();
-    if (key >= '2' && key <= '5') FieldLoop(key);
-    if (IsMenuExit(key)) return;
-  }
-}
+void Data2Menu() { screens::RunMenu(DrawData2Menu, ActOnData2Key); }
 
 }  // namespace nbody

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/edit.h"
+#include "screens/field_loop.h"
 #include "threebody/screen.h"
 
 namespace threebody {
@@ -69,17 +70,7 @@ std::string_view BodyLoopTitle(char menuKey) {
 
 // A body loop: one key picks a body; only ENTER ends it.
 void BodyLoop(char menuKey) {
-  for (;;) {
-    OpenLowerWindow();
-    WriteAt(23, 1, BodyLoopTitle(menuKey));
-    WriteAt(15, 3, "Data nummer (ENTER = exit)...");
-    const char key = console::ReadKey();
-    console::GotoXY(45, 3);
-    console::Write(key);
-    EditBody(menuKey, key);
-    ShowData1();
-    if (key == kEnter) return;
-  }
+  screens::FieldLoop(BodyLoopTitle(menuKey), screens::kFieldPrompt, menuKey, EditBody, ShowData1);
 }
 
 // "Nye startdata = stopdata": the next run continues where the last one stopped.
@@ -101,7 +92,9 @@ void StopDataToStartData() {
   p.vy3 = s.vy3;
 }
 
+// The screen with its menu below.
 void DrawData1Menu() {
+  ShowData1();
   OpenLowerWindow();
   WriteAt(2, 2, "<ENTER> Tilbage til hovedmenu");
   WriteAt(2, 3, "<1>     Nye startdata for x,y");
@@ -112,6 +105,11 @@ void DrawData1Menu() {
   WriteMenuPrompt(50, 7);
 }
 
+void ActOnData1Key(char key) {
+  if (key >= '1' && key <= '4') BodyLoop(key);
+  if (key == '5') StopDataToStartData();
+}
+
 // ---- Data 2 ----
 
 void WriteInteger(int column, int row, std::string_view label, std::int32_t value) {
@@ -119,24 +117,17 @@ void WriteInteger(int column, int row, std::string_view label, std::int32_t valu
   console::Write(console::FormatInteger(value, 6));
 }
 
-// ymin centres the KS height (fyx times its width) on 0. A result beyond the range of Real6
-// would put an unusable edge into the data, so the old edge stays then.
-void RecomputeYmin() {
-  const Real6 ymin = -(params.xmax - params.xmin) * params.fyx / 2.0L;
-  if (real6::Usable(ymin)) params.ymin = ymin;
-}
-
-std::uint8_t Toggled(std::uint8_t flag) { return flag == 0 ? 1 : 0; }
+void RecomputeYmin() { screens::RecomputeYmin(params.ymin, params.xmin, params.xmax, params.fyx); }
 
 void ActOnField(char menuKey, char key) {
   ThreeBodyParameters& p = params;
   switch (menuKey) {
     case '1':
-      if (key == '1') p.fmrk1 = Toggled(p.fmrk1);
-      if (key == '2') p.fmrk2 = Toggled(p.fmrk2);
-      if (key == '3') p.fmrk3 = Toggled(p.fmrk3);
-      if (key == '4') p.fksrel = Toggled(p.fksrel);
-      if (key == '5') p.fgraf = Toggled(p.fgraf);
+      if (key == '1') p.fmrk1 = screens::Toggled(p.fmrk1);
+      if (key == '2') p.fmrk2 = screens::Toggled(p.fmrk2);
+      if (key == '3') p.fmrk3 = screens::Toggled(p.fmrk3);
+      if (key == '4') p.fksrel = screens::Toggled(p.fksrel);
+      if (key == '5') p.fgraf = screens::Toggled(p.fgraf);
       break;
     case '2':
       if (key == '1') console::InputReal("tstart", p.tstart);
@@ -174,22 +165,16 @@ std::string_view FieldLoopTitle(char menuKey) {
   }
 }
 
-// A field loop: one key picks a field; only ENTER ends it.
+// A field loop: one key picks a field; only ENTER ends it. The flags' prompt has no dots.
 void FieldLoop(char menuKey) {
-  for (;;) {
-    OpenLowerWindow();
-    WriteAt(23, 1, FieldLoopTitle(menuKey));
-    WriteAt(15, 3, menuKey == '1' ? "Data nummer (ENTER = exit)" : "Data nummer (ENTER = exit)...");
-    const char key = console::ReadKey();
-    console::GotoXY(45, 3);
-    console::Write(key);
-    ActOnField(menuKey, key);
-    ShowData2();
-    if (key == kEnter) return;
-  }
+  screens::FieldLoop(FieldLoopTitle(menuKey),
+                     menuKey == '1' ? screens::kFlagPrompt : screens::kFieldPrompt, menuKey,
+                     ActOnField, ShowData2);
 }
 
+// The screen with its menu below.
 void DrawData2Menu() {
+  ShowData2();
   OpenLowerWindow();
   WriteAt(2, 2, "<ENTER> Tilbage til hovedmenu");
   WriteAt(2, 3, "<1>     Nye data for flag");
@@ -197,6 +182,10 @@ void DrawData2Menu() {
   WriteAt(42, 3, "<3>     Nye data for KS");
   WriteAt(42, 4, "<4>     Nye data for andet");
   WriteMenuPrompt(50, 6);
+}
+
+void ActOnData2Key(char key) {
+  if (key >= '1' && key <= '4') FieldLoop(key);
 }
 
 }  // namespace
@@ -219,16 +208,7 @@ void ShowData1() {
   WriteValue(50, 9, "3.       rmin3  = ", p.rmin3);
 }
 
-void Data1Menu() {
-  for (;;) {
-    ShowData1();
-    DrawData1Menu();
-    const char key = console::ReadKey();
-    if (key >= '1' && key <= '4') BodyLoop(key);
-    if (key == '5') StopDataToStartData();
-    if (IsMenuExit(key)) return;
-  }
-}
+void Data1Menu() { screens::RunMenu(DrawData1Menu, ActOnData1Key); }
 
 void ShowData2() {
   const ThreeBodyParameters& p = params;
@@ -256,14 +236,6 @@ void ShowData2() {
   WriteInteger(42, 16, "3.       sinke  = ", p.sinke);
 }
 
-void Data2Menu() {
-  for (;;) {
-    ShowData2();
-    DrawData2Menu();
-    const char key = console::ReadKey();
-    if (key >= '1' && key <= '4') FieldLoop(key);
-    if (IsMenuExit(key)) return;
-  }
-}
+void Data2Menu() { screens::RunMenu(DrawData2Menu, ActOnData2Key); }
 
 }  // namespace threebody
