@@ -46,7 +46,9 @@ void EditRange(std::string_view title, std::string_view minLabel, real6::Real6& 
   console::InputReal(maxLabel, high);
 }
 
+// The screen with its menu below.
 void DrawRandomMenu() {
+  ShowRandomRanges();
   OpenWindow(19, 25, kGreen);
   WriteAt(2, 2, "<ENTER> Tilbage til hovedmenu");
   WriteAt(2, 3, "<1>     Nye data for xrafmin,xrafmax");
@@ -55,6 +57,17 @@ void DrawRandomMenu() {
   WriteAt(42, 4, "<4>     Udf\x9Br rafling");
   WriteAt(42, 5, "               (gamle data slettes!)");
   WriteMenuPrompt(50, 6);
+}
+
+void ActOnRandomKey(char key) {
+  NBodyParameters& p = params;
+  switch (key) {
+    case '1': EditRange("*** Data for xrafmin,xrafmax ***", "xrafmin", p.xrafmin, "xrafmax", p.xrafmax); break;
+    case '2': EditRange("*** Data for vrafmin,vrafmax ***", "vrafmin", p.vrafmin, "vrafmax", p.vrafmax); break;
+    case '3': EditRange("*** Data for mrafmin,mrafmax ***", "mrafmin", p.mrafmin, "mrafmax", p.mrafmax); break;
+    case '4': GenerateBodies(); break;
+    default: break;
+  }
 }
 
 }  // namespace
@@ -89,21 +102,8 @@ void GenerateBodies() {
 }
 
 void RandomMenu() {
-  NBodyParameters& p = params;
-  p.raflet = 0;
-  for (;;) {
-    ShowRandomRanges();
-    DrawRandomMenu();
-    const char key = console::ReadKey();
-    switch (key) {
-      case '1': EditRange("*** Data for xrafmin,xrafmax ***", "xrafmin", p.xrafmin, "xrafmax", p.xrafmax); break;
-      case '2': EditRange("*** Data for vrafmin,vrafmax ***", "vrafmin", p.vrafmin, "vrafmax", p.vrafmax); break;
-      case '3': EditRange("*** Data for mrafmin,mrafmax ***", "mrafmin", p.mrafmin, "mrafmax", p.mrafmax); break;
-      case '4': GenerateBodies(); break;
-      default: break;
-    }
-    if (IsMenuExit(key)) return;
-  }
+  params.raflet = 0;
+  screens::RunMenu(DrawRandomMenu, ActOnRandomKey);
 }
 
 }  // namespace nbody

@@ -7,7 +7,7 @@
 
 #include "console/crt.h"
 #include "console/numbers.h"
-#include "console/printer.h"
+#include "screens/info_screen.h"
 #include "threebody/parameters.h"
 #include "threebody/screen.h"
 
@@ -15,37 +15,7 @@ namespace threebody {
 
 namespace {
 
-constexpr std::size_t kInfoLength = 65;
-constexpr std::string_view kNotConnected = "Printer er ikke tilsluttet, tast <ENTER>";
-
-void PadInfo() {
-  while (params.info.size() < kInfoLength) params.info += ' ';
-}
-
-void NewInfo() {
-  const console::PString<65> old = params.info;
-  WriteAt(27, 6, "(ENTER uden input = skip input)");
-  WriteAt(5, 3, "Skriv information om data (max ");
-  console::Write(console::FormatInteger(kInfoLength, 0));
-  console::Write(" tegn):");
-  console::GotoXY(5, 5);
-  params.info = console::ReadLine().view();
-  if (params.info.empty()) params.info = old;
-  PadInfo();
-}
-
-// The printout line by line; once the printer reports an error nothing more is sent.
-class Printout {
- public:
-  bool Line(std::string_view text = {}) {
-    if (ok_) ok_ = console::PrinterWriteLn(text);
-    return ok_;
-  }
-  bool Ok() const { return ok_; }
-
- private:
-  bool ok_ = true;
-};
+using screens::Printout;
 
 std::string Value(std::string_view label, Real6 v) {
   return std::string(label) + std::string(Num(v).view());
@@ -55,9 +25,7 @@ std::string Pair(std::string_view label, Real6 a, Real6 b) {
   return std::string(label) + std::string(Num(a).view()) + "," + std::string(Num(b).view()) + ")";
 }
 
-std::string Integer(std::string_view label, std::int32_t v) {
-  return std::string(label) + std::string(console::FormatInteger(v, 6).view());
-}
+std::string Integer(std::string_view label, std::int32_t v) { return screens::IntegerLine(label, v); }
 
 void PrintBodies(Printout& out) {
   const ThreeBodyParameters& p = params;
@@ -101,61 +69,30 @@ void PrintScalars(Printout& out) {
   out.Line(Integer("       sinke  = ", p.sinke));
 }
 
-void ReportPrinter() {
-  WriteAt(5, 4, kNotConnected);
-  params.key = console::ReadKey();
+void PrintLines(Printout& out) {
+  PrintBodies(out);
+  PrintScalars(out);
 }
+
+// A printer that gives up on the way counts as one that is not there; the key that closes the
+// message stays in the parameter set's key.
+constexpr screens::InfoScreen kInfoScreen{
+    .title = "              *** Information og udskrift af data for 3 Vomber ***",
+    .printTitle = "                          *** Data for 3 Vomber ***",
+    .info = &params.info,
+    .bibliotek = &params.bibliotek,
+    .filnavn = &params.filnavn,
+    .printData = PrintLines,
+    .brokenMessage = "Printer er ikke tilsluttet, tast <ENTER>",
+    .key = &params.key,
+};
 
 }  // namespace
 
-void ShowInfo() {
-  OpenWindow(1, 18, kBlue);
-  WriteAt(1, 1, "              *** Information og udskrift af data for 3 Vomber ***");
-  WriteAt(5, 4, "Information om data:");
-  WriteAt(5, 6, params.info);
-}
+void ShowInfo() { screens::ShowInfo(kInfoScreen); }
 
-void PrintData() {
-  Printout out;
-  if (!out.Line()) {
-    ReportPrinter();
-    return;
-  }
-  out.Line("                          *** Data for 3 Vomber ***");
-  out.Line();
-  out.Line();
-  out.Line("  Bibliotek: " + std::string(params.bibliotek.view()));
-  out.Line("  Filnavn: " + std::string(params.filnavn.view()));
-  out.Line("  " + std::string(params.info.view()));
-  out.Line();
-  out.Line();
-  PrintBodies(out);
-  PrintScalars(out);
-  // The form feed stands on a line of its own. A printer that gives up on the way is reported
-  // the same way as one that was never there, not ignored.
-  if (!out.Line("\f")) ReportPrinter();
-}
+void PrintData() { screens::PrintData(kInfoScreen); }
 
-void InfoMenu() {
-  for (;;) {
-    ShowInfo();
-    OpenWindow(19, 25, kGreen);
-    WriteAt(2, 2, "<ENTER> Tilbage til hovedmenu");
-    WriteAt(2, 3, "<1>     Start print");
-    WriteAt(2, 4, "<2>     Ny information om data");
-    WriteMenuPrompt(50, 6);
-    const char key = console::ReadKey();
-    if (key == '1') {
-      console::ClrScr();
-      PrintData();
-    }
-    if (key == '2') {
-      console::ClrScr();
-      NewInfo();
-    }
-    ShowInfo();
-    if (IsMenuExit(key)) return;
-  }
-}
+void InfoMenu() { screens::InfoMenu(kInfoScreen); }
 
 }  // namespace threebody
