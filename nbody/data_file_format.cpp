@@ -4,68 +4,23 @@
 
 #include "console/text_file.h"
 #include "nbody/data_files.h"
+#include "screens/data_file_format.h"
 
 namespace nbody {
 
-namespace {
-
-constexpr std::size_t kInfoColumns = 65;
-
-void WriteReals(console::TextFileWriter& w, std::initializer_list<Real6> values) {
-  bool first = true;
-  for (Real6 v : values) {
-    if (!first) w.Blank();
-    w.Real(v);
-    first = false;
-  }
-}
-
-// Reads the values of the format in order: each number followed by one dropped character, the
-// last one not; a real beyond the range of Real6 marks the reading failed.
-class FieldReader {
- public:
-  explicit FieldReader(std::string_view bytes) : reader_(bytes) {}
-  console::String255 Info() {
-    const console::String255 info = reader_.ReadString(kInfoColumns);
-    reader_.SkipChar();
-    return info;
-  }
-  std::int32_t Integer() {
-    const std::int32_t v = reader_.ReadInteger();
-    reader_.SkipChar();
-    return v;
-  }
-  Real6 Real(bool last = false) {
-    const Real6 v = reader_.ReadReal();
-    if (!real6::Usable(v)) usable_ = false;
-    if (!last) reader_.SkipChar();
-    return v;
-  }
-  bool Ok() const { return reader_.Ok() && usable_; }
-
- private:
-  console::TextFileReader reader_;
-  bool usable_ = true;
-};
-
-std::uint8_t Low8(std::int32_t v) { return static_cast<std::uint8_t>(v & 0xFF); }
-
-}  // namespace
+using screens::FieldReader;
+using screens::WriteReals;
 
 std::string FormatDataFile(const NBodyParameters& p) {
   console::TextFileWriter w;
-  for (std::size_t i = p.info.size(); i < kInfoColumns; ++i) w.Blank();
-  w.Text(p.info);
-  w.LineEnd();
+  screens::WriteInfoLine(w, p.info);
   w.Integer(p.N);
   w.LineEnd();
   for (int k = 1; k <= p.N; ++k, w.LineEnd()) WriteReals(w, {p.x[k], p.y[k]});
   for (int k = 1; k <= p.N; ++k, w.LineEnd()) WriteReals(w, {p.vx[k], p.vy[k]});
   for (int k = 1; k <= p.N; ++k, w.LineEnd()) WriteReals(w, {p.m[k]});
   for (int k = 1; k <= p.N; ++k, w.LineEnd()) WriteReals(w, {p.rmin[k]});
-  w.Integer(p.fmrk);
-  w.Blank();
-  w.Integer(p.fgraf);
+  screens::WriteIntegers(w, {p.fmrk, p.fgraf});
   w.LineEnd();
   WriteReals(w, {p.tstart, p.tstop, p.dt});
   w.LineEnd();
@@ -73,11 +28,7 @@ std::string FormatDataFile(const NBodyParameters& p) {
   w.LineEnd();
   WriteReals(w, {p.fyx});
   w.LineEnd();
-  w.Integer(p.talfelt);
-  w.Blank();
-  w.Integer(p.taldec);
-  w.Blank();
-  w.Integer(p.sinke);
+  screens::WriteIntegers(w, {p.talfelt, p.taldec, p.sinke});
   w.LineEnd();
   WriteReals(w, {p.xrafmin, p.xrafmax});
   w.LineEnd();
@@ -104,8 +55,8 @@ bool ParseDataFile(std::string_view bytes, NBodyParameters& p) {
   }
   for (int k = 1; k <= p.N; ++k) p.m[k] = r.Real();
   for (int k = 1; k <= p.N; ++k) p.rmin[k] = r.Real();
-  p.fmrk = Low8(r.Integer());
-  p.fgraf = Low8(r.Integer());
+  p.fmrk = r.Low8();
+  p.fgraf = r.Low8();
   p.tstart = r.Real();
   p.tstop = r.Real();
   p.dt = r.Real();
@@ -113,8 +64,8 @@ bool ParseDataFile(std::string_view bytes, NBodyParameters& p) {
   p.xmax = r.Real();
   p.ymin = r.Real();
   p.fyx = r.Real();
-  p.talfelt = static_cast<std::int8_t>(Low8(r.Integer()));
-  p.taldec = static_cast<std::int8_t>(Low8(r.Integer()));
+  p.talfelt = static_cast<std::int8_t>(r.Low8());
+  p.taldec = static_cast<std::int8_t>(r.Low8());
   p.sinke = static_cast<std::uint16_t>(r.Integer() & 0xFFFF);
   p.xrafmin = r.Real();
   p.xrafmax = r.Real();

@@ -2,64 +2,19 @@
 // reading it back with the old text-file token rules into a parameter set.
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 
 #include "console/text_file.h"
+#include "screens/data_file_format.h"
 #include "threebody/data_files.h"
 
 namespace threebody {
 
 namespace {
 
-constexpr std::size_t kInfoColumns = 65;
-
-void WriteReals(console::TextFileWriter& w, std::initializer_list<Real6> values) {
-  bool first = true;
-  for (const Real6 v : values) {
-    if (!first) w.Blank();
-    w.Real(v);
-    first = false;
-  }
-}
-
-void WriteIntegers(console::TextFileWriter& w, std::initializer_list<std::int32_t> values) {
-  bool first = true;
-  for (const std::int32_t v : values) {
-    if (!first) w.Blank();
-    w.Integer(v);
-    first = false;
-  }
-}
-
-// Reads the values of the format in order: each number followed by one dropped character, the
-// last one not. The reader marks itself failed for a token that does not convert or a real
-// beyond the range of Real6.
-class FieldReader {
- public:
-  explicit FieldReader(std::string_view bytes) : reader_(bytes) {}
-  console::String255 Info() {
-    const console::String255 info = reader_.ReadString(kInfoColumns);
-    reader_.SkipChar();
-    return info;
-  }
-  std::int32_t Integer(bool last = false) {
-    const std::int32_t v = reader_.ReadInteger();
-    if (!last) reader_.SkipChar();
-    return v;
-  }
-  std::uint8_t Low8() { return static_cast<std::uint8_t>(Integer() & 0xFF); }
-  Real6 Real() {
-    const Real6 v = reader_.ReadReal();
-    if (!real6::Usable(v)) usable_ = false;
-    reader_.SkipChar();
-    return v;
-  }
-  bool Ok() const { return reader_.Ok() && usable_; }
-
- private:
-  console::TextFileReader reader_;
-  bool usable_ = true;
-};
+using screens::FieldReader;
+using screens::kInfoColumns;
+using screens::WriteIntegers;
+using screens::WriteReals;
 
 // A data file is text with at least one number after its information line. Without this an
 // empty file, or one of NUL bytes, would load as an all-zero set and wipe every value.
@@ -76,9 +31,7 @@ bool LooksLikeADataFile(std::string_view bytes) {
 
 std::string FormatDataFile(const ThreeBodyParameters& p) {
   console::TextFileWriter w;
-  for (std::size_t i = p.info.size(); i < kInfoColumns; ++i) w.Blank();
-  w.Text(p.info);
-  w.LineEnd();
+  screens::WriteInfoLine(w, p.info);
   WriteReals(w, {p.x1, p.y1});
   w.LineEnd();
   WriteReals(w, {p.x2, p.y2});
