@@ -1,81 +1,29 @@
-// The fixture of the vomber3 program tests: a scripted host attached to the console and the
-// graphics device, the defaults set, and helpers that read whole rows of the text screen.
+// The fixture of the vomber3 program tests: the shared screen fixture with vomber3's defaults,
+// and its row helpers.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <string>
 #include <string_view>
 
-#include "console/crt.h"
+#include "tests/common/screen_fixture.h"
 #include "threebody/parameters.h"
-#include "platform/scripted_host.h"
-#include "plot/graph.h"
 
 namespace threebody::test {
 
-class ScreenTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    console::Attach(host);
-    plot::Attach(host);
-    SetDefaults();
-  }
-
-  // Runs a screen until the key script runs out, so the screen shows what the last wait showed.
-  template <typename Screen>
-  void RunUntilScriptEnds(Screen screen) {
-    try {
-      screen();
-      ADD_FAILURE() << "the screen returned before the script ran out";
-    } catch (const platform::ScriptExhausted&) {
-    }
-  }
-
-  // Runs a screen that must return before the script runs out.
-  template <typename Screen>
-  void RunToReturn(Screen screen) {
-    try {
-      screen();
-    } catch (const platform::ScriptExhausted&) {
-      ADD_FAILURE() << "the script ran out before the screen returned";
-    }
-  }
-
-  platform::ScriptedHost host;
+// What the shared fixtures need of the program.
+struct Program {
+  static void SetDefaults() { threebody::SetDefaults(); }
+  static ThreeBodyParameters& Params() { return params; }
+  static constexpr std::string_view kTempDirPattern = "/tmp/vb3testXXXXXX";
 };
 
-// The 80 characters of a screen row.
-inline std::string Row(int row) {
-  std::string text;
-  for (int column = 1; column <= 80; ++column)
-    text += static_cast<char>(console::Screen().At(column, row).ch);
-  return text;
-}
+using ScreenTest = vomber::test::ScreenTest<Program>;
 
-// A row as it should read: the text at its column, blanks elsewhere.
-inline std::string Expected(std::initializer_list<std::pair<int, std::string_view>> parts) {
-  std::string text(80, ' ');
-  for (const auto& [column, part] : parts) text.replace(column - 1, part.size(), part);
-  return text;
-}
-
-inline std::string Blank() { return std::string(80, ' '); }
-
-// Every row of a screen range, joined by line feeds, for a readable failure message.
-inline std::string Rows(int first, int last) {
-  std::string text;
-  for (int row = first; row <= last; ++row) text += Row(row) + "\n";
-  return text;
-}
-
-inline std::string BlankRows(int first, int last) {
-  std::string text;
-  for (int row = first; row <= last; ++row) text += Blank() + "\n";
-  return text;
-}
-
-inline std::uint8_t Fg(int column, int row) { return console::Screen().At(column, row).fg; }
-inline std::uint8_t Bg(int column, int row) { return console::Screen().At(column, row).bg; }
+using vomber::test::Bg;
+using vomber::test::Blank;
+using vomber::test::BlankRows;
+using vomber::test::Expected;
+using vomber::test::Fg;
+using vomber::test::Row;
+using vomber::test::Rows;
 
 }  // namespace threebody::test
