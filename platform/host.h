@@ -51,6 +51,11 @@ class Host {
   // Presents what changed, then waits; input arriving meanwhile is queued.
   virtual void Delay(std::uint16_t milliseconds) = 0;
 
+  // True when the next Delay or KeyWaiting may present, so that a program keeping drawing work
+  // back brings the picture up to date first; false promises that neither presents before the
+  // next KeyWaiting has run. Called once per simulation step, so it must be nearly free.
+  virtual bool FrameDue() = 0;
+
   // The printer: code page 865 bytes in the printer's own order (CR LF line ends, form feeds).
   // False is an I/O error (no printer, or the print service refused the job).
   virtual bool PrinterWrite(std::string_view bytes) = 0;

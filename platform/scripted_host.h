@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/host.h"
 
@@ -27,6 +29,7 @@ class ScriptedHost final : public Host {
   void Enter(int afterPolls = 0) { Press({13, 0}, afterPolls); }
   void Escape(int afterPolls = 0) { Press({27, 0}, afterPolls); }
   std::size_t KeysLeft() const { return keys_.size(); }
+  void ClearKeys() { keys_.clear(); }
 
   void SetAdapter(GraphicsAdapter adapter) { adapter_ = adapter; }
   void SetPrinterConnected(bool connected) { printerConnected_ = connected; }
@@ -34,6 +37,16 @@ class ScriptedHost final : public Host {
   void FailPrinterFromWrite(int index) { failPrinterFrom_ = index; }
   const std::string& Printed() const { return printed_; }
   int PrinterWrites() const { return printerWrites_; }
+
+  // FrameDue answers true on every nth call (0: never, 1: always; 16 at the start), or at random
+  // once in about `oneIn` calls from a seed. A true answer holds until the next Delay or
+  // KeyWaiting, which then presents.
+  void SetFrameDueEvery(int n);
+  void SetFrameDueRandomly(std::uint64_t seed, int oneIn);
+  // Called at every presentation: each WaitKey (before it takes a key), each Delay of more than
+  // 0 ms, and the Delay or KeyWaiting after a FrameDue that answered true.
+  void SetPresentObserver(std::function<void()> observer) { observer_ = std::move(observer); }
+  std::uint64_t Presentations() const { return presentations_; }
 
   std::uint64_t VirtualMillis() const { return virtualMillis_; }
   std::uint64_t Polls() const { return polls_; }
@@ -47,7 +60,8 @@ class ScriptedHost final : public Host {
   void GraphicsModeChanged() override { ++graphicsModeChanges_; }
   KeyEvent WaitKey() override;
   bool KeyWaiting() override;
-  void Delay(std::uint16_t milliseconds) override { virtualMillis_ += milliseconds; }
+  void Delay(std::uint16_t milliseconds) override;
+  bool FrameDue() override;
   bool PrinterWrite(std::string_view bytes) override;
   std::uint64_t TimeOfDayMicros() override;
 
@@ -65,6 +79,14 @@ class ScriptedHost final : public Host {
   std::uint64_t virtualMillis_ = 0;
   std::uint64_t clockCalls_ = 0;
   std::uint64_t polls_ = 0;
+  void Present();
+  int frameEvery_ = 16;         // FrameDue's period; 0: never
+  int frameOneIn_ = 0;          // > 0: FrameDue at random instead
+  std::uint64_t frameCalls_ = 0;
+  std::uint64_t frameRandom_ = 0;
+  bool frameHeld_ = false;      // the last FrameDue said true and nothing presented since
+  std::uint64_t presentations_ = 0;
+  std::function<void()> observer_;
   int graphicsModeChanges_ = 0;
   const TextScreen* text_ = nullptr;
   const Framebuffer* graphics_ = nullptr;

@@ -63,6 +63,7 @@ class SystemHost final : public Host {
   KeyEvent WaitKey() override;
   bool KeyWaiting() override;
   void Delay(std::uint16_t milliseconds) override;
+  bool FrameDue() override;
   bool PrinterWrite(std::string_view bytes) override { return printer_.Write(bytes); }
   std::uint64_t TimeOfDayMicros() override { return WallClockMicros(); }
 
@@ -74,6 +75,7 @@ class SystemHost final : public Host {
  private:
   bool Changed() const;
   void Present();
+  std::uint64_t PacingClock();
   void TakeOver();
   void Wait(int timeoutMs);
   void Drain();
@@ -96,6 +98,10 @@ class SystemHost final : public Host {
   std::unique_ptr<DesktopWindow> window_;
   PrintService printer_;
   Pacer pacer_;
+  // The clock read of the last FrameDue, which the next Delay and KeyWaiting reuse until a
+  // presentation, so that they decide on the very time that FrameDue answered for.
+  std::uint64_t frameDueClock_ = 0;
+  bool frameDueClockHeld_ = false;
   KeyQueue queue_;
   std::vector<KeyEvent> incoming_;
   // What was presented last.
@@ -140,6 +146,7 @@ void SystemHost::TakeOver() {
 }
 
 void SystemHost::Present() {
+  frameDueClockHeld_ = false;
   TakeOver();
   if (!Changed()) return;
   const bool graphics = graphics_ && graphics_->graphicsMode;
@@ -191,9 +198,22 @@ void SystemHost::Wait(int timeoutMs) {
   Drain();
 }
 
+// A frame is due by the pacing clock; one clock read, kept for the Delay and KeyWaiting after.
+bool SystemHost::FrameDue() {
+  frameDueClock_ = MonotonicNanos();
+  frameDueClockHeld_ = true;
+  return pacer_.FrameDue(frameDueClock_);
+}
+
+// The time that pacing decides on: the read of the last FrameDue while it holds, else a new one.
+std::uint64_t SystemHost::PacingClock() {
+  return frameDueClockHeld_ ? frameDueClock_ : MonotonicNanos();
+}
+
 bool SystemHost::KeyWaiting() {
   if (!queue_.Empty()) return true;
-  const std::uint64_t now = MonotonicNanos();
+  const std::uint64_t now = PacingClock();
+  frameDueClockHeld_ = false;
   if (!pacer_.PollDue(now)) return false;
   if (pacer_.FrameDue(now)) Present();
   Wait(0);
@@ -201,6 +221,7 @@ bool SystemHost::KeyWaiting() {
 }
 
 KeyEvent SystemHost::WaitKey() {
+  frameDueClockHeld_ = false;
   for (;;) {
     Present();
     if (!queue_.Empty()) return queue_.Pop();
@@ -209,7 +230,7 @@ KeyEvent SystemHost::WaitKey() {
 }
 
 void SystemHost::Delay(std::uint16_t milliseconds) {
-  std::uint64_t now = MonotonicNanos();
+  std::uint64_t now = PacingClock();
   // A short delay per step must not present per step: only at the frame rate.
   if (pacer_.FrameDue(now) || milliseconds * 1'000'000ULL >= Pacer::kFramePeriod) Present();
   const std::uint64_t end = now + milliseconds * 1'000'000ULL;
@@ -219,6 +240,7 @@ void SystemHost::Delay(std::uint16_t milliseconds) {
     now = MonotonicNanos();
     if (pacer_.FrameDue(now) && Changed()) Present();
   }
+  if (milliseconds > 0) frameDueClockHeld_ = false;
 }
 
 void SystemHost::EndProgram() {

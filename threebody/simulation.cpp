@@ -1,7 +1,9 @@
 // The run loop of vomber3 with its pause, its ways out and its stops on a fault, the start
-// picture, the drawing of each step and the text listing.
+// picture, the drawing of each step (markers kept back until the picture can be seen) and the
+// text listing.
 #include "threebody/simulation.h"
 
+#include <array>
 #include <cmath>
 #include <string_view>
 
@@ -55,23 +57,126 @@ void DrawBody(std::uint8_t fmrk, Real6 x, Real6 y, Real6 rmin, Real6 d, std::uin
   }
 }
 
+// ---- Pending markers ------------------------------------------------------------------------
+// Exclusive-or drawing commutes: erasing a marker where the framebuffer shows it and drawing it
+// where it is now gives the pixels of all the erases and draws of the steps in between, as long
+// as nothing is drawn in plain colour on those pixels meanwhile. So a moving marker only notes
+// its new place, and the pairs kept back are drawn (flushed) before the picture can be seen
+// (the host presents it, or waits for a key) and before a trail pixel or a text may land on one
+// of them. Drawing the markers of every step made up most of the price of a displayed run.
+
+struct PendingMarker {
+  bool pending = false;
+  Real6 xDrawn, yDrawn;    // where the framebuffer shows the marker
+  Real6 xWanted, yWanted;  // where it stands by now
+  Real6 rmin, d;
+  std::uint8_t colour = 0;
+  double reachX = 0.0, reachY = 0.0;  // of the nearness test, without the rounding term
+};
+
+struct PendingMarkers {
+  std::array<PendingMarker, 3> body;
+  int count = 0;                             // bodies with a pair kept back
+  long double slackX = 0.0L, slackY = 0.0L;  // two pixels in world units
+  bool defer = true;
+};
+PendingMarkers pendingMarkers;
+
+// A new run keeps nothing back; its world window sets the slack of the nearness test.
+void ClearPendingMarkers() {
+  PendingMarkers& pm = pendingMarkers;
+  for (PendingMarker& m : pm.body) m.pending = false;
+  pm.count = 0;
+}
+
+void SetMarkerSlack() {
+  const plot::KsState& ks = plot::Ks();
+  pendingMarkers.slackX = 2.0L / ks.ksXscale;
+  pendingMarkers.slackY = 2.0L / ks.ksYscale;
+}
+
+// Every pair kept back, in body order, as the steps would have drawn it.
+void FlushMarkers() {
+  PendingMarkers& pm = pendingMarkers;
+  if (pm.count == 0) return;
+  for (PendingMarker& m : pm.body) {
+    if (!m.pending) continue;
+    DrawMarker(m.xDrawn, m.yDrawn, m.rmin, m.d, m.colour);
+    DrawMarker(m.xWanted, m.yWanted, m.rmin, m.d, m.colour);
+    m.pending = false;
+  }
+  pm.count = 0;
+}
+
+// A marker's pixels lie within |rmin| of its centre, widened by the rounding of its end points
+// to Real6 (at most (|centre| + |rmin|) * 2^-40) and by a pixel for the rounding of both points
+// to device pixels. The reach takes twice the slack and a relative margin that covers the
+// rounding of the test's own double arithmetic.
+void SetReach(PendingMarker& m) {
+  const PendingMarkers& pm = pendingMarkers;
+  const long double r = fabsl(m.rmin);
+  constexpr long double kMargin = 1.0L + 0x1p-30L;
+  m.reachX = static_cast<double>((r + r * 0x1p-38L + pm.slackX) * kMargin);
+  m.reachY = static_cast<double>((r + r * 0x1p-38L + pm.slackY) * kMargin);
+}
+
+// Whether the marker about (mx, my) may cover the pixel of the point (px, py); anything not
+// finite counts as near. In double, as the values are doubles and the test runs every step.
+inline bool MayCover(const PendingMarker& m, Real6 mx, Real6 my, Real6 px, Real6 py) {
+  const double cx = mx.AsDouble(), cy = my.AsDouble();
+  if (std::fabs(px.AsDouble() - cx) > m.reachX + std::fabs(cx) * 0x1p-38) return false;
+  return !(std::fabs(py.AsDouble() - cy) > m.reachY + std::fabs(cy) * 0x1p-38);
+}
+
+// A pixel drawn in plain colour at (x, y) would not commute with a pair kept back there.
+bool NearPendingMarker(Real6 x, Real6 y) {
+  const PendingMarkers& pm = pendingMarkers;
+  if (pm.count == 0) return false;
+  for (const PendingMarker& m : pm.body) {
+    if (m.pending && (MayCover(m, m.xDrawn, m.yDrawn, x, y) || MayCover(m, m.xWanted, m.yWanted, x, y)))
+      return true;
+  }
+  return false;
+}
+
 // A marker moves: the old one erased, the new one drawn. At the very same place the two draws
 // cancel pixel for pixel, so both are left out (body 1 in the relative frame, a body at rest).
-void MoveMarker(Real6 xold, Real6 yold, Real6 x, Real6 y, Real6 rmin, Real6 d, std::uint8_t colour) {
+// Kept back, a move from where the marker was wanted last only moves the wanted place.
+void MoveMarker(int body, Real6 xold, Real6 yold, Real6 x, Real6 y, Real6 rmin, Real6 d,
+                std::uint8_t colour) {
   if (SameBits(xold, x) && SameBits(yold, y)) return;
-  DrawMarker(xold, yold, rmin, d, colour);
-  DrawMarker(x, y, rmin, d, colour);
+  PendingMarkers& pm = pendingMarkers;
+  if (!pm.defer) {
+    DrawMarker(xold, yold, rmin, d, colour);
+    DrawMarker(x, y, rmin, d, colour);
+    return;
+  }
+  PendingMarker& m = pm.body[body];
+  if (m.pending) {
+    if (SameBits(m.xWanted, xold) && SameBits(m.yWanted, yold)) {
+      m.xWanted = x;
+      m.yWanted = y;
+      return;
+    }
+    FlushMarkers();  // an erase elsewhere: what was kept back goes first
+  }
+  m = PendingMarker{true, xold, yold, x, y, rmin, d, colour};
+  SetReach(m);
+  ++pm.count;
 }
 
 // One body of a step: a moving marker, or one more pixel of its trail.
-void StepBody(std::uint8_t fmrk, Real6 xold, Real6 yold, Real6 x, Real6 y, Real6 rmin, Real6 d,
-              std::uint8_t colour) {
+void StepBody(int body, std::uint8_t fmrk, Real6 xold, Real6 yold, Real6 x, Real6 y, Real6 rmin,
+              Real6 d, std::uint8_t colour) {
   if (fmrk == 1) {
-    MoveMarker(xold, yold, x, y, rmin, d, colour);
+    MoveMarker(body, xold, yold, x, y, rmin, d, colour);
   } else {
+    if (NearPendingMarker(x, y)) FlushMarkers();
     plot::WorldPutPixel(x, y, colour);
   }
 }
+
+// ---- The run ---------------------------------------------------------------------------------
 
 // The relative frame of the stop positions into xrel3, yrel3, r12; None when it can be drawn.
 StepFault RelativeFrameOfStop() {
@@ -102,12 +207,14 @@ StepFault DrawStartPicture() {
 
 // Back to the text screen, whichever way the run ends.
 void LeaveRun() {
+  FlushMarkers();
   if (graphicsRun) plot::RestoreCrtMode();
   graphicsRun = false;
 }
 
 // One short line saying why the run stopped, and a key.
 void ReportStop(std::string_view message) {
+  FlushMarkers();
   if (graphicsRun) {
     // Centred above the frame and its ticks, on the whole screen, in plain colour.
     const plot::KsState& ks = plot::Ks();
@@ -135,6 +242,7 @@ bool Pause() {
     p.key = console::ReadKey();
     return !IsMenuExit(p.key);
   }
+  FlushMarkers();  // the text is drawn in plain colour, and the picture is seen
   const plot::KsState& ks = plot::Ks();
   const Real6 px = ks.ksXmin + ks.ksXrange * 0.05L;
   const Real6 py = ks.ksYmin + ks.ksYrange * 0.05L;
@@ -156,6 +264,7 @@ bool StartRun() {
   CopyStartToStop();
   console::ClrScr();
   graphicsRun = false;
+  ClearPendingMarkers();
   if (p.fgraf != 1) {
     WritePositions();
     return true;
@@ -170,6 +279,7 @@ bool StartRun() {
     return false;
   }
   plot::DrawKS(p.xmin, p.xmax, p.ymin, p.ymax, p.talfelt, p.taldec);
+  SetMarkerSlack();
   graphicsRun = true;
   plot::SetWriteMode(plot::XorPut);
   if (const StepFault fault = DrawStartPicture(); fault != StepFault::None) {
@@ -192,8 +302,11 @@ bool RunOneStep() {
     ReportFault(fault);
     return false;
   }
+  // The picture is brought up to date when the host may present it in the delay or key test.
+  if (graphicsRun && (console::CurrentHost().FrameDue() || p.sinke > 0)) FlushMarkers();
   console::Delay(p.sinke);
   if (!console::KeyPressed()) return true;
+  FlushMarkers();
   p.key = console::ReadKey();
   if (IsMenuExit(p.key)) return false;
   if (p.key == kSpace) return Pause();
@@ -244,18 +357,18 @@ StepFault DrawStep() {
     return StepFault::None;
   }
   if (p.fksrel == 0) {
-    StepBody(p.fmrk1, p.xold1, p.yold1, s.x1, s.y1, p.rmin1, p.d1, p.col1);
-    StepBody(p.fmrk2, p.xold2, p.yold2, s.x2, s.y2, p.rmin2, p.d2, p.col2);
-    StepBody(p.fmrk3, p.xold3, p.yold3, s.x3, s.y3, p.rmin3, p.d3, p.col3);
+    StepBody(0, p.fmrk1, p.xold1, p.yold1, s.x1, s.y1, p.rmin1, p.d1, p.col1);
+    StepBody(1, p.fmrk2, p.xold2, p.yold2, s.x2, s.y2, p.rmin2, p.d2, p.col2);
+    StepBody(2, p.fmrk3, p.xold3, p.yold3, s.x3, s.y3, p.rmin3, p.d3, p.col3);
     return StepFault::None;
   }
   // The old frame was the new one of the step before, already found usable.
   ToRelativeFrame(p.xold1, p.yold1, p.xold2, p.yold2, p.xold3, p.yold3, p.xrel3old, p.yrel3old,
                   p.r12old);
   if (const StepFault fault = RelativeFrameOfStop(); fault != StepFault::None) return fault;
-  StepBody(p.fmrk1, p.xr1, 0.0L, p.xr1, 0.0L, p.rmin1, p.d1, p.col1);
-  StepBody(p.fmrk2, p.xr1 + p.r12old, 0.0L, p.xr1 + p.r12, 0.0L, p.rmin2, p.d2, p.col2);
-  StepBody(p.fmrk3, p.xrel3old, p.yrel3old, p.xrel3, p.yrel3, p.rmin3, p.d3, p.col3);
+  StepBody(0, p.fmrk1, p.xr1, 0.0L, p.xr1, 0.0L, p.rmin1, p.d1, p.col1);
+  StepBody(1, p.fmrk2, p.xr1 + p.r12old, 0.0L, p.xr1 + p.r12, 0.0L, p.rmin2, p.d2, p.col2);
+  StepBody(2, p.fmrk3, p.xrel3old, p.yrel3old, p.xrel3, p.yrel3, p.rmin3, p.d3, p.col3);
   return StepFault::None;
 }
 
@@ -268,8 +381,14 @@ void RunSimulation() {
       return;
     }
   }
+  FlushMarkers();
   p.key = console::ReadKey();
   LeaveRun();
+}
+
+void DeferMarkers(bool on) {
+  FlushMarkers();
+  pendingMarkers.defer = on;
 }
 
 }  // namespace threebody

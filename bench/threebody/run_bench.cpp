@@ -14,8 +14,11 @@ namespace {
 
 using threebody::params;
 
+// The system host presents about 60 frames a second, one every few ten thousand steps; the
+// argument is the number of steps per frame (1: every step, as a worst case).
 void BM_DefaultRunDisplayed(benchmark::State& state) {
   platform::ScriptedHost host;
+  host.SetFrameDueEvery(static_cast<int>(state.range(0)));
   console::Attach(host);
   plot::Attach(host);
   threebody::SetDefaults();
@@ -27,7 +30,7 @@ void BM_DefaultRunDisplayed(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(params.stopdata);
 }
-BENCHMARK(BM_DefaultRunDisplayed)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DefaultRunDisplayed)->Arg(20000)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DefaultRunComputeOnly(benchmark::State& state) {
   threebody::SetDefaults();

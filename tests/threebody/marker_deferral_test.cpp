@@ -1,0 +1,208 @@
+// Markers kept back until the picture can be seen: at every presentation, every pause and at the
+// end of a run the framebuffer and its labels are, bit for bit, those of the same run drawing
+// every marker at once; over random start data with markers crossing each other, trails, the
+// frame's lines and the window's edges, in the plain and the relative frame.
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "screen_fixture.h"
+#include "threebody/shell.h"
+#include "threebody/simulation.h"
+
+namespace threebody::test {
+namespace {
+
+struct Picture {
+  bool graphicsMode = false;
+  std::vector<std::uint8_t> pixels;
+  std::vector<platform::TextLabel> labels;
+};
+
+Picture Snapshot() {
+  const platform::Framebuffer& fb = plot::Device();
+  return Picture{fb.graphicsMode, fb.pixels, fb.labels};
+}
+
+bool SameLabels(const std::vector<platform::TextLabel>& a, const std::vector<platform::TextLabel>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].color != b[i].color || a[i].text != b[i].text)
+      return false;
+  }
+  return true;
+}
+
+bool SamePicture(const Picture& a, const Picture& b) {
+  return a.graphicsMode == b.graphicsMode && a.pixels == b.pixels && SameLabels(a.labels, b.labels);
+}
+
+bool SameStop(const StopData& a, const StopData& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// One random run: its start data, its key script and when the host finds a frame due.
+struct Case {
+  unsigned seed = 0;
+  int frameOneIn = 0;  // 0: never due, only pauses and the end are seen
+  std::vector<std::pair<int, std::string>> keys;  // after so many polls, these keys
+};
+
+// Bodies in and around a window of random size, close enough to pass each other and the
+// trails; some cases with a massive body or a fast one that leaves the window for a while.
+Case Arrange(unsigned seed) {
+  std::mt19937 gen(seed);
+  auto uniform = [&](long double lo, long double hi) {
+    return lo + (hi - lo) * static_cast<long double>(gen()) / 4294967296.0L;
+  };
+  ThreeBodyParameters& p = params;
+  SetDefaults();
+  const long double half = uniform(0.4L, 2.0L);
+  p.xmin = uniform(-half - 0.3L, -half + 0.3L);
+  p.xmax = p.xmin + 2.0L * half;
+  p.fyx = uniform(0.5L, 1.0L);
+  p.ymin = -(p.xmax - p.xmin) * p.fyx / 2.0L;
+  for (Real6* v : {&p.x1, &p.y1, &p.x2, &p.y2, &p.x3, &p.y3}) *v = uniform(-0.9L, 0.9L);
+  for (Real6* v : {&p.vx1, &p.vy1, &p.vx2, &p.vy2, &p.vx3, &p.vy3}) *v = uniform(-4.0L, 4.0L);
+  p.m1 = uniform(0.1L, 2.0L);
+  p.m2 = uniform(0.1L, 2.0L);
+  p.m3 = gen() % 3 == 0 ? 0.0L : uniform(0.0L, 1.0L);
+  p.dt = uniform(0.0005L, 0.003L);
+  p.tstart = uniform(-1.0L, 1.0L);
+  const int steps = 300 + static_cast<int>(gen() % 900);
+  p.tstop = p.tstart + p.dt * steps;
+  const std::uint8_t marks[] = {1, 1, 0, 2};
+  for (std::uint8_t* f : {&p.fmrk1, &p.fmrk2, &p.fmrk3}) *f = marks[gen() % 4];
+  for (Real6* r : {&p.rmin1, &p.rmin2, &p.rmin3}) *r = gen() % 8 == 0 ? 0.0L : uniform(0.003L, 0.15L);
+  const std::uint8_t frames[] = {0, 0, 1, 7};
+  p.fksrel = frames[gen() % 4];
+  p.xr1 = uniform(-1.0L, 0.5L);
+  p.sinke = gen() % 10 == 0 ? 1 : 0;
+
+  Case c;
+  c.seed = seed;
+  const int rates[] = {0, 3, 40, 300};
+  c.frameOneIn = rates[gen() % 4];
+  // Pauses (SPACE, then the key that goes on), now and then a break-off, then the end's key.
+  for (int polls = static_cast<int>(gen() % 60); polls < steps; polls += 1 + static_cast<int>(gen() % 150)) {
+    const int what = static_cast<int>(gen() % 12);
+    if (what == 0) {
+      c.keys.push_back({polls, std::string(1, gen() % 2 ? '\r' : '\x1b')});
+      break;
+    }
+    c.keys.push_back({polls, what == 1 ? " \x1b" : (what == 2 ? "q" : " x")});
+  }
+  c.keys.push_back({1 << 30, "x"});
+  return c;
+}
+
+class MarkerDeferralTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    ASSERT_TRUE(CheckGraphics());
+  }
+  void TearDown() override {
+    DeferMarkers(true);
+    host.SetPresentObserver(nullptr);
+    host.SetFrameDueEvery(16);
+  }
+
+  void Script(const Case& c) {
+    int at = 0;
+    for (const auto& [polls, keys] : c.keys) {
+      host.Type(keys, polls - at);
+      at = polls;
+    }
+    if (c.frameOneIn > 0) {
+      host.SetFrameDueRandomly(c.seed * 7919u + 1u, c.frameOneIn);
+    } else {
+      host.SetFrameDueEvery(0);
+    }
+  }
+
+  // The run that `arrange` sets up (data, keys, frames), first with every marker drawn at once,
+  // keeping every presentation, then with markers kept back, compared at every presentation
+  // and at the end.
+  template <typename Arrange>
+  void CompareRuns(const std::string& name, Arrange arrange) {
+    std::vector<Picture> seen;
+    host.ClearKeys();
+    arrange();
+    DeferMarkers(false);
+    host.SetPresentObserver([&] { seen.push_back(Snapshot()); });
+    std::uint64_t version = plot::Device().version;
+    RunToReturn([] { RunSimulation(); });
+    referenceDraws += plot::Device().version - version;
+    const Picture end = Snapshot();
+    const StopData stop = params.stopdata;
+
+    host.ClearKeys();
+    arrange();
+    DeferMarkers(true);
+    std::size_t index = 0;
+    int mismatches = 0;
+    host.SetPresentObserver([&] {
+      if (index < seen.size() && !SamePicture(Snapshot(), seen[index]) && mismatches++ == 0)
+        ADD_FAILURE() << name << ": presentation " << index << " differs";
+      ++index;
+    });
+    version = plot::Device().version;
+    RunToReturn([] { RunSimulation(); });
+    deferredDraws += plot::Device().version - version;
+    EXPECT_EQ(index, seen.size()) << name;
+    EXPECT_TRUE(SamePicture(Snapshot(), end)) << name << ": the end differs";
+    EXPECT_TRUE(SameStop(params.stopdata, stop)) << name;
+    presentations += index;
+  }
+
+  std::uint64_t referenceDraws = 0, deferredDraws = 0, presentations = 0;
+};
+
+TEST_F(MarkerDeferralTest, RandomRunsShowThePictureOfTheRunDrawingEveryMarker) {
+  for (unsigned seed = 1; seed <= 48; ++seed) {
+    CompareRuns("case " + std::to_string(seed), [&] { Script(Arrange(seed)); });
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(presentations, 400u);
+  // The point of it: most of the drawing of the markers is left out.
+  EXPECT_LT(deferredDraws * 3, referenceDraws);
+}
+
+// The defaults: body 3's trail circles body 1's marker at a fifth of the pair's distance, and in
+// the relative frame the trail is drawn next to the still marker of body 1, the whole time.
+TEST_F(MarkerDeferralTest, TrailAroundAMarkerAndTheRelativeFrame) {
+  for (const std::uint8_t frame : {0, 1}) {
+    for (const int oneIn : {0, 25}) {
+      CompareRuns("frame " + std::to_string(frame) + " one in " + std::to_string(oneIn), [&] {
+        SetDefaults();
+        params.sinke = 0;
+        params.fksrel = frame;
+        params.tstop = 1.5L;
+        host.Type(" x", 700);
+        host.Type("x", 1 << 30);
+        if (oneIn > 0) host.SetFrameDueRandomly(99, oneIn); else host.SetFrameDueEvery(0);
+      });
+    }
+  }
+  EXPECT_LT(deferredDraws * 3, referenceDraws);
+}
+
+// A run stopped by an overflow a thousand steps on (body 3 runs out of range) shows its message
+// with the markers as they last stood.
+TEST_F(MarkerDeferralTest, FaultMessageOverTheLastMarkers) {
+  CompareRuns("overflow", [&] {
+    SetDefaults();
+    params.sinke = 0;
+    params.vx3 = 1.6e38L;
+    host.SetFrameDueEvery(0);
+    host.Type("x", 1 << 30);
+  });
+  EXPECT_GT(params.stopdata.t, 1.0L);
+  bool message = false;
+  for (const platform::TextLabel& l : plot::Device().labels) message = message || l.text.starts_with("Tal uden");
+  EXPECT_TRUE(message);
+}
+
+}  // namespace
+}  // namespace threebody::test
