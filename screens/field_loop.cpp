@@ -1,8 +1,11 @@
-// The field loop that the Data screens of both programs run, and the recomputation of ymin after
-// a change of the KS width or of fyx.
+// The field loop that the Data screens of both programs run, Data 2's field groups with their
+// shared edits, and the recomputation of ymin after a change of the KS width or of fyx.
 #include "screens/field_loop.h"
 
+#include <array>
+
 #include "console/crt.h"
+#include "console/edit.h"
 #include "screens/layout.h"
 
 namespace screens {
@@ -20,6 +23,29 @@ void FieldLoop(std::string_view title, std::string_view prompt, char menuKey,
     show();
     if (key == kEnter) return;
   }
+}
+
+void Data2FieldLoop(char menuKey, char flagsKey, void (*act)(char menuKey, char key),
+                    void (*show)()) {
+  static constexpr std::array<std::string_view, 4> kTitles = {
+      "*** Nye data for flag (toggle) ***", "*** Nye data for tid ***",
+      "*** Nye data for KS ***", "*** Nye data for andet ***"};
+  const int group = menuKey - flagsKey;
+  if (group < 0 || group >= static_cast<int>(kTitles.size())) return;
+  FieldLoop(kTitles[static_cast<std::size_t>(group)], group == 0 ? kFlagPrompt : kFieldPrompt,
+            menuKey, act, show);
+}
+
+void EditTime(char key, real6::Real6& tstart, real6::Real6& tstop, real6::Real6& dt) {
+  if (key == '1') console::InputReal("tstart", tstart);
+  if (key == '2') console::InputReal("tstop", tstop);
+  if (key == '3') console::InputReal("dt", dt);
+}
+
+void EditNumberFormat(char key, std::int8_t& talfelt, std::int8_t& taldec, std::uint16_t& sinke) {
+  if (key == '1') console::InputByte("talfelt", talfelt);
+  if (key == '2') console::InputByte("taldec", taldec);
+  if (key == '3') console::InputWord("sinke", sinke);
 }
 
 void RecomputeYmin(real6::Real6& ymin, real6::Real6 xmin, real6::Real6 xmax, real6::Real6 fyx) {

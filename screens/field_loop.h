@@ -1,5 +1,5 @@
-// The field loop of the data screens: one key at a time picks what to edit, until ENTER; and the
-// small edits the two programs' loops share (a flag toggled, ymin centred again).
+// The field loop of the data screens: one key at a time picks what to edit, until ENTER; Data 2's
+// four field groups; and the edits the two programs' loops share.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,15 @@ inline constexpr std::string_view kFlagPrompt = "Data nummer (ENTER = exit)";
 // ENTER ends the loop; Escape is a key like any other.
 void FieldLoop(std::string_view title, std::string_view prompt, char menuKey,
                void (*act)(char menuKey, char key), void (*show)());
+
+// Data 2's field loops: four groups on consecutive menu keys from flagsKey on (flags, time, KS,
+// other), each with its title; the flags' prompt has no dots.
+void Data2FieldLoop(char menuKey, char flagsKey, void (*act)(char menuKey, char key),
+                    void (*show)());
+
+// The edits of the time and "andet" groups, the same in both programs: keys 1-3.
+void EditTime(char key, real6::Real6& tstart, real6::Real6& tstop, real6::Real6& dt);
+void EditNumberFormat(char key, std::int8_t& talfelt, std::int8_t& taldec, std::uint16_t& sinke);
 
 // A flag becomes 1 when it is 0 and 0 for every other value.
 inline std::uint8_t Toggled(std::uint8_t flag) { return flag == 0 ? 1 : 0; }

@@ -129,11 +129,7 @@ void ActOnField(char menuKey, char key) {
       if (key == '4') p.fksrel = screens::Toggled(p.fksrel);
       if (key == '5') p.fgraf = screens::Toggled(p.fgraf);
       break;
-    case '2':
-      if (key == '1') console::InputReal("tstart", p.tstart);
-      if (key == '2') console::InputReal("tstop", p.tstop);
-      if (key == '3') console::InputReal("dt", p.dt);
-      break;
+    case '2': screens::EditTime(key, p.tstart, p.tstop, p.dt); break;
     case '3':
       if (key == '1') {
         console::InputReal("xmin", p.xmin);
@@ -147,30 +143,13 @@ void ActOnField(char menuKey, char key) {
         RecomputeYmin();
       }
       break;
-    case '4':
-      if (key == '1') console::InputByte("talfelt", p.talfelt);
-      if (key == '2') console::InputByte("taldec", p.taldec);
-      if (key == '3') console::InputWord("sinke", p.sinke);
-      break;
+    case '4': screens::EditNumberFormat(key, p.talfelt, p.taldec, p.sinke); break;
     default: break;
   }
 }
 
-std::string_view FieldLoopTitle(char menuKey) {
-  switch (menuKey) {
-    case '1': return "*** Nye data for flag (toggle) ***";
-    case '2': return "*** Nye data for tid ***";
-    case '3': return "*** Nye data for KS ***";
-    default: return "*** Nye data for andet ***";
-  }
-}
-
-// A field loop: one key picks a field; only ENTER ends it. The flags' prompt has no dots.
-void FieldLoop(char menuKey) {
-  screens::FieldLoop(FieldLoopTitle(menuKey),
-                     menuKey == '1' ? screens::kFlagPrompt : screens::kFieldPrompt, menuKey,
-                     ActOnField, ShowData2);
-}
+// A field loop: one key picks a field; only ENTER ends it. The flags are on menu key "1".
+void FieldLoop(char menuKey) { screens::Data2FieldLoop(menuKey, '1', ActOnField, ShowData2); }
 
 // The screen with its menu below.
 void DrawData2Menu() {
