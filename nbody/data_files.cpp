@@ -30,11 +30,7 @@ void FirstDataPage() { params.dataside = 0; }
 
 constexpr screens::DataFileScreen kDataFileScreen{
     .title = "                        *** Datafiler for N vomber ***",
-    .bibliotek = &params.bibliotek,
-    .bibliotekPrefix = &params.bibliotekPrefix,
-    .filnavn = &params.filnavn,
-    .info = &params.info,
-    .liststate = &params.liststate,
+    .texts = screens::FileTextsOf(params),
     .search = &directorySearch,
     .load = LoadDataFile,
     .allRealsUsable = AllRealsUsable,

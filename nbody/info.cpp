@@ -85,9 +85,7 @@ void PrintLines(Printout& out) {
 constexpr screens::InfoScreen kInfoScreen{
     .title = "              *** Information og udskrift af data for N Vomber ***",
     .printTitle = "                          *** Data for N Vomber ***",
-    .info = &params.info,
-    .bibliotek = &params.bibliotek,
-    .filnavn = &params.filnavn,
+    .texts = screens::FileTextsOf(params),
     .printData = PrintLines,
     .brokenMessage = "Udskriften blev afbrudt af printeren, tast <ENTER>",
     .key = nullptr,

@@ -21,6 +21,22 @@ inline constexpr std::size_t kInfoColumns = 65;
 // spacing still fit well within this.
 inline constexpr std::size_t kMaxDataFileBytes = 1 << 20;
 
+// The texts of a parameter set that name and describe its data file, as the data-file and
+// information screens show and change them.
+struct FileTexts {
+  console::PString<65>* bibliotek;        // data directory as typed
+  console::PString<66>* bibliotekPrefix;  // bibliotek and a backslash
+  console::PString<15>* filnavn;          // current data file name
+  console::PString<65>* info;             // information text, the file's first line
+  std::uint8_t* liststate;                // 1: the next list starts a new directory search
+};
+
+// Both parameter sets hold these under the same names.
+template <typename Parameters>
+constexpr FileTexts FileTextsOf(Parameters& p) {
+  return {&p.bibliotek, &p.bibliotekPrefix, &p.filnavn, &p.info, &p.liststate};
+}
+
 // The information text right-aligned in 65 columns, and its line end.
 void WriteInfoLine(console::TextFileWriter& w, std::string_view info);
 // Values with one blank between them; the line end is the caller's.

@@ -20,7 +20,7 @@ void AskFileName(const DataFileScreen& screen) {
   console::GotoXY(15, 3);
   WriteBlanks(69);
   WriteAt(15, 3, "Datafils navn : ");
-  *screen.filnavn = console::ReadLine().view();
+  *screen.texts.filnavn = console::ReadLine().view();
 }
 
 void LoadDialogue(const DataFileScreen& screen) {
@@ -28,10 +28,10 @@ void LoadDialogue(const DataFileScreen& screen) {
   WriteAt(31, 1, "*** Hent datafil ***");
   for (;;) {
     AskFileName(screen);
-    if (screen.filnavn->empty() || screen.load()) break;
+    if (screen.texts.filnavn->empty() || screen.load()) break;
   }
   if (screen.afterLoad != nullptr) screen.afterLoad();
-  *screen.liststate = 1;
+  *screen.texts.liststate = 1;
 }
 
 void ReportSaveFailure(std::string_view message) {
@@ -45,32 +45,32 @@ void SaveDialogue(const DataFileScreen& screen) {
   OpenLowerWindow();
   WriteAt(31, 1, "*** Gem datafil ***");
   AskFileName(screen);
-  if (!screen.filnavn->empty()) {
+  if (!screen.texts.filnavn->empty()) {
     if (!screen.allRealsUsable()) {
       // Such a file could never be loaded again. Code page 865: \x86 is "a ring".
       std::string message = "Kan ikke gemme ";
-      message += screen.filnavn->view();
+      message += screen.texts.filnavn->view();
       message += ": et tal er uden for omr\x86" "det, tast <ENTER>";
       ReportSaveFailure(message);
     } else if (const platform::FileFault fault = screen.save(); fault != platform::FileFault::None) {
-      ReportSaveFailure(console::SaveFailureMessage(*screen.filnavn, fault));
+      ReportSaveFailure(console::SaveFailureMessage(*screen.texts.filnavn, fault));
     }
   }
-  *screen.liststate = 1;
+  *screen.texts.liststate = 1;
 }
 
 void NewDirectory(const DataFileScreen& screen) {
   OpenLowerWindow();
-  const console::PString<65> old = *screen.bibliotek;
+  const console::PString<65> old = *screen.texts.bibliotek;
   WriteAt(30, 4, "(ENTER uden input = skip input)");
   WriteAt(5, 2, "Bibliotek (max ");
   console::Write(console::FormatInteger(65, 0));
   console::Write(" tegn): ");
-  *screen.bibliotek = console::ReadLine().view();
-  if (screen.bibliotek->empty()) *screen.bibliotek = old;
-  *screen.bibliotekPrefix = screen.bibliotek->view();
-  *screen.bibliotekPrefix += '\\';
-  *screen.liststate = 1;
+  *screen.texts.bibliotek = console::ReadLine().view();
+  if (screen.texts.bibliotek->empty()) *screen.texts.bibliotek = old;
+  *screen.texts.bibliotekPrefix = screen.texts.bibliotek->view();
+  *screen.texts.bibliotekPrefix += '\\';
+  *screen.texts.liststate = 1;
 }
 
 void DrawDataFileMenu() {
@@ -89,11 +89,11 @@ void ShowDataFiles(const DataFileScreen& screen) {
   OpenWindow(1, 20, kBlue);
   console::WriteLn(screen.title);
   console::Write("Bibliotek: ");
-  console::WriteLn(*screen.bibliotek);
-  console::Write(*screen.filnavn);
+  console::WriteLn(*screen.texts.bibliotek);
+  console::Write(*screen.texts.filnavn);
   console::Write("  ");
-  console::WriteLn(*screen.info);
-  console::WriteDirectoryList(*screen.bibliotekPrefix, *screen.liststate, *screen.search);
+  console::WriteLn(*screen.texts.info);
+  console::WriteDirectoryList(*screen.texts.bibliotekPrefix, *screen.texts.liststate, *screen.search);
 }
 
 void DataFileMenu(const DataFileScreen& screen) {
@@ -106,13 +106,13 @@ void DataFileMenu(const DataFileScreen& screen) {
       case '2': SaveDialogue(screen); break;
       // After a display that stopped at 75 names the next goes on; after one that reached the
       // end (liststate 0) it starts again.
-      case '3': *screen.liststate = static_cast<std::uint8_t>(*screen.liststate + 1); break;
+      case '3': *screen.texts.liststate = static_cast<std::uint8_t>(*screen.texts.liststate + 1); break;
       case '4': NewDirectory(screen); break;
-      default: *screen.liststate = 1; break;
+      default: *screen.texts.liststate = 1; break;
     }
     if (IsMenuExit(key)) break;
   }
-  *screen.liststate = 1;
+  *screen.texts.liststate = 1;
 }
 
 }  // namespace screens

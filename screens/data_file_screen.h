@@ -2,23 +2,18 @@
 // directory list, and the dialogues that load, save, page the list and name another directory.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
 #include "console/file_list.h"
-#include "console/pstring.h"
 #include "platform/files.h"
+#include "screens/data_file_format.h"
 
 namespace screens {
 
 // What the screen of one program shows and changes, and the program's own file operations.
 struct DataFileScreen {
-  std::string_view title;  // row 1 of the upper window
-  console::PString<65>* bibliotek;
-  console::PString<66>* bibliotekPrefix;
-  console::PString<15>* filnavn;
-  const console::PString<65>* info;
-  std::uint8_t* liststate;           // 1: the next display starts a new directory search
+  std::string_view title;            // row 1 of the upper window
+  FileTexts texts;                   // the directory, file name, information text, list state
   console::DirectorySearch* search;  // the list's position, carried between displays
   bool (*load)();                    // loads filnavn; false makes the name prompt ask again
   bool (*allRealsUsable)();          // whether a load would accept every real written

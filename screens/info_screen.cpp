@@ -47,7 +47,7 @@ void ShowInfo(const InfoScreen& screen) {
   OpenWindow(1, 18, kBlue);
   WriteAt(1, 1, screen.title);
   WriteAt(5, 4, "Information om data:");
-  WriteAt(5, 6, *screen.info);
+  WriteAt(5, 6, *screen.texts.info);
 }
 
 void PrintData(const InfoScreen& screen) {
@@ -59,9 +59,9 @@ void PrintData(const InfoScreen& screen) {
   out.Line(screen.printTitle);
   out.Line();
   out.Line();
-  out.Line("  Bibliotek: " + std::string(screen.bibliotek->view()));
-  out.Line("  Filnavn: " + std::string(screen.filnavn->view()));
-  out.Line("  " + std::string(screen.info->view()));
+  out.Line("  Bibliotek: " + std::string(screen.texts.bibliotek->view()));
+  out.Line("  Filnavn: " + std::string(screen.texts.filnavn->view()));
+  out.Line("  " + std::string(screen.texts.info->view()));
   out.Line();
   out.Line();
   screen.printData(out);
@@ -85,7 +85,7 @@ void InfoMenu(const InfoScreen& screen) {
     }
     if (key == '2') {
       console::ClrScr();
-      NewInfo(*screen.info);
+      NewInfo(*screen.texts.info);
     }
     ShowInfo(screen);
     if (IsMenuExit(key)) return;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/pstring.h"
+#include "screens/data_file_format.h"
 
 namespace screens {
 
@@ -24,14 +24,12 @@ std::string IntegerLine(std::string_view label, std::int32_t value);
 
 // What the screen of one program shows, prints and changes.
 struct InfoScreen {
-  std::string_view title;       // row 1 of the upper window
-  std::string_view printTitle;  // the printout's first line of text
-  console::PString<65>* info;
-  const console::PString<65>* bibliotek;
-  const console::PString<15>* filnavn;
+  std::string_view title;            // row 1 of the upper window
+  std::string_view printTitle;       // the printout's first line of text
+  FileTexts texts;                   // info is changed here, bibliotek and filnavn printed
   void (*printData)(Printout& out);  // the program's lines between the header and the form feed
   std::string_view brokenMessage;    // shown when the printer gives up after the first line
-  char* key;  // receives the key that closes a printer message; null to drop it
+  char* key;                         // gets the key that closes a printer message; null drops it
 };
 
 void ShowInfo(const InfoScreen& screen);

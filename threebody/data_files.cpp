@@ -17,11 +17,7 @@ bool ParamsSavable() { return AllRealsUsable(params); }
 
 constexpr screens::DataFileScreen kDataFileScreen{
     .title = "                         *** Datafiler for 3 Vomber ***   ",
-    .bibliotek = &params.bibliotek,
-    .bibliotekPrefix = &params.bibliotekPrefix,
-    .filnavn = &params.filnavn,
-    .info = &params.info,
-    .liststate = &params.liststate,
+    .texts = screens::FileTextsOf(params),
     .search = &directorySearch,
     .load = LoadDataFile,
     .allRealsUsable = ParamsSavable,

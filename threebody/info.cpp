@@ -79,9 +79,7 @@ void PrintLines(Printout& out) {
 constexpr screens::InfoScreen kInfoScreen{
     .title = "              *** Information og udskrift af data for 3 Vomber ***",
     .printTitle = "                          *** Data for 3 Vomber ***",
-    .info = &params.info,
-    .bibliotek = &params.bibliotek,
-    .filnavn = &params.filnavn,
+    .texts = screens::FileTextsOf(params),
     .printData = PrintLines,
     .brokenMessage = "Printer er ikke tilsluttet, tast <ENTER>",
     .key = &params.key,
