@@ -121,8 +121,6 @@ void NPrompt() {
   params.dataside = 0;
 }
 
-void RecomputeYmin() { screens::RecomputeYmin(params.ymin, params.xmin, params.xmax, params.fyx); }
-
 void ActOnField(char menuKey, char key) {
   NBodyParameters& p = params;
   switch (menuKey) {
@@ -132,16 +130,9 @@ void ActOnField(char menuKey, char key) {
       break;
     case '3': screens::EditTime(key, p.tstart, p.tstop, p.dt); break;
     case '4':
-      if (key == '1') {
-        console::InputReal("xmin", p.xmin);
-        console::InputReal("xmax", p.xmax);
-        RecomputeYmin();
-      }
+      if (key == '1') screens::EditKsWidth(p.xmin, p.xmax, p.ymin, p.fyx);
       if (key == '2') console::InputReal("ymin", p.ymin);
-      if (key == '3') {
-        console::InputReal("fyx", p.fyx);
-        RecomputeYmin();
-      }
+      if (key == '3') screens::EditKsRatio(p.fyx, p.ymin, p.xmin, p.xmax);
       break;
     case '5': screens::EditNumberFormat(key, p.talfelt, p.taldec, p.sinke); break;
     default: break;

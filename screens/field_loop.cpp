@@ -48,6 +48,17 @@ void EditNumberFormat(char key, std::int8_t& talfelt, std::int8_t& taldec, std::
   if (key == '3') console::InputWord("sinke", sinke);
 }
 
+void EditKsWidth(real6::Real6& xmin, real6::Real6& xmax, real6::Real6& ymin, real6::Real6 fyx) {
+  console::InputReal("xmin", xmin);
+  console::InputReal("xmax", xmax);
+  RecomputeYmin(ymin, xmin, xmax, fyx);
+}
+
+void EditKsRatio(real6::Real6& fyx, real6::Real6& ymin, real6::Real6 xmin, real6::Real6 xmax) {
+  console::InputReal("fyx", fyx);
+  RecomputeYmin(ymin, xmin, xmax, fyx);
+}
+
 void RecomputeYmin(real6::Real6& ymin, real6::Real6 xmin, real6::Real6 xmax, real6::Real6 fyx) {
   const real6::Real6 centred = -(static_cast<long double>(xmax) - xmin) * fyx / 2.0L;
   if (real6::Usable(centred)) ymin = centred;

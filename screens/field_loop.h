@@ -28,6 +28,10 @@ void Data2FieldLoop(char menuKey, char flagsKey, void (*act)(char menuKey, char 
 void EditTime(char key, real6::Real6& tstart, real6::Real6& tstop, real6::Real6& dt);
 void EditNumberFormat(char key, std::int8_t& talfelt, std::int8_t& taldec, std::uint16_t& sinke);
 
+// The KS edits that move ymin: xmin and xmax, or fyx, then ymin centred again.
+void EditKsWidth(real6::Real6& xmin, real6::Real6& xmax, real6::Real6& ymin, real6::Real6 fyx);
+void EditKsRatio(real6::Real6& fyx, real6::Real6& ymin, real6::Real6 xmin, real6::Real6 xmax);
+
 // A flag becomes 1 when it is 0 and 0 for every other value.
 inline std::uint8_t Toggled(std::uint8_t flag) { return flag == 0 ? 1 : 0; }
 

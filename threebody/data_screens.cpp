@@ -117,8 +117,6 @@ void WriteInteger(int column, int row, std::string_view label, std::int32_t valu
   console::Write(console::FormatInteger(value, 6));
 }
 
-void RecomputeYmin() { screens::RecomputeYmin(params.ymin, params.xmin, params.xmax, params.fyx); }
-
 void ActOnField(char menuKey, char key) {
   ThreeBodyParameters& p = params;
   switch (menuKey) {
@@ -131,17 +129,10 @@ void ActOnField(char menuKey, char key) {
       break;
     case '2': screens::EditTime(key, p.tstart, p.tstop, p.dt); break;
     case '3':
-      if (key == '1') {
-        console::InputReal("xmin", p.xmin);
-        console::InputReal("xmax", p.xmax);
-        RecomputeYmin();
-      }
+      if (key == '1') screens::EditKsWidth(p.xmin, p.xmax, p.ymin, p.fyx);
       if (key == '2') console::InputReal("ymin", p.ymin);
       if (key == '3') console::InputReal("xr1", p.xr1);
-      if (key == '4') {
-        console::InputReal("fyx", p.fyx);
-        RecomputeYmin();
-      }
+      if (key == '4') screens::EditKsRatio(p.fyx, p.ymin, p.xmin, p.xmax);
       break;
     case '4': screens::EditNumberFormat(key, p.talfelt, p.taldec, p.sinke); break;
     default: break;
