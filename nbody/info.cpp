@@ -39,7 +39,9 @@ std::string Two(std::string_view l1, real6::Real6 v1, std::string_view l2, real6
   return Value(l1, v1) + Value(l2, v2);
 }
 
-std::string Integer(std::string_view label, std::int32_t v) { return screens::IntegerLine(label, v); }
+std::string Integer(std::string_view label, std::int32_t v) {
+  return screens::IntegerLine(label, v);
+}
 
 void PrintBodies(Printout& out) {
   const NBodyParameters& p = params;

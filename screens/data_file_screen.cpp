@@ -2,6 +2,7 @@
 // save, the refusals of a save, "Flere datafiler" paging the list, "Nyt bibliotek".
 #include "screens/data_file_screen.h"
 
+#include <cstdint>
 #include <string>
 
 #include "console/crt.h"
@@ -52,7 +53,8 @@ void SaveDialogue(const DataFileScreen& screen) {
       message += screen.texts.filnavn->view();
       message += ": et tal er uden for omr\x86" "det, tast <ENTER>";
       ReportSaveFailure(message);
-    } else if (const platform::FileFault fault = screen.save(); fault != platform::FileFault::None) {
+    } else if (const platform::FileFault fault = screen.save();
+               fault != platform::FileFault::None) {
       ReportSaveFailure(console::SaveFailureMessage(*screen.texts.filnavn, fault));
     }
   }
@@ -86,17 +88,19 @@ void DrawDataFileMenu() {
 }  // namespace
 
 void ShowDataFiles(const DataFileScreen& screen) {
+  const FileTexts& texts = screen.texts;
   OpenWindow(1, 20, kBlue);
   console::WriteLn(screen.title);
   console::Write("Bibliotek: ");
-  console::WriteLn(*screen.texts.bibliotek);
-  console::Write(*screen.texts.filnavn);
+  console::WriteLn(*texts.bibliotek);
+  console::Write(*texts.filnavn);
   console::Write("  ");
-  console::WriteLn(*screen.texts.info);
-  console::WriteDirectoryList(*screen.texts.bibliotekPrefix, *screen.texts.liststate, *screen.search);
+  console::WriteLn(*texts.info);
+  console::WriteDirectoryList(*texts.bibliotekPrefix, *texts.liststate, *screen.search);
 }
 
 void DataFileMenu(const DataFileScreen& screen) {
+  std::uint8_t& liststate = *screen.texts.liststate;
   for (;;) {
     ShowDataFiles(screen);
     DrawDataFileMenu();
@@ -106,13 +110,13 @@ void DataFileMenu(const DataFileScreen& screen) {
       case '2': SaveDialogue(screen); break;
       // After a display that stopped at 75 names the next goes on; after one that reached the
       // end (liststate 0) it starts again.
-      case '3': *screen.texts.liststate = static_cast<std::uint8_t>(*screen.texts.liststate + 1); break;
+      case '3': liststate = static_cast<std::uint8_t>(liststate + 1); break;
       case '4': NewDirectory(screen); break;
-      default: *screen.texts.liststate = 1; break;
+      default: liststate = 1; break;
     }
     if (IsMenuExit(key)) break;
   }
-  *screen.texts.liststate = 1;
+  liststate = 1;
 }
 
 }  // namespace screens

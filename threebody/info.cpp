@@ -25,7 +25,9 @@ std::string Pair(std::string_view label, Real6 a, Real6 b) {
   return std::string(label) + std::string(Num(a).view()) + "," + std::string(Num(b).view()) + ")";
 }
 
-std::string Integer(std::string_view label, std::int32_t v) { return screens::IntegerLine(label, v); }
+std::string Integer(std::string_view label, std::int32_t v) {
+  return screens::IntegerLine(label, v);
+}
 
 void PrintBodies(Printout& out) {
   const ThreeBodyParameters& p = params;
