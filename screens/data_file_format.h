@@ -1,6 +1,6 @@
-// The pieces both programs' data-file formats are built from: the right-aligned information
-// line, lines of reals and integers, the reader of the values in order, and the load that
-// changes the parameter set only when the whole file was read.
+// What both programs' data files are built from: the texts that name and describe a file, the
+// right-aligned information line, lines of reals and integers, the reader of the values in
+// order, and the load that changes the parameter set only when the whole file was read.
 #pragma once
 
 #include <cstddef>
