@@ -89,7 +89,6 @@ constexpr screens::InfoScreen kInfoScreen{
     .printTitle = "                          *** Data for N Vomber ***",
     .texts = screens::FileTextsOf(params),
     .printData = PrintLines,
-    .brokenMessage = "Udskriften blev afbrudt af printeren, tast <ENTER>",
     .key = nullptr,
 };
 

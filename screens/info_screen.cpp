@@ -11,6 +11,9 @@ namespace screens {
 
 namespace {
 
+// A printer that is not there and one that gives up on the way are reported alike.
+constexpr std::string_view kPrinterFailed = "Printer er ikke tilsluttet, tast <ENTER>";
+
 constexpr std::size_t kInfoLength = 65;
 
 void NewInfo(console::PString<65>& info) {
@@ -53,7 +56,7 @@ void ShowInfo(const InfoScreen& screen) {
 void PrintData(const InfoScreen& screen) {
   Printout out;
   if (!out.Line()) {
-    ReportPrinter(screen, "Printer er ikke tilsluttet, tast <ENTER>");
+    ReportPrinter(screen, kPrinterFailed);
     return;
   }
   out.Line(screen.printTitle);
@@ -65,9 +68,9 @@ void PrintData(const InfoScreen& screen) {
   out.Line();
   out.Line();
   screen.printData(out);
-  // The form feed stands on a line of its own. A printer that gives up on the way is reported,
-  // not ignored.
-  if (!out.Line("\f")) ReportPrinter(screen, screen.brokenMessage);
+  // The form feed stands on a line of its own. A printer that gives up on the way is reported
+  // the same way as one that is not there, not ignored.
+  if (!out.Line("\f")) ReportPrinter(screen, kPrinterFailed);
 }
 
 void InfoMenu(const InfoScreen& screen) {

@@ -28,7 +28,6 @@ struct InfoScreen {
   std::string_view printTitle;       // the printout's first line of text
   FileTexts texts;                   // info is changed here, bibliotek and filnavn printed
   void (*printData)(Printout& out);  // the program's lines between the header and the form feed
-  std::string_view brokenMessage;    // shown when the printer gives up after the first line
   char* key;                         // gets the key that closes a printer message; null drops it
 };
 

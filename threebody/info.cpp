@@ -83,7 +83,6 @@ constexpr screens::InfoScreen kInfoScreen{
     .printTitle = "                          *** Data for 3 Vomber ***",
     .texts = screens::FileTextsOf(params),
     .printData = PrintLines,
-    .brokenMessage = "Printer er ikke tilsluttet, tast <ENTER>",
     .key = &params.key,
 };
 

@@ -118,7 +118,7 @@ TEST_F(InfoTest, PrinterFailingHalfwayIsReportedAndKeepsTheData) {
   const std::string before = FormatDataFile(params);
   host.FailPrinterFromWrite(6);
   Play("1");
-  EXPECT_EQ(Row(22), Expected({{5, "Udskriften blev afbrudt af printeren, tast <ENTER>"}}));
+  EXPECT_EQ(Row(22), Expected({{5, "Printer er ikke tilsluttet, tast <ENTER>"}}));
   EXPECT_FALSE(host.Printed().empty());
   EXPECT_EQ(host.Printed().find('\f'), std::string::npos);
   EXPECT_EQ(FormatDataFile(params), before);
