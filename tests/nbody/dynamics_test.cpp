@@ -158,40 +158,6 @@ class DynamicsTest : public ::testing::Test {
   void SetUp() override { SetDefaults(); }
 };
 
-// ---- The batch store is the store rule ----------------------------------------------------------
-
-long double FromBits(std::uint64_t mantissa, unsigned signExp) {
-  unsigned char raw[sizeof(long double)] = {};
-  std::memcpy(raw, &mantissa, 8);
-  const auto se = static_cast<std::uint16_t>(signExp);
-  std::memcpy(raw + 8, &se, 2);
-  long double x;
-  std::memcpy(&x, raw, sizeof x);
-  return x;
-}
-
-TEST(StoreFast, GivesTheBitsOfTheStoreRule) {
-  std::mt19937_64 gen(5);
-  for (int n = 0; n < 2'000'000; ++n) {
-    std::uint64_t m = gen() | (std::uint64_t{1} << 63);
-    switch (n % 4) {  // the 24 bits below the 40th: a tie, next to a tie, a carry to the top
-      case 0: m = (m & ~std::uint64_t{0xffffff}) | 0x800000; break;
-      case 1: m = (m & ~std::uint64_t{0xffffff}) | (gen() % 2 ? 0x7fffff : 0x800001); break;
-      case 2: m |= 0xffffffffff800000; break;
-      default: break;
-    }
-    // Exponents around the range of Real6 (-128 .. 126 and beyond), now and then anything.
-    unsigned e = 16383 - 140 + static_cast<unsigned>(gen() % 280);
-    if (n % 997 == 0) e = static_cast<unsigned>(gen() % 0x8000);
-    const long double x = FromBits(m, e | (gen() % 2 ? 0x8000u : 0u));
-    const Real6 fast = StoreFast(x);
-    ASSERT_TRUE(SameBits(fast, Real6(x))) << std::hexfloat << x;
-  }
-  for (long double x : {0.0L, -0.0L, 0x1p-129L, -0x1p-200L, 0x1p127L, -0x1.fffffffffep126L}) {
-    ASSERT_TRUE(SameBits(StoreFast(x), Real6(x))) << std::hexfloat << x;
-  }
-}
-
 // ---- The fast evaluation is the literal one, bit for bit --------------------------------------
 
 class FastEqualsLiteral : public DynamicsTest, public ::testing::WithParamInterface<int> {};

@@ -141,6 +141,29 @@ TEST_F(DynamicsTest, CloseApproachesAndAMassiveThirdBodyBitForBit) {
   ExpectSameAsReference(3000);
 }
 
+// A massless puller's terms are left out of the sums (they add exactly zero): any body or pair
+// of bodies massless, close passes through the softened zones, still bit for bit.
+TEST_F(DynamicsTest, MasslessBodiesInAnyPlaceBitForBit) {
+  struct Case {
+    long double m1, m2, m3;
+  };
+  for (const Case& c : {Case{0.0L, 1.0L, 0.4L}, Case{1.0L, 0.0L, 0.4L}, Case{0.0L, 0.0L, 0.7L},
+                        Case{0.0L, 1.0L, 0.0L}, Case{0.0L, 0.0L, 0.0L}, Case{1.0L, 1.0L, 0.0L}}) {
+    SetDefaults();
+    params.m1 = c.m1;
+    params.m2 = c.m2;
+    params.m3 = c.m3;
+    params.x3 = -0.45L;
+    params.y3 = 0.3L;
+    params.vx3 = 2.0L;
+    params.vy3 = -6.0L;
+    params.rmin3 = 0.1L;
+    params.dt = 0.0007L;
+    SCOPED_TRACE(::testing::Message() << c.m1 << " " << c.m2 << " " << c.m3);
+    ExpectSameAsReference(1500);
+  }
+}
+
 TEST_F(DynamicsTest, MasslessBodyThreeLeavesATwoBodySystem) {
   StartFromStartData();
   for (int n = 0; n < 500; ++n) AdvanceStep();
@@ -251,6 +274,14 @@ TEST_F(DynamicsTest, CoincidingBodiesAndOverflowAreFaults) {
   StartFromStartData();
   AdvanceStep();
   EXPECT_EQ(LastStepFault(), StepFault::Overflow);
+
+  SetDefaults();
+  params.m1 = 0.0L;
+  params.x3 = params.x1;  // a massless pair at one point is a collision too
+  params.y3 = params.y1;
+  StartFromStartData();
+  AdvanceStep();
+  EXPECT_EQ(LastStepFault(), StepFault::Collision);
 
   SetDefaults();
   StartFromStartData();

@@ -1,0 +1,33 @@
+// The store rule for batches of stores: the bits of real6::StoreReal6 (which decides everything
+// outside the normal range) with a straight path where neither flushing nor overflow can happen.
+// Made for code that works out several values and then stores them together.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "real6/real6.h"
+
+namespace real6 {
+
+// The value is read through memory, which is cheap once it has left the floating-point unit some
+// time before and costly right after: work out a row of values first, then store them all.
+inline Real6 StoreFast(const long double& x) {
+  std::uint64_t mant;
+  std::uint16_t signExp;
+  unsigned char raw[sizeof(long double)];
+  std::memcpy(raw, &x, sizeof raw);
+  std::memcpy(&mant, raw, 8);
+  std::memcpy(&signExp, raw + 8, 2);
+  const unsigned exp = signExp & 0x7fffu;
+  if (exp - (16383u - 128u) > 253u) return Real6(x);  // outside 2^-128 .. 2^126
+  const std::uint64_t m = mant + (std::uint64_t{1} << 23);  // half of the 40th bit
+  const std::uint64_t carry = (m >> 63) ^ 1;                // the top bit ran out
+  const std::uint64_t fraction = ((m << 1) >> 12) & ~std::uint64_t{0x1fff};
+  const std::uint64_t bits = (static_cast<std::uint64_t>(signExp >> 15) << 63) |
+                             ((exp - (16383u - 1023u) + carry) << 52) | fraction;
+  return std::bit_cast<Real6>(bits);
+}
+
+}  // namespace real6
