@@ -4,7 +4,9 @@
 // for the common case and falls back on the literal one, which gives the same bits, otherwise.
 #include "threebody/dynamics.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace threebody {
 
@@ -246,10 +248,14 @@ void ToRelativeFrame(Real6 x1, Real6 y1, Real6 x2, Real6 y2, Real6 x3, Real6 y3,
 StepFault LastStepFault() {
   if (collisionSeen) return StepFault::Collision;
   const StopData& s = params.stopdata;
+  // Usable is finite: an exponent field short of all ones. Tested without a branch per value,
+  // as this runs after every step of a run.
+  constexpr std::uint64_t kExponent = std::uint64_t{0x7ff} << 52;
+  bool usable = true;
   for (const Real6 v : {s.t, s.x1, s.y1, s.x2, s.y2, s.x3, s.y3, s.vx1, s.vy1, s.vx2, s.vy2,
                         s.vx3, s.vy3})
-    if (!real6::Usable(v)) return StepFault::Overflow;
-  return StepFault::None;
+    usable &= (~std::bit_cast<std::uint64_t>(v.AsDouble()) & kExponent) != 0;
+  return usable ? StepFault::None : StepFault::Overflow;
 }
 
 }  // namespace threebody
