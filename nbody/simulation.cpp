@@ -2,6 +2,7 @@
 // pause with the time shown in the frame, and the stop of a run whose numbers cannot go on.
 #include "nbody/simulation.h"
 
+#include <array>
 #include <cstdint>
 
 #include "console/crt.h"
@@ -123,14 +124,22 @@ bool RunOneStep(bool graphics) {
 
 void DrawBodies() {
   const NBodyParameters& p = params;
-  for (int i = 1; i <= BodiesInUse(); ++i) {
-    const Real6 x = p.state[4 * i - 3], y = p.state[4 * i - 2];
-    if (p.fmrk == 0) {
-      plot::WorldPutPixel(x, y, BodyColour(i));
-    } else {
-      plot::SetColor(BodyColour(i));
-      plot::WorldCircle(x, y, p.rmin[i]);
+  if (p.fmrk == 0) {
+    // WorldPutPixel for each body, in two rounds: all device points, then all pixels, since a
+    // pixel store waiting for its address would hold up the next body's arithmetic.
+    const int n = BodiesInUse();
+    std::array<std::int16_t, MaxN + 1> X, Y;
+    std::array<bool, MaxN + 1> fits;
+    for (int i = 1; i <= n; ++i)
+      fits[i] = plot::WorldDevicePoint(p.state[4 * i - 3], p.state[4 * i - 2], X[i], Y[i]);
+    for (int i = 1; i <= n; ++i) {
+      if (fits[i]) plot::PutPixel(X[i], Y[i], BodyColour(i));
     }
+    return;
+  }
+  for (int i = 1; i <= BodiesInUse(); ++i) {
+    plot::SetColor(BodyColour(i));
+    plot::WorldCircle(p.state[4 * i - 3], p.state[4 * i - 2], p.rmin[i]);
   }
 }
 

@@ -12,6 +12,8 @@
 
 namespace plot {
 
+constinit detail::PixelWindow detail::pixelWindow;
+
 namespace {
 
 // ---- State ------------------------------------------------------------------------------
@@ -47,6 +49,20 @@ DeviceState& Dev() {
   return d;
 }
 
+// PutPixel's view of the device, after every change of mode, viewport or pixel memory.
+void UpdatePixelWindow(DeviceState& d) {
+  detail::PixelWindow& w = detail::pixelWindow;
+  w.pixels = d.fb.pixels.data();
+  w.version = &d.fb.version;
+  w.width = d.fb.width;
+  w.left = d.vpX1;
+  w.top = d.vpY1;
+  w.x1 = d.clip.x1 - d.vpX1;
+  w.y1 = d.clip.y1 - d.vpY1;
+  w.x2 = d.clip.x2 - d.vpX1;
+  w.y2 = d.clip.y2 - d.vpY1;
+}
+
 void UpdateClip(DeviceState& d) {
   Rect r{0, 0, d.fb.width - 1, d.fb.height - 1};
   if (d.vpClip) {
@@ -56,6 +72,7 @@ void UpdateClip(DeviceState& d) {
     r.y2 = std::min(r.y2, d.vpY2);
   }
   d.clip = r;
+  UpdatePixelWindow(d);
 }
 
 void ChooseMode(DeviceState& d) {
@@ -394,8 +411,11 @@ void LineTo(std::int16_t x, std::int16_t y) {
   ++d.fb.version;
 }
 
-void PutPixel(std::int16_t x, std::int16_t y, std::uint16_t color) {
+// The pixels that PutPixel's fast path leaves: clipped ones, and any before the first mode or
+// viewport was set.
+void detail::PutPixelFull(std::int16_t x, std::int16_t y, std::uint16_t color) {
   DeviceState& d = Dev();
+  UpdatePixelWindow(d);
   PlotClipped(d, d.vpX1 + x, d.vpY1 + y, static_cast<std::uint8_t>(color & 15));
   ++d.fb.version;
 }

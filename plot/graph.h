@@ -3,6 +3,7 @@
 // shows the framebuffer while graphics mode is on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,8 +43,39 @@ std::uint8_t GetColor();
 void SetWriteMode(int mode);
 void MoveTo(std::int16_t x, std::int16_t y);
 void LineTo(std::int16_t x, std::int16_t y);
-void PutPixel(std::int16_t x, std::int16_t y, std::uint16_t color);
+inline void PutPixel(std::int16_t x, std::int16_t y, std::uint16_t color);  // below
 void Circle(std::int16_t x, std::int16_t y, std::uint16_t radius);
 void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text);
+
+// ---- PutPixel ---------------------------------------------------------------------------
+// A run puts one pixel per body on every step, so a visible pixel costs a clip test and a store
+// here; the rest (a clipped pixel, a device not set up yet) takes the full path in graph.cpp.
+namespace detail {
+
+// What the fast path needs, renewed by the device whenever the mode, the viewport or the pixel
+// memory changes. It starts empty, so that a pixel before any of these takes the full path.
+struct PixelWindow {
+  std::uint8_t* pixels = nullptr;  // absolute pixel (0, 0)
+  std::uint64_t* version = nullptr;
+  int width = 0;
+  int left = 0, top = 0;                 // the viewport's top-left corner, absolute
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // the pixels that may be drawn, viewport-relative
+};
+extern constinit PixelWindow pixelWindow;
+
+void PutPixelFull(std::int16_t x, std::int16_t y, std::uint16_t color);
+
+}  // namespace detail
+
+inline void PutPixel(std::int16_t x, std::int16_t y, std::uint16_t color) {
+  const detail::PixelWindow& w = detail::pixelWindow;
+  if (x >= w.x1 && x <= w.x2 && y >= w.y1 && y <= w.y2) [[likely]] {
+    w.pixels[static_cast<std::size_t>(w.top + y) * w.width + (w.left + x)] =
+        static_cast<std::uint8_t>(color & 15);
+    ++*w.version;
+  } else {
+    detail::PutPixelFull(x, y, color);
+  }
+}
 
 }  // namespace plot

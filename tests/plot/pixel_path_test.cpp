@@ -1,0 +1,168 @@
+// The road of one pixel: the rounding of device values against rintl (ties, ranges, random
+// values), the device point of a world point against what WorldPutPixel draws, and PutPixel's
+// fast path through every change of viewport and pixel memory.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+
+#include "plot/graph.h"
+#include "plot/world.h"
+
+namespace {
+
+using real6::Real6;
+
+constexpr std::int32_t kIndefinite = std::numeric_limits<std::int32_t>::min();
+
+// rintl (nearest, half to even) narrowed to 32 bits, INT32_MIN for what does not fit.
+std::int32_t Reference(long double v) {
+  const long double r = std::rintl(v);
+  if (!(r >= -2147483648.0L && r <= 2147483647.0L)) return kIndefinite;
+  return static_cast<std::int32_t>(r);
+}
+
+TEST(RoundToInt32, TiesGoToTheEvenNeighbour) {
+  struct Case {
+    long double v;
+    std::int32_t want;
+  };
+  const Case cases[] = {
+      {0.5L, 0},
+      {-0.5L, 0},
+      {1.5L, 2},
+      {-1.5L, -2},
+      {2.5L, 2},
+      {-2.5L, -2},
+      {99.5L, 100},
+      {100.5L, 100},
+      {32766.5L, 32766},
+      {32767.5L, 32768},
+      {-32768.5L, -32768},
+      {-32769.5L, -32770},
+      {2147483645.5L, 2147483646},
+      {2147483646.5L, 2147483646},
+      {-2147483647.5L, -2147483648},
+      {-2147483648.5L, -2147483648},  // INT32_MIN as a true result
+      {0.5L - 0x1p-65L, 0},           // just below a half
+      {0.5L + 0x1p-63L, 1},           // just above
+      {-0.5L - 0x1p-63L, -1},
+      {1e-4000L, 0},
+      {-0.0L, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(plot::RoundToInt32(c.v), c.want) << static_cast<double>(c.v);
+    EXPECT_EQ(plot::RoundToInt32(c.v), Reference(c.v)) << static_cast<double>(c.v);
+  }
+}
+
+TEST(RoundToInt32, BeyondThirtyTwoBitsAndNotFinite) {
+  const long double inf = std::numeric_limits<long double>::infinity();
+  for (const long double v : {2147483647.5L, 2147483648.0L, -2147483649.0L, 1e20L, -1e4000L, inf,
+                              -inf, std::nanl("")}) {
+    EXPECT_EQ(plot::RoundToInt32(v), kIndefinite) << static_cast<double>(v);
+  }
+  EXPECT_EQ(plot::RoundToInt32(2147483647.4L), 2147483647);
+}
+
+TEST(RoundToInt32, AgreesWithRintlOnRandomValues) {
+  std::mt19937_64 rng(20261223);
+  std::uniform_int_distribution<int> exponent(-70, 34);
+  int ties = 0;
+  for (int i = 0; i < 400000; ++i) {
+    const std::uint64_t bits = rng();
+    long double v;
+    if (i % 4 == 0) {
+      // An exact half: n + 0.5 for a random n of up to 31 bits.
+      v = static_cast<long double>(static_cast<std::int64_t>(bits >> 33) - (1LL << 30)) + 0.5L;
+      ++ties;
+    } else {
+      // A full 64-bit mantissa at a random scale, either sign.
+      v = std::ldexp(static_cast<long double>(bits | (1ULL << 63)), exponent(rng) - 63);
+      if (rng() & 1) v = -v;
+    }
+    ASSERT_EQ(plot::RoundToInt32(v), Reference(v)) << std::hexfloat << v;
+  }
+  EXPECT_EQ(ties, 100000);
+}
+
+// The 640x480 frame of the world tests: one pixel a unit along x, two along y.
+class PixelPath : public testing::Test {
+ protected:
+  void SetUp() override {
+    plot::ResetDevice(640, 480);
+    plot::SetGraphMode(plot::GetGraphMode());
+    plot::KsState& ks = plot::Ks();
+    ks = plot::KsState{};
+    ks.ksLeft = 96, ks.ksTop = 40, ks.ksRight = 607, ks.ksBottom = 439;
+    ks.ksWidth = 511, ks.ksHeight = 399;
+    ks.ksXmin = 0, ks.ksXmax = 511, ks.ksXrange = 511, ks.ksXscale = 1;
+    ks.ksYmin = -50, ks.ksYmax = 149.5L, ks.ksYrange = 199.5L, ks.ksYscale = 2;
+  }
+  static int Lit() {
+    int n = 0;
+    for (const auto p : plot::Device().pixels) n += p != 0;
+    return n;
+  }
+};
+
+TEST_F(PixelPath, DevicePointIsWhereWorldPutPixelDraws) {
+  plot::SetViewPort(0, 0, 639, 479, false);  // unclipped: X and Y are absolute columns and rows
+  const long double xs[] = {-1e30L, -40000, -32767.5L, -1, 0, 0.5L, 1.5L, 100.25L, 639, 32768.5L, 1e9L};
+  const long double ys[] = {-1e30L, -16500, -50, -49.75L, 0, 139.25L, 189.5L, 16000, 1e12L};
+  for (const long double x : xs) {
+    for (const long double y : ys) {
+      std::int16_t X = 0, Y = 0;
+      const bool fits = plot::WorldDevicePoint(x, y, X, Y);
+      plot::SetGraphMode(plot::GetGraphMode());
+      plot::WorldPutPixel(x, y, 9);
+      const bool visible = fits && X >= 0 && X <= 639 && Y >= 0 && Y <= 479;
+      EXPECT_EQ(Lit(), visible ? 1 : 0) << static_cast<double>(x) << " " << static_cast<double>(y);
+      if (visible) {
+        EXPECT_EQ(plot::Device().At(X, Y), 9);
+      }
+      if (fits) {
+        const long double rx = Real6(x), ry = Real6(y);  // as the procedures take them
+        EXPECT_EQ(X, Reference((rx - 0.0L) * 1.0L - 1.0L));
+        EXPECT_EQ(Y, 399 - Reference((ry - -50.0L) * 2.0L + 1.0L));
+      }
+    }
+  }
+}
+
+TEST_F(PixelPath, PutPixelFollowsViewportAndMemory) {
+  plot::SetViewPort(10, 10, 20, 20, true);
+  plot::PutPixel(0, 0, 1);    // (10, 10)
+  plot::PutPixel(10, 10, 2);  // (20, 20)
+  plot::PutPixel(11, 5, 3);   // clipped
+  plot::PutPixel(-1, 5, 3);   // clipped
+  EXPECT_EQ(plot::Device().At(10, 10), 1);
+  EXPECT_EQ(plot::Device().At(20, 20), 2);
+  EXPECT_EQ(Lit(), 2);
+
+  // New pixel memory of another size: the pixels go there, at its width.
+  plot::ResetDevice(720, 348);
+  plot::PutPixel(719, 347, 0x1c);  // the colour keeps its low four bits
+  plot::PutPixel(720, 0, 5);
+  EXPECT_EQ(plot::Device().At(719, 347), 12);
+  EXPECT_EQ(Lit(), 1);
+  plot::SetViewPort(700, 300, 719, 347, false);
+  plot::PutPixel(-700, -300, 6);
+  plot::PutPixel(19, 48, 6);  // beyond the screen
+  EXPECT_EQ(plot::Device().At(0, 0), 6);
+  EXPECT_EQ(Lit(), 2);
+}
+
+TEST_F(PixelPath, EveryPixelRaisesTheVersionOnce) {
+  plot::SetViewPort(10, 10, 20, 20, true);
+  const std::uint64_t before = plot::Device().version;
+  plot::PutPixel(1, 1, 3);      // drawn
+  plot::PutPixel(100, 1, 3);    // clipped
+  plot::PutPixel(1, -100, 3);   // clipped
+  plot::WorldPutPixel(0, 0, 3);  // far outside this viewport, yet within 16 bits
+  EXPECT_EQ(plot::Device().version, before + 4);
+}
+
+}  // namespace
