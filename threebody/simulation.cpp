@@ -133,8 +133,9 @@ bool NearPendingMarker(Real6 x, Real6 y) {
   const PendingMarkers& pm = pendingMarkers;
   if (pm.count == 0) return false;
   for (const PendingMarker& m : pm.body) {
-    if (m.pending && (MayCover(m, m.xDrawn, m.yDrawn, x, y) || MayCover(m, m.xWanted, m.yWanted, x, y)))
-      return true;
+    if (!m.pending) continue;
+    if (MayCover(m, m.xDrawn, m.yDrawn, x, y)) return true;
+    if (MayCover(m, m.xWanted, m.yWanted, x, y)) return true;
   }
   return false;
 }

@@ -26,7 +26,9 @@ Picture Snapshot() {
   return Picture{fb.graphicsMode, fb.pixels, fb.labels};
 }
 
-bool SameLabels(const std::vector<platform::TextLabel>& a, const std::vector<platform::TextLabel>& b) {
+using Labels = std::vector<platform::TextLabel>;
+
+bool SameLabels(const Labels& a, const Labels& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].color != b[i].color || a[i].text != b[i].text)
@@ -73,7 +75,8 @@ Case Arrange(unsigned seed) {
   p.tstop = p.tstart + p.dt * steps;
   const std::uint8_t marks[] = {1, 1, 0, 2};
   for (std::uint8_t* f : {&p.fmrk1, &p.fmrk2, &p.fmrk3}) *f = marks[gen() % 4];
-  for (Real6* r : {&p.rmin1, &p.rmin2, &p.rmin3}) *r = gen() % 8 == 0 ? 0.0L : uniform(0.003L, 0.15L);
+  for (Real6* r : {&p.rmin1, &p.rmin2, &p.rmin3})
+    *r = gen() % 8 == 0 ? 0.0L : uniform(0.003L, 0.15L);
   const std::uint8_t frames[] = {0, 0, 1, 7};
   p.fksrel = frames[gen() % 4];
   p.xr1 = uniform(-1.0L, 0.5L);
@@ -84,7 +87,8 @@ Case Arrange(unsigned seed) {
   const int rates[] = {0, 3, 40, 300};
   c.frameOneIn = rates[gen() % 4];
   // Pauses (SPACE, then the key that goes on), now and then a break-off, then the end's key.
-  for (int polls = static_cast<int>(gen() % 60); polls < steps; polls += 1 + static_cast<int>(gen() % 150)) {
+  for (int polls = static_cast<int>(gen() % 60); polls < steps;
+       polls += 1 + static_cast<int>(gen() % 150)) {
     const int what = static_cast<int>(gen() % 12);
     if (what == 0) {
       c.keys.push_back({polls, std::string(1, gen() % 2 ? '\r' : '\x1b')});
@@ -200,7 +204,8 @@ TEST_F(MarkerDeferralTest, FaultMessageOverTheLastMarkers) {
   });
   EXPECT_GT(params.stopdata.t, 1.0L);
   bool message = false;
-  for (const platform::TextLabel& l : plot::Device().labels) message = message || l.text.starts_with("Tal uden");
+  for (const platform::TextLabel& l : plot::Device().labels)
+    message = message || l.text.starts_with("Tal uden");
   EXPECT_TRUE(message);
 }
 
