@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "nbody/parameters.h"
+#include "screens/run_messages.h"
 
 namespace nbody {
 
@@ -24,10 +25,9 @@ void EraseBodies();
 // One text line per body: the time and the body's position.
 void ListPositions();
 
-// The messages of a run that cannot go on (code page 865).
-inline constexpr std::string_view kCollisionMessage =
-    "Kollision: to vomber i samme punkt - tast en tast";
-inline constexpr std::string_view kOverflowMessage = "Et tal blev for stort - tast en tast";
-inline constexpr std::string_view kBoundsMessage = "KS-gr\x91nserne er for store - tast en tast";
+// The messages of a run that cannot go on, shared with vomber3.
+using screens::kBoundsMessage;
+using screens::kCollisionMessage;
+using screens::kOverflowMessage;
 
 }  // namespace nbody

@@ -12,6 +12,7 @@
 #include "plot/frame.h"
 #include "plot/graph.h"
 #include "plot/world.h"
+#include "screens/run_messages.h"
 #include "threebody/screen.h"
 
 namespace threebody {
@@ -20,13 +21,9 @@ namespace {
 
 constexpr char kSpace = ' ';
 
-// Code page 865: \x86 is "a ring".
-constexpr std::string_view kCollisionMessage =
-    "To vomber i samme punkt - stop, tast <ENTER>";
-constexpr std::string_view kOverflowMessage =
-    "Tal uden for omr\x86" "det - stop, tast <ENTER>";
-constexpr std::string_view kBoundsMessage =
-    "KS kan ikke tegnes: xmin, xmax, ymin eller fyx er uden for omr\x86" "det, tast <ENTER>";
+using screens::kBoundsMessage;
+using screens::kCollisionMessage;
+using screens::kOverflowMessage;
 
 bool graphicsRun = false;  // the current run draws in the frame
 

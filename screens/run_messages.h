@@ -1,0 +1,19 @@
+// The lines with which a run of either program stops when it cannot go on (code page 865:
+// \x86 is "a ring"). A key then returns to the main menu.
+#pragma once
+
+#include <string_view>
+
+namespace screens {
+
+// Two bodies at one point: the force between them is undefined.
+inline constexpr std::string_view kCollisionMessage =
+    "To vomber i samme punkt - stop, tast <ENTER>";
+// A value beyond the range of the six-byte real.
+inline constexpr std::string_view kOverflowMessage =
+    "Tal uden for omr\x86" "det - stop, tast <ENTER>";
+// The coordinate system's edges cannot be drawn; the run does not start.
+inline constexpr std::string_view kBoundsMessage =
+    "KS kan ikke tegnes: xmin, xmax, ymin eller fyx er uden for omr\x86" "det, tast <ENTER>";
+
+}  // namespace screens
