@@ -4,6 +4,7 @@
 // bit for bit those of the evaluation over ordered pairs. Stores are made in batches.
 #include "nbody/dynamics.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -49,6 +50,7 @@ inline void StoreState(int n) {
 }
 
 Real6 stepStartT;         // t at the start of the last step
+int stepEntries = 0;      // state entries in use in the last step
 bool stateUsable = true;  // every entry of the last step's new state is a usable Real6
 
 // The last stage's stores, noting on the way whether one of them is not usable.
@@ -180,6 +182,13 @@ void Derivatives() {
   }
 }
 
+namespace {
+// Entries 1..n of a state-shaped table.
+void CopyEntries(const StateArray& from, StateArray& to, int n) {
+  std::copy_n(from.begin() + 1, n, to.begin() + 1);
+}
+}  // namespace
+
 void RungeKuttaStep() {
   NBodyParameters& p = params;
   Stages& g = stages;
@@ -187,20 +196,22 @@ void RungeKuttaStep() {
   collisionSeen = false;
   const Real6 t0 = p.t;
   stepStartT = t0;
-  g.s0 = p.state;
+  stepEntries = n;
+  // Only the entries in use are copied: the whole tables cost a memmove a stage.
+  CopyEntries(p.state, g.s0, n);
 
   // Each stage: the new state as extended values first, then its stores as one batch.
   Derivatives();
-  g.k1 = p.deriv;
+  CopyEntries(p.deriv, g.k1, n);
   for (int k = 1; k <= n; ++k) g.raw[k] = g.s0[k] + g.k1[k] * p.dt2;
   StoreState(n);
   p.t = t0 + p.dt2;
   Derivatives();
-  g.k2 = p.deriv;
+  CopyEntries(p.deriv, g.k2, n);
   for (int k = 1; k <= n; ++k) g.raw[k] = g.s0[k] + g.k2[k] * p.dt2;
   StoreState(n);
   Derivatives();
-  g.k3 = p.deriv;
+  CopyEntries(p.deriv, g.k3, n);
   for (int k = 1; k <= n; ++k) g.raw[k] = g.s0[k] + g.k3[k] * p.dt;
   StoreState(n);
   p.t = t0 + p.dt;
@@ -211,7 +222,7 @@ void RungeKuttaStep() {
 }
 
 void UndoStep() {
-  params.state = stages.s0;
+  CopyEntries(stages.s0, params.state, stepEntries);
   params.t = stepStartT;
 }
 
