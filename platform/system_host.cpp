@@ -189,9 +189,10 @@ void SystemHost::Drain() {
 }
 
 // Blocks until the terminal has input, a signal arrives or the timeout passes; the window's
-// events are pumped at least every few milliseconds while it exists.
+// events are pumped at least every few milliseconds while it is shown (a hidden window has no
+// keys to give, so the text screens wait without waking up).
 void SystemHost::Wait(int timeoutMs) {
-  if (window_ && timeoutMs > kWindowPumpMs) timeoutMs = kWindowPumpMs;
+  if (window_ && window_->Visible() && timeoutMs > kWindowPumpMs) timeoutMs = kWindowPumpMs;
   pollfd fd{fileno(in_), POLLIN, 0};
   // A terminal that hung up cannot be waited on (poll returns at once): the session is over.
   if (poll(&fd, 1, timeoutMs) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL))) EndProgram();
