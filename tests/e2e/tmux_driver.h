@@ -260,4 +260,21 @@ class TmuxSession {
   bool started_ = false;
 };
 
+// Rows of the pane that hold braille dots (U+2800..U+28FF: E2 A0..A3 xx in UTF-8).
+inline int BrailleRows(const std::string& screen) {
+  int rows = 0;
+  std::istringstream in(screen);
+  for (std::string line; std::getline(in, line);) {
+    for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+      const auto b0 = static_cast<unsigned char>(line[k]);
+      const auto b1 = static_cast<unsigned char>(line[k + 1]);
+      if (b0 == 0xE2 && b1 >= 0xA0 && b1 <= 0xA3) {
+        ++rows;
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
 }  // namespace e2e

@@ -3,35 +3,18 @@
 // wiped, ENTER back to the menu, and ESC "j" ending the program with exit code 0.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "tests/e2e/tmux_driver.h"
 
 namespace {
 
+using e2e::BrailleRows;
 using e2e::TmuxOptions;
 using e2e::TmuxSession;
 using namespace std::chrono_literals;
 
 constexpr const char* kMenuLast = "<5>    Datafiler";
-
-// Rows of the pane that hold braille dots (U+2800..U+28FF: E2 A0..A3 xx in UTF-8).
-int BrailleRows(const std::string& screen) {
-  int rows = 0;
-  std::istringstream in(screen);
-  for (std::string line; std::getline(in, line);) {
-    for (std::size_t k = 0; k + 1 < line.size(); ++k) {
-      const auto b0 = static_cast<unsigned char>(line[k]);
-      const auto b1 = static_cast<unsigned char>(line[k + 1]);
-      if (b0 == 0xE2 && b1 >= 0xA0 && b1 <= 0xA3) {
-        ++rows;
-        break;
-      }
-    }
-  }
-  return rows;
-}
 
 // The default frame (-1.5 .. 1.5 by -1.125 .. 1.125) with its numbers, and the picture inside.
 bool PictureShown(const std::string& screen) {

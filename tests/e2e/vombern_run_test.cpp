@@ -3,35 +3,18 @@
 // bringing the menu back.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "tests/e2e/tmux_driver.h"
 
 namespace {
 
+using e2e::BrailleRows;
 using e2e::TmuxOptions;
 using e2e::TmuxSession;
 using namespace std::chrono_literals;
 
 constexpr const char* kMenuLast = "<6>    Rafle med vomber";
-
-// Rows of the pane that hold braille dots (U+2800..U+28FF: E2 A0..A3 xx in UTF-8).
-int BrailleRows(const std::string& screen) {
-  int rows = 0;
-  std::istringstream in(screen);
-  for (std::string line; std::getline(in, line);) {
-    for (std::size_t k = 0; k + 1 < line.size(); ++k) {
-      const auto b0 = static_cast<unsigned char>(line[k]);
-      const auto b1 = static_cast<unsigned char>(line[k + 1]);
-      if (b0 == 0xE2 && b1 >= 0xA0 && b1 <= 0xA3) {
-        ++rows;
-        break;
-      }
-    }
-  }
-  return rows;
-}
 
 // The frame with its numbers and the trails inside it.
 bool PictureShown(const std::string& screen) {
