@@ -55,6 +55,12 @@ class Real6 {
   // Every assignment from an expression is a store.
   Real6(long double x) : value_(StoreReal6(x)) {}  // NOLINT(google-explicit-constructor)
   constexpr operator long double() const { return value_; }  // NOLINT(google-explicit-constructor)
+  // A double that already is a stored value (40 significant bits, in range, or 0), taken as it is.
+  static constexpr Real6 FromStored(double stored) {
+    Real6 r;
+    r.value_ = stored;
+    return r;
+  }
 
   Real6& operator+=(long double v) { return *this = Real6(static_cast<long double>(value_) + v); }
   Real6& operator-=(long double v) { return *this = Real6(static_cast<long double>(value_) - v); }

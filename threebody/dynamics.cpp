@@ -2,17 +2,22 @@
 // expression between two stores is evaluated in extended precision in exactly the operand order
 // of the equations; the stores are the Real6 locals and fields. The step has a fast evaluation
 // for the common case and falls back on the literal one, which gives the same bits, otherwise.
+// A run's steps go through the double evaluation (double_step.h), which hands over to these
+// only where it cannot go on.
 #include "threebody/dynamics.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
+#include "threebody/double_step.h"
+
 namespace threebody {
 
 namespace {
 
 bool collisionSeen = false;  // an evaluation of the current step met a zero denominator
+bool stepInRange = false;    // the double evaluation did the last step: every value in range
 
 // ---- The fast step ---------------------------------------------------------------------------
 // The same stores in the same order, with the terms of a massless puller left out and the
@@ -211,8 +216,18 @@ void LiteralStepIncrements() {
 }  // namespace
 
 void AdvanceStep() {
+  if (DoubleAdvanceStep()) {
+    collisionSeen = false;
+    stepInRange = true;
+    return;
+  }
+  ExtendedAdvanceStep();
+}
+
+void ExtendedAdvanceStep() {
   ThreeBodyParameters& p = params;
   StopData& s = p.stopdata;
+  stepInRange = false;
   collisionSeen = false;
   StepIncrements();
   s.t += p.dt;
@@ -246,6 +261,7 @@ void ToRelativeFrame(Real6 x1, Real6 y1, Real6 x2, Real6 y2, Real6 x3, Real6 y3,
 }
 
 StepFault LastStepFault() {
+  if (stepInRange) return StepFault::None;
   if (collisionSeen) return StepFault::Collision;
   const StopData& s = params.stopdata;
   // Usable is finite: an exponent field short of all ones. Tested without a branch per value,

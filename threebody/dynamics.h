@@ -21,6 +21,10 @@ void StepIncrements();
 // yold3), then the increments added.
 void AdvanceStep();
 
+// The same step by the extended evaluation alone (AdvanceStep uses it where the double
+// evaluation cannot decide); for comparisons.
+void ExtendedAdvanceStep();
+
 // Body 3 in the frame where body 1 lies at (xr1, 0) and body 2 at (xr1 + r12, 0).
 void ToRelativeFrame(Real6 x1, Real6 y1, Real6 x2, Real6 y2, Real6 x3, Real6 y3, Real6& xrel,
                      Real6& yrel, Real6& r12);

@@ -1,0 +1,170 @@
+// The double evaluation of the step against the extended one, every stored value bit for bit:
+// the default orbits (whose pair distance stays so near 1 that its square root lands on a 40-bit
+// half every other step, and whose smooth forces make (K1 + 4 K2 + K3) / 6 an exact half now and
+// then), random systems of every kind, tiny and huge scales, and a step going backwards.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "threebody/double_step.h"
+#include "threebody/dynamics.h"
+#include "threebody/parameters.h"
+
+namespace threebody::test {
+namespace {
+
+// Everything a step writes.
+struct Written {
+  StopData stop;
+  Real6 a[6], d[6], dv[6], old[6];
+
+  static Written Of(const ThreeBodyParameters& p) {
+    return {p.stopdata,
+            {p.ax1, p.ay1, p.ax2, p.ay2, p.ax3, p.ay3},
+            {p.dx1, p.dy1, p.dx2, p.dy2, p.dx3, p.dy3},
+            {p.dvx1, p.dvy1, p.dvx2, p.dvy2, p.dvx3, p.dvy3},
+            {p.xold1, p.yold1, p.xold2, p.yold2, p.xold3, p.yold3}};
+  }
+  bool operator==(const Written& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+
+void StartRun() {
+  ThreeBodyParameters& p = params;
+  SetRunConstants();
+  p.stopdata = {p.tstart, p.x1, p.y1, p.x2, p.y2, p.x3, p.y3,
+                p.vx1, p.vy1, p.vx2, p.vy2, p.vx3, p.vy3};
+}
+
+struct Compared {
+  int steps = 0;  // taken by the extended evaluation, up to a fault
+  int done = 0;   // of those, by the double evaluation
+};
+
+// Steps by both evaluations from the same state; the extended result goes on.
+Compared CompareSteps(int steps) {
+  Compared c;
+  for (int n = 1; n <= steps; ++n) {
+    ++c.steps;
+    const StopData before = params.stopdata;
+    ExtendedAdvanceStep();
+    const Written extended = Written::Of(params);
+    const bool fault = LastStepFault() != StepFault::None;
+    params.stopdata = before;
+    if (DoubleAdvanceStep()) {
+      ++c.done;
+      EXPECT_FALSE(fault) << "step " << n;
+      if (!(Written::Of(params) == extended)) {
+        ADD_FAILURE() << "step " << n << " differs";
+        return c;
+      }
+    } else {
+      EXPECT_TRUE(SameBits(params.stopdata.x1, before.x1) && SameBits(params.stopdata.t, before.t))
+          << "a refused step wrote the stop data";
+    }
+    params.stopdata = extended.stop;
+    if (fault) break;
+  }
+  return c;
+}
+
+TEST(DoubleStepTest, DefaultRunBitForBitThroughItsHalves) {
+  SetDefaults();
+  StartRun();
+  const DoubleStepCounts before = DoubleStepCountsSoFar();
+  EXPECT_EQ(CompareSteps(100000).done, 100000);
+  const DoubleStepCounts after = DoubleStepCountsSoFar();
+  // The exact decisions on a half were taken, and few values needed the extended evaluation.
+  EXPECT_GT(after.halvesResolved - before.halvesResolved, 100000);
+  EXPECT_GT(after.recomputed - before.recomputed, 0);
+  EXPECT_LT(after.recomputed - before.recomputed, 20000);
+}
+
+TEST(DoubleStepTest, RandomSystemsBitForBit) {
+  std::mt19937_64 random(20261223);
+  const auto uniform = [&](long double lo, long double hi) {
+    return std::uniform_real_distribution<double>(static_cast<double>(lo),
+                                                  static_cast<double>(hi))(random);
+  };
+  struct Scale {
+    long double length, mass;
+  };
+  // Lengths and masses scaled together keep the motion; the scales reach far into the range.
+  const Scale scales[] = {{1, 1}, {1e-12L, 1e-36L}, {1e9L, 1e27L}, {1, 1e-3L}};
+  const long double steps[] = {0.001L, 0.0007L, -0.001L, 1e-5L, 0.004L};
+  Compared all;
+  for (int system = 0; system < 160; ++system) {
+    SetDefaults();
+    ThreeBodyParameters& p = params;
+    const Scale sc = scales[system % 4];
+    const auto mass = [&] { return random() % 5 == 0 ? 0.0L : uniform(0.1L, 2.0L) * sc.mass; };
+    p.m1 = mass();
+    p.m2 = mass();
+    p.m3 = mass();
+    for (Real6* q : {&p.x1, &p.y1, &p.x2, &p.y2, &p.x3, &p.y3}) *q = uniform(-1, 1) * sc.length;
+    const long double speed = sqrtl(sc.mass / sc.length);
+    for (Real6* v : {&p.vx1, &p.vy1, &p.vx2, &p.vy2, &p.vx3, &p.vy3}) *v = uniform(-6, 6) * speed;
+    for (Real6* r : {&p.rmin1, &p.rmin2, &p.rmin3})
+      *r = random() % 3 == 0 ? 0.0L : uniform(0.0L, 0.3L) * sc.length;
+    p.dt = steps[system % 5];
+    SCOPED_TRACE(::testing::Message() << "system " << system);
+    StartRun();
+    const Compared c = CompareSteps(400);
+    all.steps += c.steps;
+    all.done += c.done;
+    if (HasFailure()) return;
+  }
+  // The double evaluation hands over only at faults (and where a value leaves the range on
+  // the way without reaching the stop data).
+  EXPECT_GT(all.done, all.steps * 99 / 100) << all.done << " of " << all.steps;
+}
+
+// A sum that lands on a half in double while its rest lies just below: the extended sum rounds
+// onto the half within half its last place (there to even) and then away; beyond that, down.
+TEST(DoubleStepTest, TinyIncrementOnAHalfDecidedAsTheExtendedSum) {
+  struct Case {
+    long double x, increment, stored;
+  };
+  const long double h = 0x1p-40L;
+  for (const Case& c : {Case{1, h - 0x1p-66L, 1 + 2 * h}, Case{1, h - 0x1p-64L, 1 + 2 * h},
+                        Case{1, h - 0x1p-64L - 0x1p-66L, 1}, Case{1, h + 0x1p-66L, 1 + 2 * h},
+                        Case{-1, -(h - 0x1p-66L), -1 - 2 * h}, Case{-1, -(h - 0x1p-63L), -1}}) {
+    SetDefaults();
+    ThreeBodyParameters& p = params;
+    p.m1 = p.m2 = p.m3 = 0.0L;  // no forces: the increment of x1 is vx1 dt exactly
+    p.rmin1 = p.rmin2 = p.rmin3 = 0.0L;
+    p.dt = 1.0L;
+    p.x1 = c.x;
+    p.x2 = 5.0L;
+    p.x3 = -5.0L;
+    p.vx1 = c.increment;
+    ASSERT_EQ(static_cast<long double>(p.vx1), c.increment);
+    StartRun();
+    const DoubleStepCounts before = DoubleStepCountsSoFar();
+    EXPECT_EQ(CompareSteps(1).done, 1);
+    EXPECT_EQ(static_cast<long double>(p.stopdata.x1), c.stored) << c.increment;
+    EXPECT_GT(DoubleStepCountsSoFar().halvesResolved, before.halvesResolved);
+  }
+}
+
+TEST(DoubleStepTest, FaultsAndStandstillAreLeftToTheExtendedStep) {
+  SetDefaults();
+  params.x3 = params.x2;  // body 3 on body 2: a zero denominator
+  StartRun();
+  EXPECT_FALSE(DoubleAdvanceStep());
+
+  SetDefaults();
+  params.m1 = 1e37L;  // G m1 beyond the range
+  StartRun();
+  EXPECT_FALSE(DoubleAdvanceStep());
+
+  SetDefaults();
+  params.dt = 0.0L;  // nothing moves: every increment an exact zero, stored as 0
+  StartRun();
+  EXPECT_EQ(CompareSteps(5).done, 5);
+  EXPECT_FALSE(std::signbit(params.dvy3.AsDouble()));
+}
+
+}  // namespace
+}  // namespace threebody::test

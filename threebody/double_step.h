@@ -1,0 +1,26 @@
+// The step of vomber3 worked out in double arithmetic, with the same results as the extended
+// evaluation to the last bit.
+//
+// Every stored value has 40 significant bits, so a double evaluation with a known bound on its
+// error decides the value's rounding unless a rounding boundary (a 40-bit half) lies within the
+// bound; only such values, about one in a thousand, are worked out again by the extended
+// evaluation in its own operand order. The double evaluation needs no fixed operand order: any
+// evaluation whose error the bound covers gives the same stored value.
+#pragma once
+
+namespace threebody {
+
+// One AdvanceStep of the stop data, as the extended evaluation does it. False, with nothing
+// written, when a denominator is zero or a value falls outside the range of Real6: then the
+// extended step does it, and finds the fault.
+bool DoubleAdvanceStep();
+
+// What the steps so far met off the fast path (tests and measurements): values on a 40-bit half
+// decided by exact arithmetic, and values worked out again by the extended evaluation.
+struct DoubleStepCounts {
+  long long halvesResolved = 0;
+  long long recomputed = 0;
+};
+DoubleStepCounts DoubleStepCountsSoFar();
+
+}  // namespace threebody
