@@ -66,9 +66,8 @@ struct Softening {
   }
 
   void Follow(const ThreeBodyParameters& p) {
-    if (ToBits(p.rmin1.AsDouble()) == ToBits(rmin1) && ToBits(p.rmin2.AsDouble()) == ToBits(rmin2) &&
-        ToBits(p.rmin3.AsDouble()) == ToBits(rmin3))
-      return;
+    const auto same = [](Real6 a, double b) { return ToBits(a.AsDouble()) == ToBits(b); };
+    if (same(p.rmin1, rmin1) && same(p.rmin2, rmin2) && same(p.rmin3, rmin3)) return;
     rmin1 = p.rmin1.AsDouble();
     rmin2 = p.rmin2.AsDouble();
     rmin3 = p.rmin3.AsDouble();
