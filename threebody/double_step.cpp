@@ -11,6 +11,7 @@
 // well inside the double range, so nothing underflows.
 #include "threebody/double_step.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -81,9 +82,7 @@ struct Softening {
 };
 Softening softening;
 
-struct Accelerations {
-  double ax1, ay1, ax2, ay2, ax3, ay3;
-};
+using Coordinates = std::array<double, 6>;  // x1, y1, x2, y2, x3, y3
 
 class Step {
  public:
@@ -180,7 +179,9 @@ class Step {
     });
   }
 
-  Accelerations Evaluate(double x1, double y1, double x2, double y2, double x3, double y3) {
+  // The accelerations at the positions q.
+  Coordinates Evaluate(const Coordinates& q) {
+    const double x1 = q[0], y1 = q[1], x2 = q[2], y2 = q[3], x3 = q[4], y3 = q[5];
     double S12 = SumOfSquares(x1, x2, y1, y2);
     double S23 = SumOfSquares(x2, x3, y2, y3);
     double S31 = SumOfSquares(x3, x1, y3, y1);
@@ -202,18 +203,18 @@ class Step {
       return static_cast<long double>(gm) * (static_cast<long double>(qj) - qi) / c;
     };
     const double m1 = Gm1, m2 = Gm2, m3 = Gm3;
-    Accelerations a;
-    a.ax1 = Pull(g2of12, x2 - x1, g3of31, x3 - x1,
+    Coordinates a;
+    a[0] = Pull(g2of12, x2 - x1, g3of31, x3 - x1,
                  [=] { return term(m2, x2, x1, C12) + term(m3, x3, x1, C31); });
-    a.ay1 = Pull(g2of12, y2 - y1, g3of31, y3 - y1,
+    a[1] = Pull(g2of12, y2 - y1, g3of31, y3 - y1,
                  [=] { return term(m2, y2, y1, C12) + term(m3, y3, y1, C31); });
-    a.ax2 = Pull(g3of23, x3 - x2, g1of12, x1 - x2,
+    a[2] = Pull(g3of23, x3 - x2, g1of12, x1 - x2,
                  [=] { return term(m3, x3, x2, C23) + term(m1, x1, x2, C12); });
-    a.ay2 = Pull(g3of23, y3 - y2, g1of12, y1 - y2,
+    a[3] = Pull(g3of23, y3 - y2, g1of12, y1 - y2,
                  [=] { return term(m3, y3, y2, C23) + term(m1, y1, y2, C12); });
-    a.ax3 = Pull(g1of31, x1 - x3, g2of23, x2 - x3,
+    a[4] = Pull(g1of31, x1 - x3, g2of23, x2 - x3,
                  [=] { return term(m1, x1, x3, C31) + term(m2, x2, x3, C23); });
-    a.ay3 = Pull(g1of31, y1 - y3, g2of23, y2 - y3,
+    a[5] = Pull(g1of31, y1 - y3, g2of23, y2 - y3,
                  [=] { return term(m1, y1, y3, C31) + term(m2, y2, y3, C23); });
     return a;
   }
@@ -273,93 +274,74 @@ bool DoubleAdvanceStep() {
   ThreeBodyParameters& p = params;
   softening.Follow(p);
   Step step(p);
-  const StopData& s = p.stopdata;
+  StopData& s = p.stopdata;
   const double dt = p.dt.AsDouble(), dt2 = p.dt2.AsDouble(), dt6 = p.dt6.AsDouble(),
                dt8 = p.dt8.AsDouble();
-  const double x1 = s.x1.AsDouble(), y1 = s.y1.AsDouble(), x2 = s.x2.AsDouble(),
-               y2 = s.y2.AsDouble(), x3 = s.x3.AsDouble(), y3 = s.y3.AsDouble();
-  const double vx1 = s.vx1.AsDouble(), vy1 = s.vy1.AsDouble(), vx2 = s.vx2.AsDouble(),
-               vy2 = s.vy2.AsDouble(), vx3 = s.vx3.AsDouble(), vy3 = s.vy3.AsDouble();
   const long double DT = dt;
+  // The coordinates in the order x1, y1, x2, y2, x3, y3; so are the velocities, K and increments.
+  Real6* const position[6] = {&s.x1, &s.y1, &s.x2, &s.y2, &s.x3, &s.y3};
+  Real6* const velocity[6] = {&s.vx1, &s.vy1, &s.vx2, &s.vy2, &s.vx3, &s.vy3};
+  Coordinates q, v;
+  for (int i = 0; i < 6; ++i) {
+    q[i] = position[i]->AsDouble();
+    v[i] = velocity[i]->AsDouble();
+  }
 
   // K = a dt, one rounding.
-  const auto K = [&](double a) {
-    return step.Single(a * dt, [=] { return static_cast<long double>(a) * DT; });
+  const auto K = [&](const Coordinates& a) {
+    Coordinates k;
+    for (int i = 0; i < 6; ++i)
+      k[i] = step.Single(a[i] * dt, [&] { return static_cast<long double>(a[i]) * DT; });
+    return k;
   };
-
-  const Accelerations a1 = step.Evaluate(x1, y1, x2, y2, x3, y3);
-  const double K1x1 = K(a1.ax1), K1y1 = K(a1.ay1), K1x2 = K(a1.ax2), K1y2 = K(a1.ay2),
-               K1x3 = K(a1.ax3), K1y3 = K(a1.ay3);
-
-  const Accelerations a2 = step.Evaluate(
-      step.Advanced(x1, vx1, dt2, K1x1, dt8), step.Advanced(y1, vy1, dt2, K1y1, dt8),
-      step.Advanced(x2, vx2, dt2, K1x2, dt8), step.Advanced(y2, vy2, dt2, K1y2, dt8),
-      step.Advanced(x3, vx3, dt2, K1x3, dt8), step.Advanced(y3, vy3, dt2, K1y3, dt8));
-  const double K2x1 = K(a2.ax1), K2y1 = K(a2.ay1), K2x2 = K(a2.ax2), K2y2 = K(a2.ay2),
-               K2x3 = K(a2.ax3), K2y3 = K(a2.ay3);
-
-  const Accelerations a3 = step.Evaluate(
-      step.Advanced(x1, vx1, dt, K2x1, dt2), step.Advanced(y1, vy1, dt, K2y1, dt2),
-      step.Advanced(x2, vx2, dt, K2x2, dt2), step.Advanced(y2, vy2, dt, K2y2, dt2),
-      step.Advanced(x3, vx3, dt, K2x3, dt2), step.Advanced(y3, vy3, dt, K2y3, dt2));
-  const double K3x1 = K(a3.ax1), K3y1 = K(a3.ay1), K3x2 = K(a3.ax2), K3y2 = K(a3.ay2),
-               K3x3 = K(a3.ax3), K3y3 = K(a3.ay3);
+  // The positions of the later evaluations: q + v c1 + K c2.
+  const auto Ahead = [&](double c1, const Coordinates& k, double c2) {
+    Coordinates ahead;
+    for (int i = 0; i < 6; ++i) ahead[i] = step.Advanced(q[i], v[i], c1, k[i], c2);
+    return ahead;
+  };
+  const Coordinates K1 = K(step.Evaluate(q));
+  const Coordinates K2 = K(step.Evaluate(Ahead(dt2, K1, dt8)));
+  const Coordinates a3 = step.Evaluate(Ahead(dt, K2, dt2));
+  const Coordinates K3 = K(a3);
 
   // v dt + (K1 + K2 2) dt6: three roundings on the path of K1.
-  const auto Dq = [&](double v, double k1, double k2) {
-    const double t1 = v * dt, t2 = (k1 + k2 * 2.0) * dt6;
+  const auto Dq = [&](double vi, double k1, double k2) {
+    const double t1 = vi * dt, t2 = (k1 + k2 * 2.0) * dt6;
     const double bound =
         6 * kU * (std::fabs(t1) + (std::fabs(k1) + 2.0 * std::fabs(k2)) * std::fabs(dt6));
     return step.Bounded(t1 + t2, bound, [=] {
-      const long double V = v, K1 = k1, K2 = k2, Dt6 = dt6;
-      return V * DT + (K1 + K2 * 2.0L) * Dt6;
+      const long double V = vi, k1e = k1, k2e = k2, dt6e = dt6;
+      return V * DT + (k1e + k2e * 2.0L) * dt6e;
     });
   };
-  const auto Dv = [&](double k1, double k2, double k3) { return step.Sixth(k1, k2, k3); };
-  const double dx1 = Dq(vx1, K1x1, K2x1), dy1 = Dq(vy1, K1y1, K2y1);
-  const double dx2 = Dq(vx2, K1x2, K2x2), dy2 = Dq(vy2, K1y2, K2y2);
-  const double dx3 = Dq(vx3, K1x3, K2x3), dy3 = Dq(vy3, K1y3, K2y3);
-  const double dvx1 = Dv(K1x1, K2x1, K3x1), dvy1 = Dv(K1y1, K2y1, K3y1);
-  const double dvx2 = Dv(K1x2, K2x2, K3x2), dvy2 = Dv(K1y2, K2y2, K3y2);
-  const double dvx3 = Dv(K1x3, K2x3, K3x3), dvy3 = Dv(K1y3, K2y3, K3y3);
-
-  const auto Sum = [&](double q, double dq) { return step.Sum(q, dq); };
-  const double t = s.t.AsDouble();
-  const StopData next{Real6::FromStored(Sum(t, dt)),      Real6::FromStored(Sum(x1, dx1)),
-                      Real6::FromStored(Sum(y1, dy1)),    Real6::FromStored(Sum(x2, dx2)),
-                      Real6::FromStored(Sum(y2, dy2)),    Real6::FromStored(Sum(x3, dx3)),
-                      Real6::FromStored(Sum(y3, dy3)),    Real6::FromStored(Sum(vx1, dvx1)),
-                      Real6::FromStored(Sum(vy1, dvy1)),  Real6::FromStored(Sum(vx2, dvx2)),
-                      Real6::FromStored(Sum(vy2, dvy2)),  Real6::FromStored(Sum(vx3, dvx3)),
-                      Real6::FromStored(Sum(vy3, dvy3))};
+  Coordinates dq, dv, qNext, vNext;
+  for (int i = 0; i < 6; ++i) {
+    dq[i] = Dq(v[i], K1[i], K2[i]);
+    dv[i] = step.Sixth(K1[i], K2[i], K3[i]);
+  }
+  const double tNext = step.Sum(s.t.AsDouble(), dt);
+  for (int i = 0; i < 6; ++i) {
+    qNext[i] = step.Sum(q[i], dq[i]);
+    vNext[i] = step.Sum(v[i], dv[i]);
+  }
   if (step.failed) return false;
 
-  using S = Real6;
-  p.ax1 = S::FromStored(a3.ax1);
-  p.ay1 = S::FromStored(a3.ay1);
-  p.ax2 = S::FromStored(a3.ax2);
-  p.ay2 = S::FromStored(a3.ay2);
-  p.ax3 = S::FromStored(a3.ax3);
-  p.ay3 = S::FromStored(a3.ay3);
-  p.dx1 = S::FromStored(dx1);
-  p.dy1 = S::FromStored(dy1);
-  p.dx2 = S::FromStored(dx2);
-  p.dy2 = S::FromStored(dy2);
-  p.dx3 = S::FromStored(dx3);
-  p.dy3 = S::FromStored(dy3);
-  p.dvx1 = S::FromStored(dvx1);
-  p.dvy1 = S::FromStored(dvy1);
-  p.dvx2 = S::FromStored(dvx2);
-  p.dvy2 = S::FromStored(dvy2);
-  p.dvx3 = S::FromStored(dvx3);
-  p.dvy3 = S::FromStored(dvy3);
-  p.xold1 = s.x1;
-  p.xold2 = s.x2;
-  p.xold3 = s.x3;
-  p.yold1 = s.y1;
-  p.yold2 = s.y2;
-  p.yold3 = s.y3;
-  p.stopdata = next;
+  // Written as the extended step writes them: the last accelerations, the increments, the old
+  // positions and the new stop data.
+  Real6* const acceleration[6] = {&p.ax1, &p.ay1, &p.ax2, &p.ay2, &p.ax3, &p.ay3};
+  Real6* const increment[6] = {&p.dx1, &p.dy1, &p.dx2, &p.dy2, &p.dx3, &p.dy3};
+  Real6* const velocityIncrement[6] = {&p.dvx1, &p.dvy1, &p.dvx2, &p.dvy2, &p.dvx3, &p.dvy3};
+  Real6* const old[6] = {&p.xold1, &p.yold1, &p.xold2, &p.yold2, &p.xold3, &p.yold3};
+  s.t = Real6::FromStored(tNext);
+  for (int i = 0; i < 6; ++i) {
+    *acceleration[i] = Real6::FromStored(a3[i]);
+    *increment[i] = Real6::FromStored(dq[i]);
+    *velocityIncrement[i] = Real6::FromStored(dv[i]);
+    *old[i] = Real6::FromStored(q[i]);
+    *position[i] = Real6::FromStored(qNext[i]);
+    *velocity[i] = Real6::FromStored(vNext[i]);
+  }
   return true;
 }
 
