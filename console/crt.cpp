@@ -201,4 +201,10 @@ bool KeyPressed() { return state.scanPending || host->KeyWaiting(); }
 
 void Delay(std::uint16_t milliseconds) { host->Delay(milliseconds); }
 
+std::uint64_t QuietSteps() { return state.scanPending ? 0 : host->QuietSteps(); }
+
+void SkipQuietSteps(std::uint64_t steps) {
+  if (steps > 0) host->SkipQuietSteps(steps);
+}
+
 }  // namespace console

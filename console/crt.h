@@ -43,4 +43,10 @@ char ReadKey();
 bool KeyPressed();
 void Delay(std::uint16_t milliseconds);
 
+// Steps of a run that polls with Delay(0) and KeyPressed after the host's FrameDue: how many
+// next ones are sure to present nothing and find no key (none while a scan code waits here), and
+// those left out, accounted for at the host before it is called again (see platform::Host).
+std::uint64_t QuietSteps();
+void SkipQuietSteps(std::uint64_t steps);
+
 }  // namespace console

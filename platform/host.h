@@ -56,6 +56,20 @@ class Host {
   // next KeyWaiting has run. Called once per simulation step, so it must be nearly free.
   virtual bool FrameDue() = 0;
 
+  // A quiet step is FrameDue answering false, then Delay(0) presenting nothing, then KeyWaiting
+  // answering false. QuietSteps says how many such steps come next for sure, as long as nothing
+  // else calls the host meanwhile; a run may then leave their calls out and account for them
+  // with one SkipQuietSteps(n) (n at most that many) before its next call of the host. A host
+  // whose answers depend on the time gives 0, and the run asks it every step.
+  virtual std::uint64_t QuietSteps() { return 0; }
+  virtual void SkipQuietSteps(std::uint64_t steps) {
+    for (; steps > 0; --steps) {
+      FrameDue();
+      Delay(0);
+      KeyWaiting();
+    }
+  }
+
   // The printer: code page 865 bytes in the printer's own order (CR LF line ends, form feeds).
   // False is an I/O error (no printer, or the print service refused the job).
   virtual bool PrinterWrite(std::string_view bytes) = 0;

@@ -1,6 +1,8 @@
 // The headless host: see scripted_host.h.
 #include "platform/scripted_host.h"
 
+#include <algorithm>
+
 namespace platform {
 
 void ScriptedHost::Type(std::string_view chars, int afterPolls) {
@@ -26,20 +28,60 @@ void ScriptedHost::SetFrameDueRandomly(std::uint64_t seed, int oneIn) {
   frameHeld_ = false;
 }
 
+namespace {
+
+// splitmix64: a fixed sequence per seed, whatever else the test does. Its state only moves on by
+// a constant per call, so that many calls can be passed over at once.
+constexpr std::uint64_t kRandomStep = 0x9e3779b97f4a7c15ULL;
+
+bool RandomDue(std::uint64_t state, int oneIn) {
+  std::uint64_t z = state;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return (z ^ (z >> 31)) % static_cast<std::uint64_t>(oneIn) == 0;
+}
+
+constexpr std::uint64_t kForever = std::uint64_t{1} << 62;
+// How far QuietSteps looks ahead for a random frame; the run asks again after so many steps.
+constexpr std::uint64_t kRandomLookAhead = 4096;
+
+}  // namespace
+
 bool ScriptedHost::FrameDue() {
   ++frameCalls_;
   bool due = false;
   if (frameOneIn_ > 0) {
-    // splitmix64: a fixed sequence per seed, whatever else the test does.
-    std::uint64_t z = (frameRandom_ += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    due = (z ^ (z >> 31)) % static_cast<std::uint64_t>(frameOneIn_) == 0;
+    due = RandomDue(frameRandom_ += kRandomStep, frameOneIn_);
   } else if (frameEvery_ > 0) {
     due = frameCalls_ % static_cast<std::uint64_t>(frameEvery_) == 0;
   }
   frameHeld_ = frameHeld_ || due;
   return frameHeld_;
+}
+
+// The steps before the next FrameDue that answers true, and before the front key shows; none
+// while a frame is held (the next Delay presents it).
+std::uint64_t ScriptedHost::QuietSteps() {
+  if (!quietSteps_ || frameHeld_) return 0;
+  std::uint64_t quiet = kForever;
+  if (frameOneIn_ > 0) {
+    std::uint64_t state = frameRandom_;
+    quiet = 0;
+    while (quiet < kRandomLookAhead && !RandomDue(state += kRandomStep, frameOneIn_)) ++quiet;
+  } else if (frameEvery_ > 0) {
+    const auto every = static_cast<std::uint64_t>(frameEvery_);
+    quiet = every - 1 - frameCalls_ % every;  // the call numbered a multiple of every is due
+  }
+  if (!keys_.empty()) quiet = std::min(quiet, static_cast<std::uint64_t>(keys_.front().pollsLeft));
+  return quiet;
+}
+
+// What so many quiet FrameDue, Delay(0) and KeyWaiting calls would have done.
+void ScriptedHost::SkipQuietSteps(std::uint64_t steps) {
+  frameCalls_ += steps;
+  if (frameOneIn_ > 0) frameRandom_ += steps * kRandomStep;
+  polls_ += steps;
+  if (!keys_.empty()) keys_.front().pollsLeft -= static_cast<int>(steps);
 }
 
 void ScriptedHost::Present() {

@@ -43,6 +43,10 @@ class ScriptedHost final : public Host {
   // KeyWaiting, which then presents.
   void SetFrameDueEvery(int n);
   void SetFrameDueRandomly(std::uint64_t seed, int oneIn);
+  // QuietSteps tells the run how many steps it may leave out (on, the default), or 0 so that the
+  // run calls FrameDue, Delay and KeyWaiting every step (off); the answers are the same either
+  // way, which tests compare.
+  void SetQuietSteps(bool on) { quietSteps_ = on; }
   // Called at every presentation: each WaitKey (before it takes a key), each Delay of more than
   // 0 ms, and the Delay or KeyWaiting after a FrameDue that answered true.
   void SetPresentObserver(std::function<void()> observer) { observer_ = std::move(observer); }
@@ -62,6 +66,8 @@ class ScriptedHost final : public Host {
   bool KeyWaiting() override;
   void Delay(std::uint16_t milliseconds) override;
   bool FrameDue() override;
+  std::uint64_t QuietSteps() override;
+  void SkipQuietSteps(std::uint64_t steps) override;
   bool PrinterWrite(std::string_view bytes) override;
   std::uint64_t TimeOfDayMicros() override;
 
@@ -85,6 +91,7 @@ class ScriptedHost final : public Host {
   std::uint64_t frameCalls_ = 0;
   std::uint64_t frameRandom_ = 0;
   bool frameHeld_ = false;      // the last FrameDue said true and nothing presented since
+  bool quietSteps_ = true;
   std::uint64_t presentations_ = 0;
   std::function<void()> observer_;
   int graphicsModeChanges_ = 0;
