@@ -17,43 +17,9 @@ using real6::Real6;
 // Whether the device pointer stands at the last world point given; false after a skipped point.
 bool pointerValid = true;
 
-bool Fits16(std::int64_t v) {
-  return v >= std::numeric_limits<std::int16_t>::min() &&
-         v <= std::numeric_limits<std::int16_t>::max();
-}
-
 }  // namespace
 
-// fistp rounds in the FPU's rounding mode, nearest-even, which nothing here changes, and gives
-// the integer indefinite (INT32_MIN) for NaN and out-of-range values. Rounding and narrowing in
-// one instruction keeps one pixel per body per step cheap: rintl, range tests on the extended
-// value and a narrowing through double make a chain twice as long, and lrintl is a library call.
-std::int32_t RoundToInt32(long double v) {
-  std::int32_t r;
-  __asm__("fistpl %0" : "=m"(r) : "t"(v) : "st");
-  return r;
-}
-
-// X = Round((x - ksXmin) * ksXscale - 1.0), Y = ksHeight - Round((y - ksYmin) * ksYscale + 1.0),
-// in extended precision, X first. A rounding beyond 32 bits (INT32_MIN) makes either fall
-// outside 16 bits too.
-bool WorldDevicePoint(Real6 x, Real6 y, std::int16_t& X, std::int16_t& Y) {
-  const KsState& ks = Ks();
-  const std::int64_t dx =
-      RoundToInt32((static_cast<long double>(x) - ks.ksXmin) * ks.ksXscale - 1.0L);
-  const std::int64_t dy =
-      ks.ksHeight - std::int64_t{RoundToInt32((static_cast<long double>(y) - ks.ksYmin) *
-                                                   ks.ksYscale + 1.0L)};
-  if (!Fits16(dx) || !Fits16(dy)) return false;
-  X = static_cast<std::int16_t>(dx);
-  Y = static_cast<std::int16_t>(dy);
-  return true;
-}
-
-KsState& Ks() {
-  static KsState state;
-  return state;
-}
+constinit KsState detail::ksState;
 
 void WorldMoveTo(Real6 x, Real6 y) {
   std::int16_t X = 0, Y = 0;
@@ -75,11 +41,6 @@ void WorldLineTo(Real6 x, Real6 y) {
     MoveTo(X, Y);
     pointerValid = true;
   }
-}
-
-void WorldPutPixel(Real6 x, Real6 y, std::uint16_t color) {
-  std::int16_t X = 0, Y = 0;
-  if (WorldDevicePoint(x, y, X, Y)) PutPixel(X, Y, color);
 }
 
 void WorldOutTextXY(Real6 x, Real6 y, std::string_view text) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "plot/graph.h"
 #include "real6/real6.h"
 
 namespace plot {
@@ -19,25 +20,57 @@ struct KsState {
   std::int16_t ksWidth = 0, ksHeight = 0;
 };
 
+namespace detail {
+extern constinit KsState ksState;
+}  // namespace detail
+
 // The library's state; only DrawKS writes it (tests may set it directly).
-KsState& Ks();
+inline KsState& Ks() { return detail::ksState; }
 
 // Points whose device coordinate does not fit in 16 signed bits (or are not finite) are skipped.
 // A line to a skipped point, or from one, is not drawn; a line to a point that fits after a
 // skipped one only moves the pointer there, so the rest of a path is drawn again.
 // Round as the device mapping does: the nearest integer, an exact half to the even one, as 32
 // signed bits; INT32_MIN for NaN and for a value whose rounding lies beyond the 32-bit range.
-std::int32_t RoundToInt32(long double v);
+// fistp rounds in the FPU's rounding mode, nearest-even, which nothing here changes, and gives
+// the integer indefinite (INT32_MIN) for NaN and out-of-range values. Rounding and narrowing in
+// one instruction keeps one pixel per body per step cheap: rintl, range tests on the extended
+// value and a narrowing through double make a chain twice as long, and lrintl is a library call.
+inline std::int32_t RoundToInt32(long double v) {
+  std::int32_t r;
+  __asm__("fistpl %0" : "=m"(r) : "t"(v) : "st");
+  return r;
+}
 
 // The device pixel of a world point as the procedures below map it; false for a point they skip.
 // WorldPutPixel is this and PutPixel. A caller that draws many points does better to work out
 // all their device points before the first PutPixel: a pixel store whose address comes late
 // holds up the arithmetic behind it.
-bool WorldDevicePoint(real6::Real6 x, real6::Real6 y, std::int16_t& X, std::int16_t& Y);
+// X = Round((x - ksXmin) * ksXscale - 1.0), Y = ksHeight - Round((y - ksYmin) * ksYscale + 1.0),
+// in extended precision, X first. A rounding beyond 32 bits (INT32_MIN) makes either fall
+// outside 16 bits too. Inline, as a run maps a point per trail and step.
+inline bool WorldDevicePoint(real6::Real6 x, real6::Real6 y, std::int16_t& X, std::int16_t& Y) {
+  const KsState& ks = Ks();
+  const std::int64_t dx =
+      RoundToInt32((static_cast<long double>(x) - ks.ksXmin) * ks.ksXscale - 1.0L);
+  const std::int64_t dy =
+      ks.ksHeight - std::int64_t{RoundToInt32((static_cast<long double>(y) - ks.ksYmin) *
+                                                   ks.ksYscale + 1.0L)};
+  // Both within 16 signed bits, in one test each.
+  if (static_cast<std::uint64_t>(dx + 32768) > 65535 ||
+      static_cast<std::uint64_t>(dy + 32768) > 65535)
+    return false;
+  X = static_cast<std::int16_t>(dx);
+  Y = static_cast<std::int16_t>(dy);
+  return true;
+}
 
 void WorldMoveTo(real6::Real6 x, real6::Real6 y);
 void WorldLineTo(real6::Real6 x, real6::Real6 y);
-void WorldPutPixel(real6::Real6 x, real6::Real6 y, std::uint16_t color);
+inline void WorldPutPixel(real6::Real6 x, real6::Real6 y, std::uint16_t color) {
+  std::int16_t X = 0, Y = 0;
+  if (WorldDevicePoint(x, y, X, Y)) PutPixel(X, Y, color);
+}
 void WorldOutTextXY(real6::Real6 x, real6::Real6 y, std::string_view text);
 void WorldCircle(real6::Real6 x, real6::Real6 y, real6::Real6 r);
 
