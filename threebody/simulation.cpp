@@ -5,7 +5,11 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string_view>
+
+#include <emmintrin.h>
 
 #include "console/crt.h"
 #include "console/numbers.h"
@@ -71,19 +75,51 @@ struct PendingMarker {
   double reachX = 0.0, reachY = 0.0;  // of the nearness test, without the rounding term
 };
 
+// The nearness test's view of the pairs kept back, two centres a body (slot 2*body the drawn,
+// 2*body+1 the wanted one), laid out for two at a time: a trail pixel is tested against all six
+// at once and without a branch per centre. A slot with nothing kept back has a limit of minus
+// infinity, so that every finite point is far from it (a NaN point is near all of them, and a
+// flush with nothing kept back draws nothing).
+struct alignas(16) NearTable {
+  double cx[6], cy[6];
+  double limitX[6], limitY[6];  // reach plus the rounding term of the centre
+};
+
 struct PendingMarkers {
   std::array<PendingMarker, 3> body;
+  NearTable near;
   int count = 0;                             // bodies with a pair kept back
   long double slackX = 0.0L, slackY = 0.0L;  // two pixels in world units
   bool defer = true;
 };
 PendingMarkers pendingMarkers;
 
+constexpr double kFarFromAll = -std::numeric_limits<double>::infinity();
+
+// The distance up to which the marker about (x, y) may cover a pixel, per axis.
+inline void SetNearSlot(int slot, const PendingMarker& m, Real6 x, Real6 y) {
+  NearTable& t = pendingMarkers.near;
+  const double cx = x.AsDouble(), cy = y.AsDouble();
+  t.cx[slot] = cx;
+  t.cy[slot] = cy;
+  t.limitX[slot] = m.reachX + std::fabs(cx) * 0x1p-38;
+  t.limitY[slot] = m.reachY + std::fabs(cy) * 0x1p-38;
+}
+
+void ClearNearTable() {
+  NearTable& t = pendingMarkers.near;
+  for (int slot = 0; slot < 6; ++slot) {
+    t.cx[slot] = t.cy[slot] = 0.0;
+    t.limitX[slot] = t.limitY[slot] = kFarFromAll;
+  }
+}
+
 // A new run keeps nothing back; its world window sets the slack of the nearness test.
 void ClearPendingMarkers() {
   PendingMarkers& pm = pendingMarkers;
   for (PendingMarker& m : pm.body) m.pending = false;
   pm.count = 0;
+  ClearNearTable();
 }
 
 void SetMarkerSlack() {
@@ -103,6 +139,7 @@ void FlushMarkers() {
     m.pending = false;
   }
   pm.count = 0;
+  ClearNearTable();
 }
 
 // A marker's pixels lie within |rmin| of its centre, widened by the rounding of its end points
@@ -117,32 +154,28 @@ void SetReach(PendingMarker& m) {
   m.reachY = static_cast<double>((r + r * 0x1p-38L + pm.slackY) * kMargin);
 }
 
-// Whether the marker about (mx, my) may cover the pixel of the point (px, py); anything not
-// finite counts as near. In double, as the values are doubles and the test runs every step.
-inline bool MayCover(const PendingMarker& m, Real6 mx, Real6 my, Real6 px, Real6 py) {
-  const double cx = mx.AsDouble(), cy = my.AsDouble();
-  if (std::fabs(px.AsDouble() - cx) > m.reachX + std::fabs(cx) * 0x1p-38) return false;
-  return !(std::fabs(py.AsDouble() - cy) > m.reachY + std::fabs(cy) * 0x1p-38);
-}
-
-// A pixel drawn in plain colour at (x, y) would not commute with a pair kept back there.
-bool NearPendingMarker(Real6 x, Real6 y) {
-  const PendingMarkers& pm = pendingMarkers;
-  if (pm.count == 0) return false;
-  for (const PendingMarker& m : pm.body) {
-    if (!m.pending) continue;
-    if (MayCover(m, m.xDrawn, m.yDrawn, x, y)) return true;
-    if (MayCover(m, m.xWanted, m.yWanted, x, y)) return true;
+// A pixel drawn in plain colour at (x, y) would not commute with a pair kept back there: some
+// centre lies within its limit on both axes (anything not finite counts as near). In double, as
+// the values are doubles and the test runs every step.
+inline bool NearPendingMarker(Real6 x, Real6 y) {
+  const NearTable& t = pendingMarkers.near;
+  const __m128d px = _mm_set1_pd(x.AsDouble()), py = _mm_set1_pd(y.AsDouble());
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+  __m128d far = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+  for (int slot = 0; slot < 6; slot += 2) {
+    const __m128d dx = _mm_and_pd(_mm_sub_pd(px, _mm_load_pd(&t.cx[slot])), magnitude);
+    const __m128d dy = _mm_and_pd(_mm_sub_pd(py, _mm_load_pd(&t.cy[slot])), magnitude);
+    // Ordered comparisons: a NaN distance is not beyond the limit.
+    const __m128d beyond = _mm_or_pd(_mm_cmpgt_pd(dx, _mm_load_pd(&t.limitX[slot])),
+                                     _mm_cmpgt_pd(dy, _mm_load_pd(&t.limitY[slot])));
+    far = _mm_and_pd(far, beyond);
   }
-  return false;
+  return _mm_movemask_pd(far) != 3;
 }
 
-// A marker moves: the old one erased, the new one drawn. At the very same place the two draws
-// cancel pixel for pixel, so both are left out (body 1 in the relative frame, a body at rest).
-// Kept back, a move from where the marker was wanted last only moves the wanted place.
-void MoveMarker(int body, Real6 xold, Real6 yold, Real6 x, Real6 y, Real6 rmin, Real6 d,
-                std::uint8_t colour) {
-  if (SameBits(xold, x) && SameBits(yold, y)) return;
+// The steps of a pair kept back that leave its wanted place; kept out of the step's own code.
+[[gnu::noinline]] void MoveMarkerSlowly(int body, Real6 xold, Real6 yold, Real6 x, Real6 y,
+                                        Real6 rmin, Real6 d, std::uint8_t colour) {
   PendingMarkers& pm = pendingMarkers;
   if (!pm.defer) {
     DrawMarker(xold, yold, rmin, d, colour);
@@ -150,31 +183,59 @@ void MoveMarker(int body, Real6 xold, Real6 yold, Real6 x, Real6 y, Real6 rmin, 
     return;
   }
   PendingMarker& m = pm.body[body];
-  if (m.pending) {
-    if (SameBits(m.xWanted, xold) && SameBits(m.yWanted, yold)) {
-      m.xWanted = x;
-      m.yWanted = y;
-      return;
-    }
-    FlushMarkers();  // an erase elsewhere: what was kept back goes first
-  }
+  if (m.pending) FlushMarkers();  // an erase elsewhere: what was kept back goes first
   m = PendingMarker{true, xold, yold, x, y, rmin, d, colour};
   SetReach(m);
+  SetNearSlot(2 * body, m, xold, yold);
+  SetNearSlot(2 * body + 1, m, x, y);
   ++pm.count;
 }
 
+// A marker moves: the old one erased, the new one drawn. At the very same place the two draws
+// cancel pixel for pixel, so both are left out (body 1 in the relative frame, a body at rest).
+// Kept back, a move from where the marker was wanted last only moves the wanted place.
+inline void MoveMarker(int body, Real6 xold, Real6 yold, Real6 x, Real6 y, Real6 rmin, Real6 d,
+                       std::uint8_t colour) {
+  if (SameBits(xold, x) && SameBits(yold, y)) return;
+  PendingMarker& m = pendingMarkers.body[body];
+  // Never pending while drawing at once.
+  if (m.pending && SameBits(m.xWanted, xold) && SameBits(m.yWanted, yold)) [[likely]] {
+    m.xWanted = x;
+    m.yWanted = y;
+    SetNearSlot(2 * body + 1, m, x, y);
+    return;
+  }
+  MoveMarkerSlowly(body, xold, yold, x, y, rmin, d, colour);
+}
+
 // One body of a step: a moving marker, or one more pixel of its trail.
-void StepBody(int body, std::uint8_t fmrk, Real6 xold, Real6 yold, Real6 x, Real6 y, Real6 rmin,
-              Real6 d, std::uint8_t colour) {
+[[gnu::always_inline]] inline void StepBody(int body, std::uint8_t fmrk, Real6 xold, Real6 yold,
+                                            Real6 x, Real6 y, Real6 rmin, Real6 d,
+                                            std::uint8_t colour) {
   if (fmrk == 1) {
     MoveMarker(body, xold, yold, x, y, rmin, d, colour);
   } else {
-    if (NearPendingMarker(x, y)) FlushMarkers();
+    if (NearPendingMarker(x, y)) [[unlikely]] FlushMarkers();
     plot::WorldPutPixel(x, y, colour);
   }
 }
 
 // ---- The run ---------------------------------------------------------------------------------
+
+// Steps whose frame check, zero delay and key test the host has promised to be quiet (no frame
+// due, nothing presented, no key): their calls are left out, and accounted for in one go before
+// the host is called again, so that it answers everything after as if it had been asked every
+// step. Three host calls a step were a good part of the price of a displayed run.
+struct QuietSteps {
+  std::uint64_t left = 0;  // still promised
+  std::uint64_t used = 0;  // left out, not yet accounted for
+};
+QuietSteps quiet;
+
+void SettleQuietSteps() {
+  console::SkipQuietSteps(quiet.used);
+  quiet = QuietSteps{};
+}
 
 // The relative frame of the stop positions into xrel3, yrel3, r12; None when it can be drawn.
 StepFault RelativeFrameOfStop() {
@@ -263,6 +324,7 @@ bool StartRun() {
   console::ClrScr();
   graphicsRun = false;
   ClearPendingMarkers();
+  quiet = QuietSteps{};
   if (p.fgraf != 1) {
     WritePositions();
     return true;
@@ -296,14 +358,25 @@ bool RunOneStep() {
   StepFault fault = LastStepFault();
   if (fault == StepFault::None) fault = DrawStep();
   if (fault != StepFault::None) {
+    SettleQuietSteps();
     p.stopdata = before;  // the last finite state stays as stop data
     ReportFault(fault);
     return false;
   }
+  if (quiet.left > 0) {
+    --quiet.left;
+    ++quiet.used;
+    return true;
+  }
+  SettleQuietSteps();
   // The picture is brought up to date when the host may present it in the delay or key test.
   if (graphicsRun && (console::CurrentHost().FrameDue() || p.sinke > 0)) FlushMarkers();
   console::Delay(p.sinke);
-  if (!console::KeyPressed()) return true;
+  if (!console::KeyPressed()) {
+    // Quiet steps are those of a picture with no delay; a text run writes every step anyway.
+    if (graphicsRun && p.sinke == 0) quiet.left = console::QuietSteps();
+    return true;
+  }
   FlushMarkers();
   p.key = console::ReadKey();
   if (IsMenuExit(p.key)) return false;
@@ -379,6 +452,7 @@ void RunSimulation() {
       return;
     }
   }
+  SettleQuietSteps();
   FlushMarkers();
   p.key = console::ReadKey();
   LeaveRun();

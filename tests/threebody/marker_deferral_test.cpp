@@ -1,7 +1,8 @@
-// Markers kept back until the picture can be seen: at every presentation, every pause and at the
-// end of a run the framebuffer and its labels are, bit for bit, those of the same run drawing
-// every marker at once; over random start data with markers crossing each other, trails, the
-// frame's lines and the window's edges, in the plain and the relative frame.
+// Markers kept back until the picture can be seen, and the host's quiet steps left out: at every
+// presentation, every pause and at the end of a run the framebuffer and its labels are, bit for
+// bit, those of the same run drawing every marker at once and asking the host every step, and
+// the keys are taken at the same steps; over random start data with markers crossing each
+// other, trails, the frame's lines and the window's edges, in the plain and the relative frame.
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -108,6 +109,7 @@ class MarkerDeferralTest : public ScreenTest {
   }
   void TearDown() override {
     DeferMarkers(true);
+    host.SetQuietSteps(true);
     host.SetPresentObserver(nullptr);
     host.SetFrameDueEvery(16);
   }
@@ -134,16 +136,21 @@ class MarkerDeferralTest : public ScreenTest {
     host.ClearKeys();
     arrange();
     DeferMarkers(false);
+    host.SetQuietSteps(false);
     host.SetPresentObserver([&] { seen.push_back(Snapshot()); });
     std::uint64_t version = plot::Device().version;
+    std::uint64_t polls = host.Polls();
     RunToReturn([] { RunSimulation(); });
     referenceDraws += plot::Device().version - version;
+    const std::uint64_t referencePolls = host.Polls() - polls;
+    const std::size_t referenceKeysLeft = host.KeysLeft();
     const Picture end = Snapshot();
     const StopData stop = params.stopdata;
 
     host.ClearKeys();
     arrange();
     DeferMarkers(true);
+    host.SetQuietSteps(true);
     std::size_t index = 0;
     int mismatches = 0;
     host.SetPresentObserver([&] {
@@ -152,9 +159,12 @@ class MarkerDeferralTest : public ScreenTest {
       ++index;
     });
     version = plot::Device().version;
+    polls = host.Polls();
     RunToReturn([] { RunSimulation(); });
     deferredDraws += plot::Device().version - version;
     EXPECT_EQ(index, seen.size()) << name;
+    EXPECT_EQ(host.Polls() - polls, referencePolls) << name;
+    EXPECT_EQ(host.KeysLeft(), referenceKeysLeft) << name;
     EXPECT_TRUE(SamePicture(Snapshot(), end)) << name << ": the end differs";
     EXPECT_TRUE(SameStop(params.stopdata, stop)) << name;
     presentations += index;
