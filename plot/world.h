@@ -2,6 +2,7 @@
 // DrawKS set, and the drawing procedures that work in them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -30,6 +31,7 @@ inline KsState& Ks() { return detail::ksState; }
 // Points whose device coordinate does not fit in 16 signed bits (or are not finite) are skipped.
 // A line to a skipped point, or from one, is not drawn; a line to a point that fits after a
 // skipped one only moves the pointer there, so the rest of a path is drawn again.
+
 // Round as the device mapping does: the nearest integer, an exact half to the even one, as 32
 // signed bits; INT32_MIN for NaN and for a value whose rounding lies beyond the 32-bit range.
 // fistp rounds in the FPU's rounding mode, nearest-even, which nothing here changes, and gives
@@ -42,24 +44,26 @@ inline std::int32_t RoundToInt32(long double v) {
   return r;
 }
 
+// X = Round((x - ksXmin) * ksXscale - 1.0), Y = ksHeight - Round((y - ksYmin) * ksYscale + 1.0),
+// in extended precision, X first, not yet narrowed. A rounding beyond 32 bits (INT32_MIN) makes
+// either fall outside 16 bits too. Inline, as a run maps a point per trail and step.
+inline void WorldDeviceValues(real6::Real6 x, real6::Real6 y, std::int64_t& X, std::int64_t& Y) {
+  const KsState& ks = Ks();
+  X = RoundToInt32((static_cast<long double>(x) - ks.ksXmin) * ks.ksXscale - 1.0L);
+  Y = ks.ksHeight - std::int64_t{RoundToInt32((static_cast<long double>(y) - ks.ksYmin) *
+                                                   ks.ksYscale + 1.0L)};
+}
+
+inline bool Fits16(std::int64_t v) { return v >= -32768 && v <= 32767; }
+
 // The device pixel of a world point as the procedures below map it; false for a point they skip.
 // WorldPutPixel is this and PutPixel. A caller that draws many points does better to work out
 // all their device points before the first PutPixel: a pixel store whose address comes late
 // holds up the arithmetic behind it.
-// X = Round((x - ksXmin) * ksXscale - 1.0), Y = ksHeight - Round((y - ksYmin) * ksYscale + 1.0),
-// in extended precision, X first. A rounding beyond 32 bits (INT32_MIN) makes either fall
-// outside 16 bits too. Inline, as a run maps a point per trail and step.
 inline bool WorldDevicePoint(real6::Real6 x, real6::Real6 y, std::int16_t& X, std::int16_t& Y) {
-  const KsState& ks = Ks();
-  const std::int64_t dx =
-      RoundToInt32((static_cast<long double>(x) - ks.ksXmin) * ks.ksXscale - 1.0L);
-  const std::int64_t dy =
-      ks.ksHeight - std::int64_t{RoundToInt32((static_cast<long double>(y) - ks.ksYmin) *
-                                                   ks.ksYscale + 1.0L)};
-  // Both within 16 signed bits, in one test each.
-  if (static_cast<std::uint64_t>(dx + 32768) > 65535 ||
-      static_cast<std::uint64_t>(dy + 32768) > 65535)
-    return false;
+  std::int64_t dx = 0, dy = 0;
+  WorldDeviceValues(x, y, dx, dy);
+  if (!Fits16(dx) || !Fits16(dy)) return false;
   X = static_cast<std::int16_t>(dx);
   Y = static_cast<std::int16_t>(dy);
   return true;
@@ -67,10 +71,22 @@ inline bool WorldDevicePoint(real6::Real6 x, real6::Real6 y, std::int16_t& X, st
 
 void WorldMoveTo(real6::Real6 x, real6::Real6 y);
 void WorldLineTo(real6::Real6 x, real6::Real6 y);
+
+// A point inside the pixel window is stored at once: it fits in 16 bits anyway, so the range
+// tests are left to the points outside.
 inline void WorldPutPixel(real6::Real6 x, real6::Real6 y, std::uint16_t color) {
-  std::int16_t X = 0, Y = 0;
-  if (WorldDevicePoint(x, y, X, Y)) PutPixel(X, Y, color);
+  std::int64_t dx = 0, dy = 0;
+  WorldDeviceValues(x, y, dx, dy);
+  const detail::PixelWindow& w = detail::pixelWindow;
+  if (dx >= w.x1 && dx <= w.x2 && dy >= w.y1 && dy <= w.y2) [[likely]] {
+    w.pixels[static_cast<std::size_t>(w.top + dy) * w.width + (w.left + dx)] =
+        static_cast<std::uint8_t>(color & 15);
+    ++*w.version;
+  } else if (Fits16(dx) && Fits16(dy)) {
+    PutPixel(static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy), color);
+  }
 }
+
 void WorldOutTextXY(real6::Real6 x, real6::Real6 y, std::string_view text);
 void WorldCircle(real6::Real6 x, real6::Real6 y, real6::Real6 r);
 

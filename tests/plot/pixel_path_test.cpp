@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "plot/graph.h"
 #include "plot/world.h"
@@ -127,6 +128,39 @@ TEST_F(PixelPath, DevicePointIsWhereWorldPutPixelDraws) {
         const long double rx = Real6(x), ry = Real6(y);  // as the procedures take them
         EXPECT_EQ(X, Reference((rx - 0.0L) * 1.0L - 1.0L));
         EXPECT_EQ(Y, 399 - Reference((ry - -50.0L) * 2.0L + 1.0L));
+      }
+    }
+  }
+}
+
+// WorldPutPixel stores a point inside the pixel window at once and leaves the rest to the range
+// tests and PutPixel: the same pixels and versions as the device point and PutPixel, in an
+// offset viewport clipped or not, on its edges, beyond them and beyond 16 bits.
+TEST_F(PixelPath, WorldPutPixelIsTheDevicePointThenPutPixel) {
+  // X = x - 1 and Y = 399 - Round(2y + 101), viewport-relative: the window's columns 0..511 and
+  // rows 0..399, the screen's -96..543 and -40..439, and one beyond each.
+  const long double xs[] = {-1e30L, -32768.5L, -96, -95, 0, 0.5L, 1, 1.5L, 512, 513, 544, 545,
+                            32767.5L, 32768.5L, std::numeric_limits<long double>::quiet_NaN()};
+  const long double ys[] = {-1e30L, -16435, -71, -70.5L, -51, -50.5L, -50, 0, 149, 149.5L, 169,
+                            169.5L, 16000, 1e12L};
+  for (const bool clip : {true, false}) {
+    for (const long double x : xs) {
+      for (const long double y : ys) {
+        plot::SetGraphMode(plot::GetGraphMode());
+        plot::SetViewPort(96, 40, 607, 439, clip);
+        std::uint64_t version = plot::Device().version;
+        plot::WorldPutPixel(x, y, 13);
+        const std::vector<std::uint8_t> fast = plot::Device().pixels;
+        const std::uint64_t fastRaised = plot::Device().version - version;
+
+        plot::SetGraphMode(plot::GetGraphMode());
+        plot::SetViewPort(96, 40, 607, 439, clip);
+        version = plot::Device().version;
+        std::int16_t X = 0, Y = 0;
+        if (plot::WorldDevicePoint(x, y, X, Y)) plot::PutPixel(X, Y, 13);
+        ASSERT_EQ(fast, plot::Device().pixels)
+            << clip << " " << static_cast<double>(x) << " " << static_cast<double>(y);
+        ASSERT_EQ(fastRaised, plot::Device().version - version);
       }
     }
   }
