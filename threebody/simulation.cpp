@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include <emmintrin.h>
 
@@ -30,6 +32,16 @@ using screens::kCollisionMessage;
 using screens::kOverflowMessage;
 
 bool graphicsRun = false;  // the current run draws in the frame
+
+// A value read on its own. The step has just stored each position by itself, and a read of x
+// and y together (which the compiler would make of two neighbours) cannot be served from two
+// stores: it waits until both have reached the cache, a stall of about a fifth of the drawing
+// of a step.
+inline Real6 ReadAlone(Real6 v) {
+  double d = v.AsDouble();
+  __asm__("" : "+x"(d));
+  return Real6::FromStored(d);
+}
 
 void CopyStartToStop() {
   ThreeBodyParameters& p = params;
@@ -72,22 +84,29 @@ struct PendingMarker {
   Real6 xWanted, yWanted;  // where it stands by now
   Real6 rmin, d;
   std::uint8_t colour = 0;
-  double reachX = 0.0, reachY = 0.0;  // of the nearness test, without the rounding term
+  alignas(16) double reach[2] = {0.0, 0.0};  // x, y: of the nearness test, without rounding
 };
 
-// The nearness test's view of the pairs kept back, two centres a body (slot 2*body the drawn,
-// 2*body+1 the wanted one), laid out for two at a time: a trail pixel is tested against all six
-// at once and without a branch per centre. A slot with nothing kept back has a limit of minus
-// infinity, so that every finite point is far from it (a NaN point is near all of them, and a
-// flush with nothing kept back draws nothing).
-struct alignas(16) NearTable {
-  double cx[6], cy[6];
-  double limitX[6], limitY[6];  // reach plus the rounding term of the centre
+// The nearness test's view of the pairs kept back, two centres a marker (slot 2*rank the drawn,
+// 2*rank+1 the wanted one, rank counting the bodies drawn as markers): a trail pixel is tested
+// against them at once and without a branch per centre. A run with a trail has at most two
+// markers, so the test looks at the first four slots only. A slot with nothing kept back has a
+// limit of minus infinity, so that every finite point is far from it (a NaN point is near all of
+// them, and a flush with nothing kept back draws nothing). Centre and limits are (x, y) pairs,
+// written and read 16 bytes at a time, so that no read spans two narrower stores just made
+// (see ReadAlone).
+struct alignas(16) NearSlot {
+  double centre[2];
+  double limit[2];  // reach plus the rounding term of the centre
+};
+struct NearTable {
+  std::array<NearSlot, 6> slot;
 };
 
 struct PendingMarkers {
   std::array<PendingMarker, 3> body;
   NearTable near;
+  std::array<int, 3> slot{0, 2, 4};  // each body's first slot in the table
   int count = 0;                             // bodies with a pair kept back
   long double slackX = 0.0L, slackY = 0.0L;  // two pixels in world units
   bool defer = true;
@@ -96,30 +115,42 @@ PendingMarkers pendingMarkers;
 
 constexpr double kFarFromAll = -std::numeric_limits<double>::infinity();
 
+inline __m128d Magnitude(__m128d v) {
+  return _mm_and_pd(v, _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL)));
+}
+
 // The distance up to which the marker about (x, y) may cover a pixel, per axis.
 inline void SetNearSlot(int slot, const PendingMarker& m, Real6 x, Real6 y) {
-  NearTable& t = pendingMarkers.near;
-  const double cx = x.AsDouble(), cy = y.AsDouble();
-  t.cx[slot] = cx;
-  t.cy[slot] = cy;
-  t.limitX[slot] = m.reachX + std::fabs(cx) * 0x1p-38;
-  t.limitY[slot] = m.reachY + std::fabs(cy) * 0x1p-38;
+  NearSlot& n = pendingMarkers.near.slot[static_cast<std::size_t>(slot)];
+  const __m128d centre = _mm_set_pd(y.AsDouble(), x.AsDouble());
+  _mm_store_pd(n.centre, centre);
+  _mm_store_pd(n.limit, _mm_add_pd(_mm_load_pd(m.reach),
+                                   _mm_mul_pd(Magnitude(centre), _mm_set1_pd(0x1p-38))));
+}
+
+void ClearNearSlot(int slot) {
+  NearSlot& n = pendingMarkers.near.slot[static_cast<std::size_t>(slot)];
+  n.centre[0] = n.centre[1] = 0.0;
+  n.limit[0] = n.limit[1] = kFarFromAll;
 }
 
 void ClearNearTable() {
-  NearTable& t = pendingMarkers.near;
-  for (int slot = 0; slot < 6; ++slot) {
-    t.cx[slot] = t.cy[slot] = 0.0;
-    t.limitX[slot] = t.limitY[slot] = kFarFromAll;
-  }
+  for (int slot = 0; slot < 6; ++slot) ClearNearSlot(slot);
 }
 
-// A new run keeps nothing back; its world window sets the slack of the nearness test.
+// A new run keeps nothing back; its world window sets the slack of the nearness test, and its
+// markers their slots in the table.
 void ClearPendingMarkers() {
   PendingMarkers& pm = pendingMarkers;
   for (PendingMarker& m : pm.body) m.pending = false;
   pm.count = 0;
   ClearNearTable();
+  const ThreeBodyParameters& p = params;
+  int rank = 0;
+  for (const auto& [body, fmrk] : {std::pair{0, p.fmrk1}, {1, p.fmrk2}, {2, p.fmrk3}}) {
+    pm.slot[body] = 2 * rank;
+    if (fmrk == 1) ++rank;
+  }
 }
 
 void SetMarkerSlack() {
@@ -150,27 +181,46 @@ void SetReach(PendingMarker& m) {
   const PendingMarkers& pm = pendingMarkers;
   const long double r = fabsl(m.rmin);
   constexpr long double kMargin = 1.0L + 0x1p-30L;
-  m.reachX = static_cast<double>((r + r * 0x1p-38L + pm.slackX) * kMargin);
-  m.reachY = static_cast<double>((r + r * 0x1p-38L + pm.slackY) * kMargin);
+  m.reach[0] = static_cast<double>((r + r * 0x1p-38L + pm.slackX) * kMargin);
+  m.reach[1] = static_cast<double>((r + r * 0x1p-38L + pm.slackY) * kMargin);
 }
 
-// A pixel drawn in plain colour at (x, y) would not commute with a pair kept back there: some
-// centre lies within its limit on both axes (anything not finite counts as near). In double, as
-// the values are doubles and the test runs every step.
-inline bool NearPendingMarker(Real6 x, Real6 y) {
-  const NearTable& t = pendingMarkers.near;
-  const __m128d px = _mm_set1_pd(x.AsDouble()), py = _mm_set1_pd(y.AsDouble());
-  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
-  __m128d far = _mm_castsi128_pd(_mm_set1_epi64x(-1));
-  for (int slot = 0; slot < 6; slot += 2) {
-    const __m128d dx = _mm_and_pd(_mm_sub_pd(px, _mm_load_pd(&t.cx[slot])), magnitude);
-    const __m128d dy = _mm_and_pd(_mm_sub_pd(py, _mm_load_pd(&t.cy[slot])), magnitude);
-    // Ordered comparisons: a NaN distance is not beyond the limit.
-    const __m128d beyond = _mm_or_pd(_mm_cmpgt_pd(dx, _mm_load_pd(&t.limitX[slot])),
-                                     _mm_cmpgt_pd(dy, _mm_load_pd(&t.limitY[slot])));
-    far = _mm_and_pd(far, beyond);
+// The pairs kept back whose pixels a trail pixel may land on; the others commute with it and
+// stay back. A marker along which a trail circles is met again and again, and the flush of the
+// other markers with it would only cost their drawing.
+[[gnu::noinline]] void FlushNearMarkers(int nearSlots) {
+  PendingMarkers& pm = pendingMarkers;
+  for (std::size_t body = 0; body < 3; ++body) {
+    PendingMarker& m = pm.body[body];
+    const int slot = pm.slot[body];
+    if (!m.pending || (nearSlots & (3 << slot)) == 0) continue;
+    DrawMarker(m.xDrawn, m.yDrawn, m.rmin, m.d, m.colour);
+    DrawMarker(m.xWanted, m.yWanted, m.rmin, m.d, m.colour);
+    m.pending = false;
+    --pm.count;
+    ClearNearSlot(slot);
+    ClearNearSlot(slot + 1);
   }
-  return _mm_movemask_pd(far) != 3;
+}
+
+// The slots (bit k for slot k) whose centre lies within its limit of (x, y) on both axes, where
+// a pixel drawn in plain colour would not commute with the pair kept back (anything not finite
+// counts as near). In double, as the values are doubles and the test runs every step.
+inline int NearPendingMarkers(Real6 x, Real6 y) {
+  const std::array<NearSlot, 6>& n = pendingMarkers.near.slot;
+  const __m128d point = _mm_set_pd(y.AsDouble(), x.AsDouble());
+  // Per slot, x and y beyond the limit; ordered comparisons, so a NaN distance is not beyond.
+  __m128d beyond[4];
+  for (std::size_t k = 0; k < 4; ++k) {
+    beyond[k] = _mm_cmpgt_pd(Magnitude(_mm_sub_pd(point, _mm_load_pd(n[k].centre))),
+                             _mm_load_pd(n[k].limit));
+  }
+  // Far from slots 0 and 1, and from 2 and 3: beyond on x or on y.
+  const __m128d far01 = _mm_or_pd(_mm_unpacklo_pd(beyond[0], beyond[1]),
+                                  _mm_unpackhi_pd(beyond[0], beyond[1]));
+  const __m128d far23 = _mm_or_pd(_mm_unpacklo_pd(beyond[2], beyond[3]),
+                                  _mm_unpackhi_pd(beyond[2], beyond[3]));
+  return ~(_mm_movemask_pd(far01) | _mm_movemask_pd(far23) << 2) & 15;
 }
 
 // The steps of a pair kept back that leave its wanted place; kept out of the step's own code.
@@ -186,36 +236,48 @@ inline bool NearPendingMarker(Real6 x, Real6 y) {
   if (m.pending) FlushMarkers();  // an erase elsewhere: what was kept back goes first
   m = PendingMarker{true, xold, yold, x, y, rmin, d, colour};
   SetReach(m);
-  SetNearSlot(2 * body, m, xold, yold);
-  SetNearSlot(2 * body + 1, m, x, y);
+  SetNearSlot(pm.slot[body], m, xold, yold);
+  SetNearSlot(pm.slot[body] + 1, m, x, y);
   ++pm.count;
 }
 
 // A marker moves: the old one erased, the new one drawn. At the very same place the two draws
 // cancel pixel for pixel, so both are left out (body 1 in the relative frame, a body at rest).
-// Kept back, a move from where the marker was wanted last only moves the wanted place.
+// Kept back, a move from where the marker was wanted last only moves the wanted place. In the
+// plain frame (`chained`) every move starts there: AdvanceStep saves the stop positions of the
+// step before as the old ones, and a move to the same place leaves the wanted place as it is.
+template <bool chained>
 inline void MoveMarker(int body, Real6 xold, Real6 yold, Real6 x, Real6 y, Real6 rmin, Real6 d,
                        std::uint8_t colour) {
-  if (SameBits(xold, x) && SameBits(yold, y)) return;
   PendingMarker& m = pendingMarkers.body[body];
   // Never pending while drawing at once.
+  if (chained && m.pending) [[likely]] {
+    m.xWanted = x;
+    m.yWanted = y;
+    SetNearSlot(pendingMarkers.slot[body] + 1, m, x, y);
+    return;
+  }
+  if (SameBits(xold, x) && SameBits(yold, y)) return;
   if (m.pending && SameBits(m.xWanted, xold) && SameBits(m.yWanted, yold)) [[likely]] {
     m.xWanted = x;
     m.yWanted = y;
-    SetNearSlot(2 * body + 1, m, x, y);
+    SetNearSlot(pendingMarkers.slot[body] + 1, m, x, y);
     return;
   }
   MoveMarkerSlowly(body, xold, yold, x, y, rmin, d, colour);
 }
 
 // One body of a step: a moving marker, or one more pixel of its trail.
+template <bool chained>
 [[gnu::always_inline]] inline void StepBody(int body, std::uint8_t fmrk, Real6 xold, Real6 yold,
-                                            Real6 x, Real6 y, Real6 rmin, Real6 d,
+                                            Real6 xNow, Real6 yNow, Real6 rmin, Real6 d,
                                             std::uint8_t colour) {
+  const Real6 x = ReadAlone(xNow), y = ReadAlone(yNow);
   if (fmrk == 1) {
-    MoveMarker(body, xold, yold, x, y, rmin, d, colour);
+    MoveMarker<chained>(body, xold, yold, x, y, rmin, d, colour);
   } else {
-    if (NearPendingMarker(x, y)) [[unlikely]] FlushMarkers();
+    if (const int nearSlots = NearPendingMarkers(x, y); nearSlots != 0) [[unlikely]]
+      FlushNearMarkers(nearSlots);
     plot::WorldPutPixel(x, y, colour);
   }
 }
@@ -350,10 +412,34 @@ bool StartRun() {
   return true;
 }
 
+// The stop data before the latest step. Kept in memory rather than in a local: a copy of memory
+// to memory, instead of thirteen values held in registers across the step's calls; value by
+// value, as the step has just stored them so.
+StopData lastFinite;
+
+void KeepLastFinite() {
+  const StopData& s = params.stopdata;
+  StopData& k = lastFinite;
+  k.t = ReadAlone(s.t);
+  k.x1 = ReadAlone(s.x1);
+  k.y1 = ReadAlone(s.y1);
+  k.x2 = ReadAlone(s.x2);
+  k.y2 = ReadAlone(s.y2);
+  k.x3 = ReadAlone(s.x3);
+  k.y3 = ReadAlone(s.y3);
+  k.vx1 = ReadAlone(s.vx1);
+  k.vy1 = ReadAlone(s.vy1);
+  k.vx2 = ReadAlone(s.vx2);
+  k.vy2 = ReadAlone(s.vy2);
+  k.vx3 = ReadAlone(s.vx3);
+  k.vy3 = ReadAlone(s.vy3);
+}
+
 // One pass of the main loop; false when the run ends here.
 bool RunOneStep() {
   ThreeBodyParameters& p = params;
-  const StopData before = p.stopdata;
+  const StopData& before = lastFinite;
+  KeepLastFinite();
   AdvanceStep();
   StepFault fault = LastStepFault();
   if (fault == StepFault::None) fault = DrawStep();
@@ -428,25 +514,28 @@ StepFault DrawStep() {
     return StepFault::None;
   }
   if (p.fksrel == 0) {
-    StepBody(0, p.fmrk1, p.xold1, p.yold1, s.x1, s.y1, p.rmin1, p.d1, p.col1);
-    StepBody(1, p.fmrk2, p.xold2, p.yold2, s.x2, s.y2, p.rmin2, p.d2, p.col2);
-    StepBody(2, p.fmrk3, p.xold3, p.yold3, s.x3, s.y3, p.rmin3, p.d3, p.col3);
+    StepBody<true>(0, p.fmrk1, p.xold1, p.yold1, s.x1, s.y1, p.rmin1, p.d1, p.col1);
+    StepBody<true>(1, p.fmrk2, p.xold2, p.yold2, s.x2, s.y2, p.rmin2, p.d2, p.col2);
+    StepBody<true>(2, p.fmrk3, p.xold3, p.yold3, s.x3, s.y3, p.rmin3, p.d3, p.col3);
     return StepFault::None;
   }
   // The old frame was the new one of the step before, already found usable.
   ToRelativeFrame(p.xold1, p.yold1, p.xold2, p.yold2, p.xold3, p.yold3, p.xrel3old, p.yrel3old,
                   p.r12old);
   if (const StepFault fault = RelativeFrameOfStop(); fault != StepFault::None) return fault;
-  StepBody(0, p.fmrk1, p.xr1, 0.0L, p.xr1, 0.0L, p.rmin1, p.d1, p.col1);
-  StepBody(1, p.fmrk2, p.xr1 + p.r12old, 0.0L, p.xr1 + p.r12, 0.0L, p.rmin2, p.d2, p.col2);
-  StepBody(2, p.fmrk3, p.xrel3old, p.yrel3old, p.xrel3, p.yrel3, p.rmin3, p.d3, p.col3);
+  StepBody<false>(0, p.fmrk1, p.xr1, 0.0L, p.xr1, 0.0L, p.rmin1, p.d1, p.col1);
+  StepBody<false>(1, p.fmrk2, p.xr1 + p.r12old, 0.0L, p.xr1 + p.r12, 0.0L, p.rmin2, p.d2,
+                  p.col2);
+  StepBody<false>(2, p.fmrk3, p.xrel3old, p.yrel3old, p.xrel3, p.yrel3, p.rmin3, p.d3, p.col3);
   return StepFault::None;
 }
 
 void RunSimulation() {
   ThreeBodyParameters& p = params;
   if (!StartRun()) return;
-  while (p.stopdata.t <= p.tstop - p.dt / 10.0L) {
+  // Neither changes during a run; worked out once, the division leaves the loop.
+  const long double lastStart = p.tstop - p.dt / 10.0L;
+  while (p.stopdata.t <= lastStart) {
     if (!RunOneStep()) {
       LeaveRun();
       return;
