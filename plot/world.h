@@ -2,9 +2,12 @@
 // DrawKS set, and the drawing procedures that work in them.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include <emmintrin.h>
 
 #include "plot/graph.h"
 #include "real6/real6.h"
@@ -56,6 +59,29 @@ inline void WorldDeviceValues(real6::Real6 x, real6::Real6 y, std::int64_t& X, s
 
 inline bool Fits16(std::int64_t v) { return v >= -32768 && v <= 32767; }
 
+// The same device values in double arithmetic where that decides them; false (X and Y unset)
+// where not. Three roundings of at most 2^-53 relative each put a double value below 2^16 within
+// 2^-35 of the extended one, so when it lies more than 2^-30 from a half both round to the same
+// integer (nor can the extended value be a tie then). Its chain of operations is half as long as
+// the extended one with its trip through memory, and a trail pixel per step waits on it.
+inline bool WorldDeviceValuesQuick(real6::Real6 x, real6::Real6 y, std::int64_t& X,
+                                   std::int64_t& Y) {
+  const KsState& ks = Ks();
+  const double vx = (x.AsDouble() - ks.ksXmin.AsDouble()) * ks.ksXscale.AsDouble() - 1.0;
+  const double vy = (y.AsDouble() - ks.ksYmin.AsDouble()) * ks.ksYscale.AsDouble() + 1.0;
+  if (!(std::fabs(vx) < 0x1p16 && std::fabs(vy) < 0x1p16)) return false;  // NaN included
+  // Nearest, a tie to even: the SSE rounding mode, which nothing here changes.
+  const std::int64_t rx = _mm_cvtsd_si64(_mm_set_sd(vx));
+  const std::int64_t ry = _mm_cvtsd_si64(_mm_set_sd(vy));
+  constexpr double kDecided = 0.5 - 0x1p-30;
+  if (!(std::fabs(vx - static_cast<double>(rx)) < kDecided &&
+        std::fabs(vy - static_cast<double>(ry)) < kDecided))
+    return false;
+  X = rx;
+  Y = ks.ksHeight - ry;
+  return true;
+}
+
 // The device pixel of a world point as the procedures below map it; false for a point they skip.
 // WorldPutPixel is this and PutPixel. A caller that draws many points does better to work out
 // all their device points before the first PutPixel: a pixel store whose address comes late
@@ -76,7 +102,7 @@ void WorldLineTo(real6::Real6 x, real6::Real6 y);
 // tests are left to the points outside.
 inline void WorldPutPixel(real6::Real6 x, real6::Real6 y, std::uint16_t color) {
   std::int64_t dx = 0, dy = 0;
-  WorldDeviceValues(x, y, dx, dy);
+  if (!WorldDeviceValuesQuick(x, y, dx, dy)) [[unlikely]] WorldDeviceValues(x, y, dx, dy);
   const detail::PixelWindow& w = detail::pixelWindow;
   if (dx >= w.x1 && dx <= w.x2 && dy >= w.y1 && dy <= w.y2) [[likely]] {
     w.pixels[static_cast<std::size_t>(w.top + dy) * w.width + (w.left + dx)] =

@@ -89,6 +89,73 @@ TEST(RoundToInt32, AgreesWithRintlOnRandomValues) {
   EXPECT_EQ(ties, 100000);
 }
 
+// The device values in double decide only where they give the extended values' integers: over
+// windows of the world tests, of the default run and of odd scales, at random points and at
+// points a few steps of the last Real6 bit around every half of their columns and rows, exact
+// ties included. Most points are decided quickly, the ones at a half are not.
+TEST(WorldDeviceValuesQuick, DecidesOnlyAsTheExtendedRoundingDoes) {
+  struct Window {
+    long double xmin, xscale, ymin, yscale;
+    std::int16_t height;
+  };
+  const Window windows[] = {
+      {0, 1, -50, 2, 399},                                // the world tests: exact ties
+      {-1.5L, 511.0L / 3.0L, -1.125L, 399.0L / 2.25L, 399},  // the default run's frame
+      {-0.731L, 977.123L, 0.25L, 0.0173L, 300},
+      {1e6L, 1e-3L, -3e-5L, 2.5e7L, 99},
+  };
+  std::mt19937_64 gen(11);
+  int decided = 0, declined = 0, randomPoints = 0, randomDecided = 0;
+  for (const Window& w : windows) {
+    plot::KsState& ks = plot::Ks();
+    ks = plot::KsState{};
+    ks.ksXmin = w.xmin, ks.ksXscale = w.xscale, ks.ksYmin = w.ymin, ks.ksYscale = w.yscale;
+    ks.ksHeight = w.height;
+    const long double xmin = ks.ksXmin, xs = ks.ksXscale, ymin = ks.ksYmin, ys = ks.ksYscale;
+    auto check = [&](Real6 x, Real6 y) {
+      std::int64_t X = 0, Y = 0, QX = 0, QY = 0;
+      plot::WorldDeviceValues(x, y, X, Y);
+      if (!plot::WorldDeviceValuesQuick(x, y, QX, QY)) {
+        ++declined;
+        return false;
+      }
+      ++decided;
+      EXPECT_EQ(QX, X) << std::hexfloat << x.AsDouble() << " " << y.AsDouble();
+      EXPECT_EQ(QY, Y) << std::hexfloat << x.AsDouble() << " " << y.AsDouble();
+      return true;
+    };
+    // A few Real6 steps (2^-39 relative) around a value.
+    auto around = [](long double v, int j) {
+      return Real6(v + static_cast<long double>(j) * std::fabs(v) * 0x1p-39L);
+    };
+    for (int k = -40; k < 700; ++k) {
+      // (x - xmin) * xs - 1 = k + 1/2, and (y - ymin) * ys + 1 = k + 1/2.
+      const long double xHalf = xmin + (k + 1.5L) / xs, yHalf = ymin + (k - 0.5L) / ys;
+      const long double xMid = xmin + (k + 1.0L) / xs, yMid = ymin + (k - 1.0L) / ys;
+      for (int j = -6; j <= 6; ++j) {
+        check(around(xHalf, j), around(yMid, j));
+        check(around(xMid, j), around(yHalf, j));
+      }
+    }
+    for (int i = 0; i < 20000; ++i) {
+      const long double u = static_cast<long double>(gen() >> 11) * 0x1p-53L;
+      const long double v = static_cast<long double>(gen() >> 11) * 0x1p-53L;
+      ++randomPoints;
+      randomDecided += check(xmin + (u * 800 - 50) / xs, ymin + (v * 600 - 50) / ys);
+      if (HasFailure()) return;
+    }
+  }
+  // The exact ties of the first window go the extended way.
+  plot::Ks().ksXmin = 0, plot::Ks().ksXscale = 1, plot::Ks().ksYmin = -50, plot::Ks().ksYscale = 2;
+  std::int64_t QX = 0, QY = 0;
+  EXPECT_FALSE(plot::WorldDeviceValuesQuick(2.5L, 0, QX, QY));
+  EXPECT_FALSE(plot::WorldDeviceValuesQuick(3, 0.25L, QX, QY));
+  EXPECT_FALSE(plot::WorldDeviceValuesQuick(70000, 0, QX, QY));  // beyond 2^16
+  EXPECT_GT(declined, 1000);
+  EXPECT_GT(decided, 40000);
+  EXPECT_GT(randomDecided * 100, randomPoints * 99);
+}
+
 // The 640x480 frame of the world tests: one pixel a unit along x, two along y.
 class PixelPath : public testing::Test {
  protected:
