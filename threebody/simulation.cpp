@@ -293,6 +293,10 @@ struct QuietSteps {
   std::uint64_t used = 0;  // left out, not yet accounted for
 };
 QuietSteps quiet;
+// A host that gives no quiet steps (the system host, whose answers depend on the time) is asked
+// again only so many steps later, so that the question costs it next to nothing.
+constexpr int kQuietAskEvery = 64;
+int quietAskIn = 0;
 
 void SettleQuietSteps() {
   console::SkipQuietSteps(quiet.used);
@@ -387,6 +391,7 @@ bool StartRun() {
   graphicsRun = false;
   ClearPendingMarkers();
   quiet = QuietSteps{};
+  quietAskIn = 0;
   if (p.fgraf != 1) {
     WritePositions();
     return true;
@@ -460,7 +465,13 @@ bool RunOneStep() {
   console::Delay(p.sinke);
   if (!console::KeyPressed()) {
     // Quiet steps are those of a picture with no delay; a text run writes every step anyway.
-    if (graphicsRun && p.sinke == 0) quiet.left = console::QuietSteps();
+    if (graphicsRun && p.sinke == 0) {
+      if (quietAskIn > 0) {
+        --quietAskIn;
+      } else if ((quiet.left = console::QuietSteps()) == 0) {
+        quietAskIn = kQuietAskEvery;
+      }
+    }
     return true;
   }
   FlushMarkers();
