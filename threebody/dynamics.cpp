@@ -260,6 +260,19 @@ void ToRelativeFrame(Real6 x1, Real6 y1, Real6 x2, Real6 y2, Real6 x3, Real6 y3,
   yrel = cross / r12;
 }
 
+StepFault AdvanceStepOrKeep() {
+  if (DoubleAdvanceStep()) {
+    collisionSeen = false;
+    stepInRange = true;
+    return StepFault::None;
+  }
+  const StopData before = params.stopdata;
+  ExtendedAdvanceStep();
+  const StepFault fault = LastStepFault();
+  if (fault != StepFault::None) params.stopdata = before;
+  return fault;
+}
+
 StepFault LastStepFault() {
   if (stepInRange) return StepFault::None;
   if (collisionSeen) return StepFault::Collision;

@@ -40,4 +40,9 @@ enum class StepFault {
 // denominator, else Overflow when a stop value is not usable.
 StepFault LastStepFault();
 
+// AdvanceStep and its fault, as a run takes them: on a fault the stop data are put back as they
+// were before the step (xold1 .. yold3 hold those positions either way). Only a step the double
+// evaluation hands over can fault, so only such a step keeps a copy.
+StepFault AdvanceStepOrKeep();
+
 }  // namespace threebody

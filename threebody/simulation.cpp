@@ -417,9 +417,10 @@ bool StartRun() {
   return true;
 }
 
-// The stop data before the latest step. Kept in memory rather than in a local: a copy of memory
-// to memory, instead of thirteen values held in registers across the step's calls; value by
-// value, as the step has just stored them so.
+// The stop data before the latest step, where drawing the step may find a fault (the relative
+// frame). Kept in memory rather than in a local: a copy of memory to memory, instead of thirteen
+// values held in registers across the step's calls; value by value, as the step has just stored
+// them so.
 StopData lastFinite;
 
 void KeepLastFinite() {
@@ -443,14 +444,13 @@ void KeepLastFinite() {
 // One pass of the main loop; false when the run ends here.
 bool RunOneStep() {
   ThreeBodyParameters& p = params;
-  const StopData& before = lastFinite;
-  KeepLastFinite();
-  AdvanceStep();
-  StepFault fault = LastStepFault();
-  if (fault == StepFault::None) fault = DrawStep();
+  // The last finite state stays as stop data on a fault; the step keeps it for its own.
+  const bool drawingMayFault = graphicsRun && p.fksrel != 0;
+  if (drawingMayFault) KeepLastFinite();
+  StepFault fault = AdvanceStepOrKeep();
+  if (fault == StepFault::None && (fault = DrawStep()) != StepFault::None) p.stopdata = lastFinite;
   if (fault != StepFault::None) {
     SettleQuietSteps();
-    p.stopdata = before;  // the last finite state stays as stop data
     ReportFault(fault);
     return false;
   }
