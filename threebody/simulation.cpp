@@ -425,20 +425,11 @@ StopData lastFinite;
 
 void KeepLastFinite() {
   const StopData& s = params.stopdata;
-  StopData& k = lastFinite;
-  k.t = ReadAlone(s.t);
-  k.x1 = ReadAlone(s.x1);
-  k.y1 = ReadAlone(s.y1);
-  k.x2 = ReadAlone(s.x2);
-  k.y2 = ReadAlone(s.y2);
-  k.x3 = ReadAlone(s.x3);
-  k.y3 = ReadAlone(s.y3);
-  k.vx1 = ReadAlone(s.vx1);
-  k.vy1 = ReadAlone(s.vy1);
-  k.vx2 = ReadAlone(s.vx2);
-  k.vy2 = ReadAlone(s.vy2);
-  k.vx3 = ReadAlone(s.vx3);
-  k.vy3 = ReadAlone(s.vy3);
+  for (Real6 StopData::*value : {&StopData::t, &StopData::x1, &StopData::y1, &StopData::x2,
+                                 &StopData::y2, &StopData::x3, &StopData::y3, &StopData::vx1,
+                                 &StopData::vy1, &StopData::vx2, &StopData::vy2, &StopData::vx3,
+                                 &StopData::vy3})
+    lastFinite.*value = ReadAlone(s.*value);
 }
 
 // One pass of the main loop; false when the run ends here.

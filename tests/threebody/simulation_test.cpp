@@ -253,6 +253,26 @@ TEST_F(SimulationTest, RelativeFrameWithBodiesOneAndTwoTogetherIsRefused) {
   EXPECT_TRUE(HasLabel("To vomber i samme punkt", 14));
 }
 
+// The step itself goes on (its squares beyond the range only make the pulls vanish), but the
+// relative frame of its result is beyond the range: the run stops with the state before it.
+TEST_F(SimulationTest, RelativeFrameBeyondTheRangeAfterAStepKeepsTheStateBeforeIt) {
+  ThreeBodyParameters& p = params;
+  p.fksrel = 1;
+  p.m1 = p.m2 = p.m3 = 0.0L;
+  p.x1 = 0.0L;
+  p.x2 = 1.3e19L;
+  p.x3 = 1.3e19L;
+  p.y3 = 1e18L;
+  p.vx2 = 1e20L;  // (x3 - x1) (x2 - x1) passes 2^127 in the first step
+  AtTheEnd("x");
+  RunToReturn([] { RunSimulation(); });
+  EXPECT_TRUE(HasLabel("Tal uden for omr", 14));
+  EXPECT_EQ(host.Polls(), 0u);
+  EXPECT_TRUE(SameBits(p.stopdata.x2, p.x2));
+  EXPECT_TRUE(SameBits(p.stopdata.vx2, p.vx2));
+  EXPECT_EQ(p.stopdata.t, 0.0L);
+}
+
 TEST_F(SimulationTest, UnusableBoundsRefuseTheRunBeforeGraphics) {
   params.xmin = -1e38L;
   params.xmax = 1e38L;
