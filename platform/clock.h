@@ -28,4 +28,33 @@ class Pacer {
   std::uint64_t lastFrame_ = 0;
 };
 
+// How many steps of a run a host that follows the clock lets go by without its calls: as many as
+// the recent steps took a quarter of the poll period for, so that a key or a due frame is seen at
+// most that much later than when the host is asked every step. The steps are counted as the host
+// sees them (one a frame check, and those left out); a grant after a long gap (a pause, the menus)
+// is 0, and the run asks again a little later.
+class QuietBudget {
+ public:
+  static constexpr std::uint64_t kSpan = Pacer::kPollPeriod / 4;  // ns
+  static constexpr std::uint64_t kMost = 100'000;
+
+  void Stepped(std::uint64_t steps) { steps_ += steps; }
+
+  std::uint64_t Grant(std::uint64_t now) {
+    std::uint64_t grant = 0;
+    if (last_ != 0 && steps_ > 0 && now > last_) {
+      const std::uint64_t perStep = (now - last_ + steps_ - 1) / steps_;  // rounded up
+      grant = kSpan / perStep;
+      if (grant > kMost) grant = kMost;
+    }
+    last_ = now;
+    steps_ = 0;
+    return grant;
+  }
+
+ private:
+  std::uint64_t last_ = 0;   // the time of the last grant
+  std::uint64_t steps_ = 0;  // steps since
+};
+
 }  // namespace platform

@@ -60,7 +60,8 @@ class Host {
   // answering false. QuietSteps says how many such steps come next for sure, as long as nothing
   // else calls the host meanwhile; a run may then leave their calls out and account for them
   // with one SkipQuietSteps(n) (n at most that many) before its next call of the host. A host
-  // whose answers depend on the time gives 0, and the run asks it every step.
+  // whose answers follow the clock gives the steps that take a small part of its key poll
+  // period, so that a key or a due frame is seen at most that much later; 0 asks every step.
   virtual std::uint64_t QuietSteps() { return 0; }
   virtual void SkipQuietSteps(std::uint64_t steps) {
     for (; steps > 0; --steps) {

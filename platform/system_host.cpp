@@ -64,6 +64,8 @@ class SystemHost final : public Host {
   bool KeyWaiting() override;
   void Delay(std::uint16_t milliseconds) override;
   bool FrameDue() override;
+  std::uint64_t QuietSteps() override;
+  void SkipQuietSteps(std::uint64_t steps) override { quietBudget_.Stepped(steps); }
   bool PrinterWrite(std::string_view bytes) override { return printer_.Write(bytes); }
   std::uint64_t TimeOfDayMicros() override { return WallClockMicros(); }
 
@@ -98,6 +100,7 @@ class SystemHost final : public Host {
   std::unique_ptr<DesktopWindow> window_;
   PrintService printer_;
   Pacer pacer_;
+  QuietBudget quietBudget_;
   // The clock read of the last FrameDue, which the next Delay and KeyWaiting reuse until a
   // presentation, so that they decide on the very time that FrameDue answered for.
   std::uint64_t frameDueClock_ = 0;
@@ -201,9 +204,19 @@ void SystemHost::Wait(int timeoutMs) {
 
 // A frame is due by the pacing clock; one clock read, kept for the Delay and KeyWaiting after.
 bool SystemHost::FrameDue() {
+  quietBudget_.Stepped(1);
   frameDueClock_ = MonotonicNanos();
   frameDueClockHeld_ = true;
   return pacer_.FrameDue(frameDueClock_);
+}
+
+// Steps whose calls the run may leave out: none while a key waits or a frame is due, else what
+// the budget gives for the time the recent steps took.
+std::uint64_t SystemHost::QuietSteps() {
+  const std::uint64_t now = MonotonicNanos();
+  const std::uint64_t grant = quietBudget_.Grant(now);
+  if (!queue_.Empty() || pacer_.FrameDue(now)) return 0;
+  return grant;
 }
 
 // The time that pacing decides on: the read of the last FrameDue while it holds, else a new one.

@@ -293,8 +293,8 @@ struct QuietSteps {
   std::uint64_t used = 0;  // left out, not yet accounted for
 };
 QuietSteps quiet;
-// A host that gives no quiet steps (the system host, whose answers depend on the time) is asked
-// again only so many steps later, so that the question costs it next to nothing.
+// A host that gives no quiet steps (the system host before it has timed any steps, or after a
+// pause) is asked again only so many steps later, so that the question costs next to nothing.
 constexpr int kQuietAskEvery = 64;
 int quietAskIn = 0;
 

@@ -1,8 +1,10 @@
 // Presentation cost side by side: console writes with the run's per-step key poll, into the cell
 // model alone (scripted host), through the system host on a terminal stream (paced at the frame
-// rate), and presenting after every write; then one braille frame and one idle key poll.
+// rate), and presenting after every write; then one braille frame, one idle key poll, and the
+// host's calls of a run's step, asked every step or left out as the host grants.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -89,5 +91,36 @@ void BM_KeyPollIdle(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(host->KeyWaiting());
 }
 BENCHMARK(BM_KeyPollIdle);
+
+// The system host's calls of a run's step (frame check, zero delay, key test) on a screen that
+// changes every step: asked every step, or left out as the host grants quiet steps.
+void BM_RunStepWithHostCalls(benchmark::State& state) {
+  const bool quietSteps = state.range(0) != 0;
+  auto host = platform::CreateSystemHostOn(NullOut(), NullIn(), "xterm-256color");
+  platform::TextScreen text;
+  host->AttachText(&text);
+  std::uint64_t left = 0, used = 0;
+  int askIn = 0;
+  for (auto _ : state) {
+    ++text.version;  // the step draws
+    if (left > 0) {
+      --left;
+      ++used;
+      continue;
+    }
+    host->SkipQuietSteps(used);
+    used = 0;
+    host->FrameDue();
+    host->Delay(0);
+    benchmark::DoNotOptimize(host->KeyWaiting());
+    if (!quietSteps) continue;
+    if (askIn > 0) {
+      --askIn;
+    } else if ((left = host->QuietSteps()) == 0) {
+      askIn = 64;
+    }
+  }
+}
+BENCHMARK(BM_RunStepWithHostCalls)->Arg(0)->Arg(1);
 
 }  // namespace

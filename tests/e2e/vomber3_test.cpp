@@ -54,6 +54,47 @@ TEST(Vomber3, MenuRunPauseBackAndExit) {
   EXPECT_EQ(s.WaitExit(), 0);
 }
 
+// With no delay a step takes well under a microsecond, and the host lets the run leave out its
+// calls for as many steps as take a fraction of a millisecond: the picture still moves, and
+// SPACE and ENTER are still seen at once.
+TEST(Vomber3, RunWithoutDelayStillAnswersTheKeys) {
+  TmuxSession s({VOMBER3_PATH}, TmuxOptions::Term("xterm-256color"));
+  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.WaitFor(kMenuLast)) << s.Capture();
+  s.Type("3");
+  ASSERT_TRUE(s.WaitFor("*** Data 2 for 3 Vomber ***")) << s.Capture();
+  s.Type("43");  // sinke 0
+  s.Type("0");
+  s.Key("Enter");
+  ASSERT_TRUE(s.WaitFor("sinke  =      0")) << s.Capture();
+  s.Key("Enter");
+  s.Type("22");  // tstop 1e5: a run of some minutes at full speed
+  s.Type("100000");
+  s.Key("Enter");
+  ASSERT_TRUE(s.WaitFor("tstop  = 100000.000")) << s.Capture();
+  s.Key("Enter");
+  s.Key("Enter");
+  ASSERT_TRUE(s.WaitFor(kMenuLast)) << s.Capture();
+
+  s.Type("1");
+  ASSERT_TRUE(s.WaitFor(PictureShown, 30s)) << s.Capture();
+  const std::string before = s.Capture();
+  EXPECT_TRUE(s.WaitFor([&](const std::string& now) { return PictureShown(now) && now != before; }))
+      << before;
+  s.Key("Space");
+  ASSERT_TRUE(s.WaitFor("t =")) << s.Capture();
+  s.Key("Space");
+  EXPECT_TRUE(s.WaitGone("t =")) << s.Capture();
+  s.Key("Enter");
+  ASSERT_TRUE(s.WaitFor(kMenuLast)) << s.Capture();
+
+  s.Key("Escape");
+  ASSERT_TRUE(s.WaitFor("Vil du forlade programmet? (j/n)")) << s.Capture();
+  s.Type("j");
+  s.Key("Enter");
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
 TEST(Vomber3, RefusedExitReturnsToTheMenu) {
   TmuxSession s({VOMBER3_PATH}, TmuxOptions::Term("xterm-256color"));
   ASSERT_TRUE(s.Started());
