@@ -23,15 +23,9 @@ bool PictureShown(const std::string& screen) {
   return BrailleRows(screen) >= 18;
 }
 
-TEST(Vomber3, MenuRunPauseBackAndExit) {
-  TmuxSession s({VOMBER3_PATH}, TmuxOptions::Term("xterm-256color"));
-  ASSERT_TRUE(s.Started());
-  ASSERT_TRUE(s.WaitFor(kMenuLast)) << s.Capture();
-  EXPECT_TRUE(s.WaitFor("*** 3 Vomber ***"));
-  EXPECT_TRUE(s.WaitFor("<3>    Data2: Flag, KS, m.m."));
-  EXPECT_TRUE(s.WaitFor("MELLEMRUM: pause + tid / forts\xC3\xA6t"));  // the CP865 "ae" as UTF-8
-
-  s.Type("1");  // the default run: 20 ms a step, so it lasts and can be watched
+// From the main menu: a run that is seen to move, SPACE showing the time and wiping it, ENTER back.
+void RunPauseAndBack(TmuxSession& s) {
+  s.Type("1");
   ASSERT_TRUE(s.WaitFor(PictureShown, 30s)) << s.Capture();
   EXPECT_EQ(s.Capture().find(kMenuLast), std::string::npos);
   const std::string before = s.Capture();
@@ -46,12 +40,28 @@ TEST(Vomber3, MenuRunPauseBackAndExit) {
   s.Key("Enter");
   ASSERT_TRUE(s.WaitFor(kMenuLast)) << s.Capture();
   EXPECT_TRUE(s.WaitGone("-1.500")) << s.Capture();
+}
 
+// ESC and the answer "j": the program ends with exit code 0.
+void ExitWithYes(TmuxSession& s) {
   s.Key("Escape");
   ASSERT_TRUE(s.WaitFor("Vil du forlade programmet? (j/n)")) << s.Capture();
   s.Type("j");
   s.Key("Enter");
   EXPECT_EQ(s.WaitExit(), 0);
+}
+
+TEST(Vomber3, MenuRunPauseBackAndExit) {
+  TmuxSession s({VOMBER3_PATH}, TmuxOptions::Term("xterm-256color"));
+  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.WaitFor(kMenuLast)) << s.Capture();
+  EXPECT_TRUE(s.WaitFor("*** 3 Vomber ***"));
+  EXPECT_TRUE(s.WaitFor("<3>    Data2: Flag, KS, m.m."));
+  EXPECT_TRUE(s.WaitFor("MELLEMRUM: pause + tid / forts\xC3\xA6t"));  // the CP865 "ae" as UTF-8
+
+  // The default run: 20 ms a step, so it lasts and can be watched.
+  ASSERT_NO_FATAL_FAILURE(RunPauseAndBack(s));
+  ExitWithYes(s);
 }
 
 // With no delay a step takes well under a microsecond, and the host lets the run leave out its
@@ -76,23 +86,8 @@ TEST(Vomber3, RunWithoutDelayStillAnswersTheKeys) {
   s.Key("Enter");
   ASSERT_TRUE(s.WaitFor(kMenuLast)) << s.Capture();
 
-  s.Type("1");
-  ASSERT_TRUE(s.WaitFor(PictureShown, 30s)) << s.Capture();
-  const std::string before = s.Capture();
-  EXPECT_TRUE(s.WaitFor([&](const std::string& now) { return PictureShown(now) && now != before; }))
-      << before;
-  s.Key("Space");
-  ASSERT_TRUE(s.WaitFor("t =")) << s.Capture();
-  s.Key("Space");
-  EXPECT_TRUE(s.WaitGone("t =")) << s.Capture();
-  s.Key("Enter");
-  ASSERT_TRUE(s.WaitFor(kMenuLast)) << s.Capture();
-
-  s.Key("Escape");
-  ASSERT_TRUE(s.WaitFor("Vil du forlade programmet? (j/n)")) << s.Capture();
-  s.Type("j");
-  s.Key("Enter");
-  EXPECT_EQ(s.WaitExit(), 0);
+  ASSERT_NO_FATAL_FAILURE(RunPauseAndBack(s));
+  ExitWithYes(s);
 }
 
 TEST(Vomber3, RefusedExitReturnsToTheMenu) {
