@@ -37,9 +37,9 @@ inline double FromBits(Bits b) { return std::bit_cast<double>(b); }
 // The 40-bit rounding of a double, an exact half away from zero; a carry raises the exponent.
 inline Bits Round40(Bits b) { return (b + kHalf) & ~kCut; }
 inline bool InRange(Bits r) { return ((r & ~kSign) - kLowest) < kSpan; }
-DoubleStepCounts counts;
-
 inline bool OnHalf(Bits b) { return (b & kCut) == kHalf; }
+
+DoubleStepCounts counts;  // what the steps so far met off the fast path
 
 // A double h on a 40-bit half (41 significant bits) stores as Round40 when the extended result
 // reaches it, or beyond, and as its truncation otherwise. The extended result of q reaches h
@@ -51,7 +51,6 @@ inline double ResolveHalf(Bits h, bool reached) {
   ++counts.halvesResolved;
   return FromBits(reached ? Round40(h) : h & ~kCut);
 }
-
 
 // Softening constants of a run, kept while the minimum distances stay as they are.
 struct Softening {
@@ -98,7 +97,7 @@ class Step {
   double Single(double d, Extended extended) {
     const Bits b = ToBits(d);
     const Bits r = Round40(b);
-    if ((b & kCut) != kHalf && InRange(r)) [[likely]]
+    if (!OnHalf(b) && InRange(r)) [[likely]]
       return FromBits(r);
     if (d == 0.0) return 0.0;
     return Again(extended());
