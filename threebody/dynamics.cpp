@@ -1,9 +1,8 @@
 // Accelerations, the Runge-Kutta-Nystrom increments and the relative frame of vomber3. Each
 // expression between two stores is evaluated in extended precision in exactly the operand order
-// of the equations; the stores are the Real6 locals and fields. The step has a fast evaluation
-// for the common case and falls back on the literal one, which gives the same bits, otherwise.
-// A run's steps go through the double evaluation (double_step.h), which hands over to these
-// only where it cannot go on.
+// of the equations; the stores are the Real6 locals and fields. A run's steps go through the
+// double evaluation (double_step.h), which gives the same bits and hands over to these only
+// where it cannot go on.
 #include "threebody/dynamics.h"
 
 #include <bit>
@@ -18,119 +17,6 @@ namespace {
 
 bool collisionSeen = false;  // an evaluation of the current step met a zero denominator
 bool stepInRange = false;    // the double evaluation did the last step: every value in range
-
-// ---- The fast step ---------------------------------------------------------------------------
-// The same stores in the same order, with the terms of a massless puller left out and the
-// stage values kept in locals rather than the fields. Values stay Real6 (a double) between
-// their uses: a long double spilled to memory costs far more to load again.
-
-struct Positions {
-  Real6 x1, y1, x2, y2, x3, y3;
-};
-
-// Accelerations as the literal evaluation gives them. A term of a massless puller is exactly
-// zero while its denominator is finite and not zero, and adding zero to the other term gives
-// it back (or a zero, stored as 0 either way), so it is skipped; `odd` is set for any other
-// denominator, and the literal evaluation does the step.
-struct FastAccelerations {
-  Real6 Gm1, Gm2, Gm3, rmin1, rmin2, rmin3;
-  Real6 soft12, soft23, soft31;  // the stored squares of the rmin sums
-  Real6 ax1, ay1, ax2, ay2, ax3, ay3;
-
-  void Evaluate(const Positions& q, bool& odd) {
-    const Real6 x1 = q.x1, y1 = q.y1, x2 = q.x2, y2 = q.y2, x3 = q.x3, y3 = q.y3;
-    Real6 S12 = (x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2);
-    Real6 S23 = (x2 - x3) * (x2 - x3) + (y2 - y3) * (y2 - y3);
-    Real6 S31 = (x3 - x1) * (x3 - x1) + (y3 - y1) * (y3 - y1);
-    const Real6 R12 = sqrtl(S12);
-    const Real6 R23 = sqrtl(S23);
-    const Real6 R31 = sqrtl(S31);
-    if ((rmin1 + rmin2) > R12) S12 = soft12;
-    if ((rmin2 + rmin3) > R23) S23 = soft23;
-    if ((rmin3 + rmin1) > R31) S31 = soft31;
-    const Real6 C12 = S12 * R12;
-    const Real6 C23 = S23 * R23;
-    const Real6 C31 = S31 * R31;
-    odd = odd || !(C12 > 0.0L && C23 > 0.0L && C31 > 0.0L) ||
-          !(C12.IsFinite() && C23.IsFinite() && C31.IsFinite());
-    const bool m1 = Gm1 != 0.0L, m2 = Gm2 != 0.0L, m3 = Gm3 != 0.0L;
-    const long double tx12 = m2 ? Gm2 * (x2 - x1) / C12 : 0.0L;
-    const long double ty12 = m2 ? Gm2 * (y2 - y1) / C12 : 0.0L;
-    const long double tx13 = m3 ? Gm3 * (x3 - x1) / C31 : 0.0L;
-    const long double ty13 = m3 ? Gm3 * (y3 - y1) / C31 : 0.0L;
-    const long double tx23 = m3 ? Gm3 * (x3 - x2) / C23 : 0.0L;
-    const long double ty23 = m3 ? Gm3 * (y3 - y2) / C23 : 0.0L;
-    const long double tx21 = m1 ? Gm1 * (x1 - x2) / C12 : 0.0L;
-    const long double ty21 = m1 ? Gm1 * (y1 - y2) / C12 : 0.0L;
-    const long double tx31 = m1 ? Gm1 * (x1 - x3) / C31 : 0.0L;
-    const long double ty31 = m1 ? Gm1 * (y1 - y3) / C31 : 0.0L;
-    const long double tx32 = m2 ? Gm2 * (x2 - x3) / C23 : 0.0L;
-    const long double ty32 = m2 ? Gm2 * (y2 - y3) / C23 : 0.0L;
-    ax1 = tx12 + tx13;
-    ay1 = ty12 + ty13;
-    ax2 = tx23 + tx21;
-    ay2 = ty23 + ty21;
-    ax3 = tx31 + tx32;
-    ay3 = ty31 + ty32;
-  }
-};
-
-// The increments of one step by the fast evaluation; false (nothing written) when a denominator
-// was odd, and the literal evaluation has to do it.
-bool FastStepIncrements() {
-  ThreeBodyParameters& p = params;
-  const StopData& s = p.stopdata;
-  const Real6 dt = p.dt, dt2 = p.dt2, dt6 = p.dt6, dt8 = p.dt8;
-  FastAccelerations f{p.Gm1, p.Gm2, p.Gm3, p.rmin1, p.rmin2, p.rmin3,
-                      (p.rmin1 + p.rmin2) * (p.rmin1 + p.rmin2),
-                      (p.rmin2 + p.rmin3) * (p.rmin2 + p.rmin3),
-                      (p.rmin3 + p.rmin1) * (p.rmin3 + p.rmin1), {}, {}, {}, {}, {}, {}};
-  bool odd = false;
-
-  f.Evaluate({s.x1, s.y1, s.x2, s.y2, s.x3, s.y3}, odd);
-  const Real6 K1x1 = f.ax1 * dt, K1y1 = f.ay1 * dt;
-  const Real6 K1x2 = f.ax2 * dt, K1y2 = f.ay2 * dt;
-  const Real6 K1x3 = f.ax3 * dt, K1y3 = f.ay3 * dt;
-
-  f.Evaluate({s.x1 + s.vx1 * dt2 + K1x1 * dt8, s.y1 + s.vy1 * dt2 + K1y1 * dt8,
-              s.x2 + s.vx2 * dt2 + K1x2 * dt8, s.y2 + s.vy2 * dt2 + K1y2 * dt8,
-              s.x3 + s.vx3 * dt2 + K1x3 * dt8, s.y3 + s.vy3 * dt2 + K1y3 * dt8},
-             odd);
-  const Real6 K2x1 = f.ax1 * dt, K2y1 = f.ay1 * dt;
-  const Real6 K2x2 = f.ax2 * dt, K2y2 = f.ay2 * dt;
-  const Real6 K2x3 = f.ax3 * dt, K2y3 = f.ay3 * dt;
-
-  f.Evaluate({s.x1 + s.vx1 * dt + K2x1 * dt2, s.y1 + s.vy1 * dt + K2y1 * dt2,
-              s.x2 + s.vx2 * dt + K2x2 * dt2, s.y2 + s.vy2 * dt + K2y2 * dt2,
-              s.x3 + s.vx3 * dt + K2x3 * dt2, s.y3 + s.vy3 * dt + K2y3 * dt2},
-             odd);
-  if (odd) return false;
-  const Real6 K3x1 = f.ax1 * dt, K3y1 = f.ay1 * dt;
-  const Real6 K3x2 = f.ax2 * dt, K3y2 = f.ay2 * dt;
-  const Real6 K3x3 = f.ax3 * dt, K3y3 = f.ay3 * dt;
-
-  p.ax1 = f.ax1;
-  p.ay1 = f.ay1;
-  p.ax2 = f.ax2;
-  p.ay2 = f.ay2;
-  p.ax3 = f.ax3;
-  p.ay3 = f.ay3;
-  p.dx1 = s.vx1 * dt + (K1x1 + K2x1 * 2.0L) * dt6;
-  p.dy1 = s.vy1 * dt + (K1y1 + K2y1 * 2.0L) * dt6;
-  p.dx2 = s.vx2 * dt + (K1x2 + K2x2 * 2.0L) * dt6;
-  p.dy2 = s.vy2 * dt + (K1y2 + K2y2 * 2.0L) * dt6;
-  p.dx3 = s.vx3 * dt + (K1x3 + K2x3 * 2.0L) * dt6;
-  p.dy3 = s.vy3 * dt + (K1y3 + K2y3 * 2.0L) * dt6;
-  p.dvx1 = (K1x1 + K2x1 * 4.0L + K3x1) / 6.0L;
-  p.dvy1 = (K1y1 + K2y1 * 4.0L + K3y1) / 6.0L;
-  p.dvx2 = (K1x2 + K2x2 * 4.0L + K3x2) / 6.0L;
-  p.dvy2 = (K1y2 + K2y2 * 4.0L + K3y2) / 6.0L;
-  p.dvx3 = (K1x3 + K2x3 * 4.0L + K3x3) / 6.0L;
-  p.dvy3 = (K1y3 + K2y3 * 4.0L + K3y3) / 6.0L;
-  return true;
-}
-
-void LiteralStepIncrements();
 
 }  // namespace
 
@@ -169,12 +55,6 @@ void Accelerations(Real6 x1, Real6 y1, Real6 x2, Real6 y2, Real6 x3, Real6 y3) {
 }
 
 void StepIncrements() {
-  if (!FastStepIncrements()) LiteralStepIncrements();
-}
-
-namespace {
-
-void LiteralStepIncrements() {
   ThreeBodyParameters& p = params;
   const StopData& s = p.stopdata;
   const long double dt = p.dt, dt2 = p.dt2, dt6 = p.dt6, dt8 = p.dt8;
@@ -212,8 +92,6 @@ void LiteralStepIncrements() {
   p.dvx3 = (K1x3 + K2x3 * 4.0L + K3x3) / 6.0L;
   p.dvy3 = (K1y3 + K2y3 * 4.0L + K3y3) / 6.0L;
 }
-
-}  // namespace
 
 void AdvanceStep() {
   if (DoubleAdvanceStep()) {

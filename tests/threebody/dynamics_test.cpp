@@ -141,7 +141,7 @@ TEST_F(DynamicsTest, CloseApproachesAndAMassiveThirdBodyBitForBit) {
   ExpectSameAsReference(3000);
 }
 
-// A massless puller's terms are left out of the sums (they add exactly zero): any body or pair
+// A massless puller's terms add exactly zero, in double as in extended precision: any body or pair
 // of bodies massless, close passes through the softened zones, still bit for bit.
 TEST_F(DynamicsTest, MasslessBodiesInAnyPlaceBitForBit) {
   struct Case {
