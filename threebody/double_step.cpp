@@ -90,39 +90,46 @@ class Step {
 
   bool failed = false;  // a value beyond Real6's range, or a zero denominator
 
-  // The stored value of one correctly rounded operation, from its double result; `extended`
-  // gives the extended evaluation's value when the double cannot decide. A zero is exact (no
-  // double intermediate here underflows), and stored as 0.
-  template <typename Extended>
-  double Single(double d, Extended extended) {
+  // The stored value of one correctly rounded operation, from its double result d, unless d
+  // lies on a half or outside the range: then `slow` decides.
+  template <typename Slow>
+  static double SingleOr(double d, Slow slow) {
     const Bits b = ToBits(d);
     const Bits r = Round40(b);
     if (!OnHalf(b) && InRange(r)) [[likely]]
       return FromBits(r);
-    if (d == 0.0) return 0.0;
-    return Again(extended());
+    return slow();
   }
 
-  // The stored value of a longer evaluation, from its double result and the bound on its error.
-  // A zero bound means that every term was zero.
-  template <typename Extended>
-  double Bounded(double d, double bound, Extended extended) {
+  // The stored value of a longer evaluation, from its double result and the bound on its error,
+  // unless a half lies within the bound or the value outside the range: then `slow` decides.
+  template <typename Slow>
+  static double BoundedOr(double d, double bound, Slow slow) {
     const Bits r = Round40(ToBits(d));
     if (Round40(ToBits(d - bound)) == r && Round40(ToBits(d + bound)) == r && InRange(r))
         [[likely]]
       return FromBits(r);
-    if (bound == 0.0) return 0.0;
-    return Again(extended());
+    return slow();
+  }
+
+  // One correctly rounded operation; `extended` gives the extended evaluation's value when the
+  // double cannot decide. A zero is exact (no double intermediate here underflows), and stored
+  // as 0.
+  template <typename Extended>
+  double Single(double d, Extended extended) {
+    return SingleOr(d, [&] { return d == 0.0 ? 0.0 : Again(extended()); });
+  }
+
+  // A longer evaluation; a zero bound means that every term was zero.
+  template <typename Extended>
+  double Bounded(double d, double bound, Extended extended) {
+    return BoundedOr(d, bound, [&] { return bound == 0.0 ? 0.0 : Again(extended()); });
   }
 
   // q + dq, one rounding. On a half, the exact rest of the sum decides.
   double Sum(double q, double dq) {
     const double d = q + dq;
-    const Bits b = ToBits(d);
-    const Bits r = Round40(b);
-    if (!OnHalf(b) && InRange(r)) [[likely]]
-      return FromBits(r);
-    return SumOffTheFastPath(q, dq, d);
+    return SingleOr(d, [&] { return SumOffTheFastPath(q, dq, d); });
   }
 
   // The square root of a stored value. On a half h, S - h^2, worked out exactly from h split in
@@ -130,11 +137,7 @@ class Step {
   // S - h^2 > -h ulp (the two sides lie on a grid that the tiny (ulp/2)^2 cannot straddle).
   double Root(double S) {
     const double d = std::sqrt(S);
-    const Bits b = ToBits(d);
-    const Bits r = Round40(b);
-    if (!OnHalf(b) && InRange(r)) [[likely]]
-      return FromBits(r);
-    return RootOffTheFastPath(S, d);
+    return SingleOr(d, [&] { return RootOffTheFastPath(S, d); });
   }
 
   // (K1 + K2 4 + K3) / 6: three roundings. When the sum is exact in double (it is in the
@@ -142,12 +145,8 @@ class Step {
   // S - 6h decides.
   double Sixth(double k1, double k2, double k3) {
     const double bound = 6 * kU * (std::fabs(k1) + 4.0 * std::fabs(k2) + std::fabs(k3)) / 6.0;
-    const double d = (k1 + k2 * 4.0 + k3) / 6.0;
-    const Bits r = Round40(ToBits(d));
-    if (Round40(ToBits(d - bound)) == r && Round40(ToBits(d + bound)) == r && InRange(r))
-        [[likely]]
-      return FromBits(r);
-    return SixthOffTheFastPath(k1, k2, k3, bound);
+    return BoundedOr((k1 + k2 * 4.0 + k3) / 6.0, bound,
+                     [&] { return SixthOffTheFastPath(k1, k2, k3, bound); });
   }
 
   // (x1 - x2)^2 + (y1 - y2)^2: three roundings on the path of a square.
