@@ -61,6 +61,7 @@ void UpdatePixelWindow(DeviceState& d) {
   w.y1 = d.clip.y1 - d.vpY1;
   w.x2 = d.clip.x2 - d.vpX1;
   w.y2 = d.clip.y2 - d.vpY1;
+  w.origin = static_cast<std::ptrdiff_t>(w.top) * w.width + w.left;
 }
 
 void UpdateClip(DeviceState& d) {

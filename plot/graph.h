@@ -60,6 +60,7 @@ struct PixelWindow {
   int width = 0;
   int left = 0, top = 0;                 // the viewport's top-left corner, absolute
   int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // the pixels that may be drawn, viewport-relative
+  std::ptrdiff_t origin = 0;             // the index of the viewport's pixel (0, 0)
 };
 extern constinit PixelWindow pixelWindow;
 
@@ -70,8 +71,7 @@ void PutPixelFull(std::int16_t x, std::int16_t y, std::uint16_t color);
 inline void PutPixel(std::int16_t x, std::int16_t y, std::uint16_t color) {
   const detail::PixelWindow& w = detail::pixelWindow;
   if (x >= w.x1 && x <= w.x2 && y >= w.y1 && y <= w.y2) [[likely]] {
-    w.pixels[static_cast<std::size_t>(w.top + y) * w.width + (w.left + x)] =
-        static_cast<std::uint8_t>(color & 15);
+    w.pixels[w.origin + std::ptrdiff_t{y} * w.width + x] = static_cast<std::uint8_t>(color & 15);
     ++*w.version;
   } else {
     detail::PutPixelFull(x, y, color);

@@ -21,6 +21,13 @@ bool pointerValid = true;
 
 constinit KsState detail::ksState;
 
+void WorldPutPixelSlowly(Real6 x, Real6 y, std::uint16_t color) {
+  std::int64_t dx = 0, dy = 0;
+  if (!WorldDeviceValuesQuick(x, y, dx, dy)) WorldDeviceValues(x, y, dx, dy);
+  if (Fits16(dx) && Fits16(dy))
+    PutPixel(static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy), color);
+}
+
 void WorldMoveTo(Real6 x, Real6 y) {
   std::int16_t X = 0, Y = 0;
   pointerValid = WorldDevicePoint(x, y, X, Y);

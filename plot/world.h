@@ -98,19 +98,60 @@ inline bool WorldDevicePoint(real6::Real6 x, real6::Real6 y, std::int16_t& X, st
 void WorldMoveTo(real6::Real6 x, real6::Real6 y);
 void WorldLineTo(real6::Real6 x, real6::Real6 y);
 
-// A point inside the pixel window is stored at once: it fits in 16 bits anyway, so the range
-// tests are left to the points outside.
-inline void WorldPutPixel(real6::Real6 x, real6::Real6 y, std::uint16_t color) {
-  std::int64_t dx = 0, dy = 0;
-  if (!WorldDeviceValuesQuick(x, y, dx, dy)) [[unlikely]] WorldDeviceValues(x, y, dx, dy);
+// The framebuffer index of the world point (x, y), given as the pair (x, y), where the double
+// mapping of WorldDeviceValuesQuick decides its device point and that lies in the pixel window;
+// -1 where not. Both axes at once, and one branch: a run maps a point per trail and step.
+inline std::ptrdiff_t WorldPixelIndexQuick(__m128d xy) {
+  const KsState& ks = Ks();
+  const __m128d lowest = _mm_set_pd(ks.ksYmin.AsDouble(), ks.ksXmin.AsDouble());
+  const __m128d scale = _mm_set_pd(ks.ksYscale.AsDouble(), ks.ksXscale.AsDouble());
+  // (vx, -vy): Y = ksHeight - Round(vy) = ksHeight + Round(-vy), a rounding to even being
+  // symmetric.
+  const __m128d v = _mm_xor_pd(
+      _mm_add_pd(_mm_mul_pd(_mm_sub_pd(xy, lowest), scale), _mm_set_pd(1.0, -1.0)),
+      _mm_set_pd(-0.0, 0.0));
+  // Nearest, a tie to even: the SSE rounding mode, which nothing here changes. Beyond 32 bits
+  // (and NaN) the rounding is INT32_MIN, far from v or outside the window.
+  const __m128i rounded = _mm_cvtpd_epi32(v);
+  const __m128d offHalf = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_sub_pd(v, _mm_cvtepi32_pd(rounded)));
+  const bool decided =
+      _mm_movemask_pd(_mm_cmplt_pd(offHalf, _mm_set1_pd(0.5 - 0x1p-30))) == 3;
+  // The window lies well within 16 bits, so a point in it has |v| below 2^16 as the decision
+  // asks (a Y beyond 32 bits wraps far outside it).
+  const __m128i device = _mm_add_epi32(rounded, _mm_set_epi32(0, 0, ks.ksHeight, 0));
   const detail::PixelWindow& w = detail::pixelWindow;
-  if (dx >= w.x1 && dx <= w.x2 && dy >= w.y1 && dy <= w.y2) [[likely]] {
-    w.pixels[static_cast<std::size_t>(w.top + dy) * w.width + (w.left + dx)] =
-        static_cast<std::uint8_t>(color & 15);
-    ++*w.version;
-  } else if (Fits16(dx) && Fits16(dy)) {
-    PutPixel(static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy), color);
+  const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&w.x1));   // x1, y1
+  const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&w.x2));  // x2, y2
+  const __m128i outside =
+      _mm_or_si128(_mm_cmplt_epi32(device, low), _mm_cmpgt_epi32(device, high));
+  const bool inside = (_mm_movemask_ps(_mm_castsi128_ps(outside)) & 3) == 0;
+  if (!(decided && inside)) return -1;
+  const int X = _mm_cvtsi128_si32(device);
+  const int Y = _mm_cvtsi128_si32(_mm_shuffle_epi32(device, 1));
+  return w.origin + std::ptrdiff_t{Y} * w.width + X;
+}
+
+// The rest of WorldPutPixel: the extended mapping where double does not decide, the range
+// tests and PutPixel's clipping.
+void WorldPutPixelSlowly(real6::Real6 x, real6::Real6 y, std::uint16_t color);
+
+// The pixel at a framebuffer index that WorldPixelIndexQuick gave, with the same viewport and
+// pixel memory.
+inline void PutPixelAtIndex(std::ptrdiff_t index, std::uint16_t color) {
+  const detail::PixelWindow& w = detail::pixelWindow;
+  w.pixels[index] = static_cast<std::uint8_t>(color & 15);
+  ++*w.version;
+}
+
+// A point whose device point double decides and that lies inside the pixel window is stored at
+// once: it fits in 16 bits anyway, so the range tests are left to the other points.
+inline void WorldPutPixel(real6::Real6 x, real6::Real6 y, std::uint16_t color) {
+  const std::ptrdiff_t index = WorldPixelIndexQuick(_mm_set_pd(y.AsDouble(), x.AsDouble()));
+  if (index < 0) [[unlikely]] {
+    WorldPutPixelSlowly(x, y, color);
+    return;
   }
+  PutPixelAtIndex(index, color);
 }
 
 void WorldOutTextXY(real6::Real6 x, real6::Real6 y, std::string_view text);

@@ -78,10 +78,27 @@ void DrawBody(std::uint8_t fmrk, Real6 x, Real6 y, Real6 rmin, Real6 d, std::uin
 // (the host presents it, or waits for a key) and before a trail pixel or a text may land on one
 // of them. Drawing the markers of every step made up most of the price of a displayed run.
 
+// ---- The trail pixel kept back ------------------------------------------------------------
+// The framebuffer address of a step's trail pixel comes from the step's last values, and while
+// a store's address is still being worked out the reads of the next step wait behind it: a
+// third of the price of a displayed run. So the pixel is stored at the start of the next step's
+// drawing, whose address has long been known by then, and before the picture can be seen (with
+// the markers kept back): in the same order with everything else drawn.
+struct KeptPixel {
+  std::ptrdiff_t index = -1;  // none
+  std::uint8_t colour = 0;
+};
+KeptPixel keptPixel;
+
+inline void StoreKeptPixel() {
+  if (keptPixel.index < 0) return;
+  plot::PutPixelAtIndex(keptPixel.index, keptPixel.colour);
+  keptPixel.index = -1;
+}
+
 struct PendingMarker {
   bool pending = false;
-  Real6 xDrawn, yDrawn;    // where the framebuffer shows the marker
-  Real6 xWanted, yWanted;  // where it stands by now
+  Real6 xDrawn, yDrawn;  // where the framebuffer shows the marker; the wanted place is its slot's
   Real6 rmin, d;
   std::uint8_t colour = 0;
   alignas(16) double reach[2] = {0.0, 0.0};  // x, y: of the nearness test, without rounding
@@ -90,14 +107,15 @@ struct PendingMarker {
 // The nearness test's view of the pairs kept back, two centres a marker (slot 2*rank the drawn,
 // 2*rank+1 the wanted one, rank counting the bodies drawn as markers): a trail pixel is tested
 // against them at once and without a branch per centre. A run with a trail has at most two
-// markers, so the test looks at the first four slots only. A slot with nothing kept back has a
-// limit of minus infinity, so that every finite point is far from it (a NaN point is near all of
-// them, and a flush with nothing kept back draws nothing). Centre and limits are (x, y) pairs,
-// written and read 16 bytes at a time, so that no read spans two narrower stores just made
-// (see ReadAlone).
+// markers, so the test looks at the first four slots only. The wanted slot's centre is where a
+// marker kept back stands by now, the one value a step of the plain frame writes. A slot with
+// nothing kept back has a reach of minus infinity, so that every finite point is far from it
+// (a NaN point is near all of them, and a flush with nothing kept back draws nothing). Centre
+// and reach are (x, y) pairs, written and read 16 bytes at a time, so that no read spans two
+// narrower stores just made (see ReadAlone).
 struct alignas(16) NearSlot {
   double centre[2];
-  double limit[2];  // reach plus the rounding term of the centre
+  double reach[2];
 };
 struct NearTable {
   std::array<NearSlot, 6> slot;
@@ -115,23 +133,34 @@ PendingMarkers pendingMarkers;
 
 constexpr double kFarFromAll = -std::numeric_limits<double>::infinity();
 
-inline __m128d Magnitude(__m128d v) {
-  return _mm_and_pd(v, _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL)));
+inline __m128d Magnitude(__m128d v) { return _mm_andnot_pd(_mm_set1_pd(-0.0), v); }
+
+// The position of a body, as the pair (x, y).
+inline __m128d PositionPair(Real6 x, Real6 y) {
+  return _mm_set_pd(ReadAlone(y).AsDouble(), ReadAlone(x).AsDouble());
 }
 
-// The distance up to which the marker about (x, y) may cover a pixel, per axis.
-inline void SetNearSlot(int slot, const PendingMarker& m, Real6 x, Real6 y) {
-  NearSlot& n = pendingMarkers.near.slot[static_cast<std::size_t>(slot)];
-  const __m128d centre = _mm_set_pd(y.AsDouble(), x.AsDouble());
-  _mm_store_pd(n.centre, centre);
-  _mm_store_pd(n.limit, _mm_add_pd(_mm_load_pd(m.reach),
-                                   _mm_mul_pd(Magnitude(centre), _mm_set1_pd(0x1p-38))));
+NearSlot& SlotOf(int slot) { return pendingMarkers.near.slot[static_cast<std::size_t>(slot)]; }
+NearSlot& WantedSlot(int body) {
+  return SlotOf(pendingMarkers.slot[static_cast<std::size_t>(body)] + 1);
+}
+Real6 WantedX(int body) { return Real6::FromStored(WantedSlot(body).centre[0]); }
+Real6 WantedY(int body) { return Real6::FromStored(WantedSlot(body).centre[1]); }
+
+inline void SetWanted(int body, __m128d xy) { _mm_store_pd(WantedSlot(body).centre, xy); }
+
+void SetNearSlot(int slot, const PendingMarker& m, Real6 x, Real6 y) {
+  NearSlot& n = SlotOf(slot);
+  n.centre[0] = x.AsDouble();
+  n.centre[1] = y.AsDouble();
+  n.reach[0] = m.reach[0];
+  n.reach[1] = m.reach[1];
 }
 
 void ClearNearSlot(int slot) {
-  NearSlot& n = pendingMarkers.near.slot[static_cast<std::size_t>(slot)];
+  NearSlot& n = SlotOf(slot);
   n.centre[0] = n.centre[1] = 0.0;
-  n.limit[0] = n.limit[1] = kFarFromAll;
+  n.reach[0] = n.reach[1] = kFarFromAll;
 }
 
 void ClearNearTable() {
@@ -141,6 +170,7 @@ void ClearNearTable() {
 // A new run keeps nothing back; its world window sets the slack of the nearness test, and its
 // markers their slots in the table.
 void ClearPendingMarkers() {
+  keptPixel = KeptPixel{};
   PendingMarkers& pm = pendingMarkers;
   for (PendingMarker& m : pm.body) m.pending = false;
   pm.count = 0;
@@ -159,16 +189,21 @@ void SetMarkerSlack() {
   pendingMarkers.slackY = 2.0L / ks.ksYscale;
 }
 
-// Every pair kept back, in body order, as the steps would have drawn it.
+// The pair kept back of a body, as the steps would have drawn it.
+void FlushMarker(int body) {
+  PendingMarker& m = pendingMarkers.body[static_cast<std::size_t>(body)];
+  DrawMarker(m.xDrawn, m.yDrawn, m.rmin, m.d, m.colour);
+  DrawMarker(WantedX(body), WantedY(body), m.rmin, m.d, m.colour);
+  m.pending = false;
+}
+
+// The trail pixel kept back, then every pair kept back, in body order.
 void FlushMarkers() {
+  StoreKeptPixel();
   PendingMarkers& pm = pendingMarkers;
   if (pm.count == 0) return;
-  for (PendingMarker& m : pm.body) {
-    if (!m.pending) continue;
-    DrawMarker(m.xDrawn, m.yDrawn, m.rmin, m.d, m.colour);
-    DrawMarker(m.xWanted, m.yWanted, m.rmin, m.d, m.colour);
-    m.pending = false;
-  }
+  for (int body = 0; body < 3; ++body)
+    if (pm.body[static_cast<std::size_t>(body)].pending) FlushMarker(body);
   pm.count = 0;
   ClearNearTable();
 }
@@ -176,7 +211,7 @@ void FlushMarkers() {
 // A marker's pixels lie within |rmin| of its centre, widened by the rounding of its end points
 // to Real6 (at most (|centre| + |rmin|) * 2^-40) and by a pixel for the rounding of both points
 // to device pixels. The reach takes twice the slack and a relative margin that covers the
-// rounding of the test's own double arithmetic.
+// rounding of the test's own double arithmetic; the nearness test adds the centre's part.
 void SetReach(PendingMarker& m) {
   const PendingMarkers& pm = pendingMarkers;
   const long double r = fabsl(m.rmin);
@@ -190,30 +225,33 @@ void SetReach(PendingMarker& m) {
 // other markers with it would only cost their drawing.
 [[gnu::noinline]] void FlushNearMarkers(int nearSlots) {
   PendingMarkers& pm = pendingMarkers;
-  for (std::size_t body = 0; body < 3; ++body) {
-    PendingMarker& m = pm.body[body];
-    const int slot = pm.slot[body];
-    if (!m.pending || (nearSlots & (3 << slot)) == 0) continue;
-    DrawMarker(m.xDrawn, m.yDrawn, m.rmin, m.d, m.colour);
-    DrawMarker(m.xWanted, m.yWanted, m.rmin, m.d, m.colour);
-    m.pending = false;
+  for (int body = 0; body < 3; ++body) {
+    const int slot = pm.slot[static_cast<std::size_t>(body)];
+    if (!pm.body[static_cast<std::size_t>(body)].pending || (nearSlots & (3 << slot)) == 0)
+      continue;
+    FlushMarker(body);
     --pm.count;
     ClearNearSlot(slot);
     ClearNearSlot(slot + 1);
   }
 }
 
-// The slots (bit k for slot k) whose centre lies within its limit of (x, y) on both axes, where
-// a pixel drawn in plain colour would not commute with the pair kept back (anything not finite
-// counts as near). In double, as the values are doubles and the test runs every step.
-inline int NearPendingMarkers(Real6 x, Real6 y) {
+// The slots (bit k for slot k) whose centre lies within its reach of the point on both axes,
+// widened per axis by 2^-37 of the point's magnitude, where a pixel drawn in plain colour would
+// not commute with the pair kept back (anything not finite counts as near). The centre's own
+// rounding term, 2^-38 of its magnitude, is at most that where the point is near: |c| is at
+// most |p| + |p - c|, so |p - c| <= R + |c| 2^-38 gives |p - c| <= (R + |p| 2^-38) / (1 - 2^-38),
+// below R (1 + 2^-37) + |p| 2^-37, and the reach's margin holds the first factor. In double, as
+// the values are doubles and the test runs every step; the point's term once for all slots, so
+// that a moving marker only writes its centre.
+inline int NearPendingMarkers(__m128d point) {
   const std::array<NearSlot, 6>& n = pendingMarkers.near.slot;
-  const __m128d point = _mm_set_pd(y.AsDouble(), x.AsDouble());
+  const __m128d rounding = _mm_mul_pd(Magnitude(point), _mm_set1_pd(0x1p-37));
   // Per slot, x and y beyond the limit; ordered comparisons, so a NaN distance is not beyond.
   __m128d beyond[4];
   for (std::size_t k = 0; k < 4; ++k) {
     beyond[k] = _mm_cmpgt_pd(Magnitude(_mm_sub_pd(point, _mm_load_pd(n[k].centre))),
-                             _mm_load_pd(n[k].limit));
+                             _mm_add_pd(_mm_load_pd(n[k].reach), rounding));
   }
   // Far from slots 0 and 1, and from 2 and 3: beyond on x or on y.
   const __m128d far01 = _mm_or_pd(_mm_unpacklo_pd(beyond[0], beyond[1]),
@@ -223,7 +261,8 @@ inline int NearPendingMarkers(Real6 x, Real6 y) {
   return ~(_mm_movemask_pd(far01) | _mm_movemask_pd(far23) << 2) & 15;
 }
 
-// The steps of a pair kept back that leave its wanted place; kept out of the step's own code.
+// The steps of a marker that leave its wanted place, or start it; kept out of the step's own
+// code.
 [[gnu::noinline]] void MoveMarkerSlowly(int body, Real6 xold, Real6 yold, Real6 x, Real6 y,
                                         Real6 rmin, Real6 d, std::uint8_t colour) {
   PendingMarkers& pm = pendingMarkers;
@@ -232,53 +271,98 @@ inline int NearPendingMarkers(Real6 x, Real6 y) {
     DrawMarker(x, y, rmin, d, colour);
     return;
   }
-  PendingMarker& m = pm.body[body];
+  PendingMarker& m = pm.body[static_cast<std::size_t>(body)];
   if (m.pending) FlushMarkers();  // an erase elsewhere: what was kept back goes first
-  m = PendingMarker{true, xold, yold, x, y, rmin, d, colour};
+  m = PendingMarker{true, xold, yold, rmin, d, colour};
   SetReach(m);
-  SetNearSlot(pm.slot[body], m, xold, yold);
-  SetNearSlot(pm.slot[body] + 1, m, x, y);
+  SetNearSlot(pm.slot[static_cast<std::size_t>(body)], m, xold, yold);
+  SetNearSlot(pm.slot[static_cast<std::size_t>(body)] + 1, m, x, y);
   ++pm.count;
 }
 
 // A marker moves: the old one erased, the new one drawn. At the very same place the two draws
 // cancel pixel for pixel, so both are left out (body 1 in the relative frame, a body at rest).
-// Kept back, a move from where the marker was wanted last only moves the wanted place. In the
-// plain frame (`chained`) every move starts there: AdvanceStep saves the stop positions of the
-// step before as the old ones, and a move to the same place leaves the wanted place as it is.
-template <bool chained>
-inline void MoveMarker(int body, Real6 xold, Real6 yold, Real6 x, Real6 y, Real6 rmin, Real6 d,
-                       std::uint8_t colour) {
-  PendingMarker& m = pendingMarkers.body[body];
-  // Never pending while drawing at once.
-  if (chained && m.pending) [[likely]] {
-    m.xWanted = x;
-    m.yWanted = y;
-    SetNearSlot(pendingMarkers.slot[body] + 1, m, x, y);
-    return;
-  }
+// Kept back, a move from where the marker was wanted last only moves the wanted place.
+void MoveMarker(int body, Real6 xold, Real6 yold, Real6 x, Real6 y, Real6 rmin, Real6 d,
+                std::uint8_t colour) {
   if (SameBits(xold, x) && SameBits(yold, y)) return;
-  if (m.pending && SameBits(m.xWanted, xold) && SameBits(m.yWanted, yold)) [[likely]] {
-    m.xWanted = x;
-    m.yWanted = y;
-    SetNearSlot(pendingMarkers.slot[body] + 1, m, x, y);
+  if (pendingMarkers.body[static_cast<std::size_t>(body)].pending &&
+      SameBits(WantedX(body), xold) && SameBits(WantedY(body), yold)) {
+    SetWanted(body, _mm_set_pd(y.AsDouble(), x.AsDouble()));
     return;
   }
   MoveMarkerSlowly(body, xold, yold, x, y, rmin, d, colour);
 }
 
-// One body of a step: a moving marker, or one more pixel of its trail.
-template <bool chained>
-[[gnu::always_inline]] inline void StepBody(int body, std::uint8_t fmrk, Real6 xold, Real6 yold,
-                                            Real6 xNow, Real6 yNow, Real6 rmin, Real6 d,
-                                            std::uint8_t colour) {
-  const Real6 x = ReadAlone(xNow), y = ReadAlone(yNow);
+// One pixel more of a trail, after the pairs kept back that it may land on. Where the double
+// mapping gives its place in the window at once, it is kept back until the next step's drawing
+// (see KeptPixel).
+inline void TrailPixel(__m128d xy, std::uint8_t colour) {
+  if (const int nearSlots = NearPendingMarkers(xy); nearSlots != 0) [[unlikely]]
+    FlushNearMarkers(nearSlots);
+  const std::ptrdiff_t index = plot::WorldPixelIndexQuick(xy);
+  StoreKeptPixel();  // of a trail before it in this step
+  if (index < 0) [[unlikely]] {
+    plot::WorldPutPixelSlowly(Real6::FromStored(_mm_cvtsd_f64(xy)),
+                              Real6::FromStored(_mm_cvtsd_f64(_mm_unpackhi_pd(xy, xy))), colour);
+    return;
+  }
+  keptPixel = KeptPixel{index, colour};
+  if (!pendingMarkers.defer) [[unlikely]] StoreKeptPixel();
+}
+
+// One body of a step in the relative frame: a moving marker, or one more pixel of its trail.
+void RelativeStepBody(int body, std::uint8_t fmrk, Real6 xold, Real6 yold, Real6 x, Real6 y,
+                      Real6 rmin, Real6 d, std::uint8_t colour) {
   if (fmrk == 1) {
-    MoveMarker<chained>(body, xold, yold, x, y, rmin, d, colour);
+    MoveMarker(body, xold, yold, x, y, rmin, d, colour);
   } else {
-    if (const int nearSlots = NearPendingMarkers(x, y); nearSlots != 0) [[unlikely]]
-      FlushNearMarkers(nearSlots);
-    plot::WorldPutPixel(x, y, colour);
+    TrailPixel(_mm_set_pd(y.AsDouble(), x.AsDouble()), colour);
+  }
+}
+
+// A body's fields, for the step of the plain frame.
+struct BodyFields {
+  Real6 StopData::*x;
+  Real6 StopData::*y;
+  Real6 ThreeBodyParameters::*xold;
+  Real6 ThreeBodyParameters::*yold;
+  Real6 ThreeBodyParameters::*rmin;
+  Real6 ThreeBodyParameters::*d;
+  std::uint8_t ThreeBodyParameters::*fmrk;
+  std::uint8_t ThreeBodyParameters::*colour;
+};
+using P = ThreeBodyParameters;
+constexpr std::array<BodyFields, 3> kBodies{{
+    {&StopData::x1, &StopData::y1, &P::xold1, &P::yold1, &P::rmin1, &P::d1, &P::fmrk1, &P::col1},
+    {&StopData::x2, &StopData::y2, &P::xold2, &P::yold2, &P::rmin2, &P::d2, &P::fmrk2, &P::col2},
+    {&StopData::x3, &StopData::y3, &P::xold3, &P::yold3, &P::rmin3, &P::d3, &P::fmrk3, &P::col3},
+}};
+
+// The first move of a marker in the plain frame, or one while it is drawn at once.
+template <int body>
+[[gnu::noinline]] void StartMarker() {
+  constexpr BodyFields f = kBodies[body];
+  const ThreeBodyParameters& p = params;
+  MoveMarker(body, p.*f.xold, p.*f.yold, p.stopdata.*f.x, p.stopdata.*f.y, p.*f.rmin, p.*f.d,
+             p.*f.colour);
+}
+
+// One body of a step in the plain frame. Every move of a marker starts where it was wanted
+// last: AdvanceStep saves the stop positions of the step before as the old ones, and a move to
+// the same place leaves the wanted place as it is. So a marker kept back only takes its new
+// place (never kept back while drawing at once).
+template <int body>
+[[gnu::always_inline]] inline void PlainStepBody() {
+  constexpr BodyFields f = kBodies[body];
+  const ThreeBodyParameters& p = params;
+  const __m128d xy = PositionPair(p.stopdata.*f.x, p.stopdata.*f.y);
+  if (p.*f.fmrk != 1) {
+    TrailPixel(xy, p.*f.colour);
+  } else if (pendingMarkers.body[body].pending) [[likely]] {
+    SetWanted(body, xy);
+  } else {
+    StartMarker<body>();
   }
 }
 
@@ -475,6 +559,7 @@ bool RunOneStep() {
 }  // namespace
 
 void DrawMarker(Real6 x, Real6 y, Real6 r, Real6 d, std::uint8_t colour) {
+  StoreKeptPixel();
   // Each coordinate is rounded as it is passed. Computing them next to the calls is measurably
   // faster than computing the shared corners once up front.
   plot::SetColor(colour);
@@ -510,25 +595,25 @@ void WritePositions() {
 
 StepFault DrawStep() {
   ThreeBodyParameters& p = params;
-  const StopData& s = p.stopdata;
   if (p.fgraf != 1) {
     WritePositions();
     return StepFault::None;
   }
+  StoreKeptPixel();
   if (p.fksrel == 0) {
-    StepBody<true>(0, p.fmrk1, p.xold1, p.yold1, s.x1, s.y1, p.rmin1, p.d1, p.col1);
-    StepBody<true>(1, p.fmrk2, p.xold2, p.yold2, s.x2, s.y2, p.rmin2, p.d2, p.col2);
-    StepBody<true>(2, p.fmrk3, p.xold3, p.yold3, s.x3, s.y3, p.rmin3, p.d3, p.col3);
+    PlainStepBody<0>();
+    PlainStepBody<1>();
+    PlainStepBody<2>();
     return StepFault::None;
   }
   // The old frame was the new one of the step before, already found usable.
   ToRelativeFrame(p.xold1, p.yold1, p.xold2, p.yold2, p.xold3, p.yold3, p.xrel3old, p.yrel3old,
                   p.r12old);
   if (const StepFault fault = RelativeFrameOfStop(); fault != StepFault::None) return fault;
-  StepBody<false>(0, p.fmrk1, p.xr1, 0.0L, p.xr1, 0.0L, p.rmin1, p.d1, p.col1);
-  StepBody<false>(1, p.fmrk2, p.xr1 + p.r12old, 0.0L, p.xr1 + p.r12, 0.0L, p.rmin2, p.d2,
-                  p.col2);
-  StepBody<false>(2, p.fmrk3, p.xrel3old, p.yrel3old, p.xrel3, p.yrel3, p.rmin3, p.d3, p.col3);
+  RelativeStepBody(0, p.fmrk1, p.xr1, 0.0L, p.xr1, 0.0L, p.rmin1, p.d1, p.col1);
+  RelativeStepBody(1, p.fmrk2, p.xr1 + p.r12old, 0.0L, p.xr1 + p.r12, 0.0L, p.rmin2, p.d2,
+                   p.col2);
+  RelativeStepBody(2, p.fmrk3, p.xrel3old, p.yrel3old, p.xrel3, p.yrel3, p.rmin3, p.d3, p.col3);
   return StepFault::None;
 }
 
