@@ -78,26 +78,39 @@ void DrawBody(std::uint8_t fmrk, Real6 x, Real6 y, Real6 rmin, Real6 d, std::uin
 // (the host presents it, or waits for a key) and before a trail pixel or a text may land on one
 // of them. Drawing the markers of every step made up most of the price of a displayed run.
 
-// ---- The trail pixel kept back ------------------------------------------------------------
-// The framebuffer address of a step's trail pixel comes from the step's last values, and while
-// a store's address is still being worked out the reads of the next step wait behind it: a
-// third of the price of a displayed run. So the pixel is stored at the start of the next step's
-// drawing, whose address has long been known by then, and before the picture can be seen (with
-// the markers kept back): in the same order with everything else drawn.
-struct KeptPixel {
-  std::ptrdiff_t index = -1;  // none
-  std::uint8_t colour = 0;
+// ---- Trail pixels kept back -----------------------------------------------------------------
+// The framebuffer address of a step's trail pixel comes from the step's last values, and a store
+// to it, mostly to a line not in the cache, held up the steps after it: about a third of the
+// price of a displayed run. So trail pixels are noted in order and stored in one go, where the
+// stores overlap: before anything else is drawn (a marker, a pixel the quick mapping cannot
+// place), before the picture can be seen (with the markers kept back), and when the note is
+// full. Nothing else is drawn in between, so the framebuffer is the same as if each had been
+// stored at once.
+struct KeptPixels {
+  static constexpr int kMost = 256;
+  std::array<std::ptrdiff_t, kMost> index;  // as WorldPixelIndexQuick gives them
+  std::array<std::uint8_t, kMost> colour;
+  int count = 0;
 };
-KeptPixel keptPixel;
+KeptPixels keptPixels;
 
-inline void StoreKeptPixel() {
-  if (keptPixel.index < 0) return;
-  plot::PutPixelAtIndex(keptPixel.index, keptPixel.colour);
-  keptPixel.index = -1;
+void StoreKeptPixels() {
+  KeptPixels& k = keptPixels;
+  if (k.count == 0) return;
+  plot::PutPixelsAtIndices(k.index.data(), k.colour.data(), k.count);
+  k.count = 0;
+}
+
+inline void KeepPixel(std::ptrdiff_t index, std::uint8_t colour) {
+  KeptPixels& k = keptPixels;
+  k.index[static_cast<std::size_t>(k.count)] = index;
+  k.colour[static_cast<std::size_t>(k.count)] = colour;
+  if (++k.count == KeptPixels::kMost) [[unlikely]] StoreKeptPixels();
 }
 
 struct PendingMarker {
   bool pending = false;
+  bool erased = false;   // the marker where it was drawn is erased already, only the draw is kept
   Real6 xDrawn, yDrawn;  // where the framebuffer shows the marker; the wanted place is its slot's
   Real6 rmin, d;
   std::uint8_t colour = 0;
@@ -170,7 +183,7 @@ void ClearNearTable() {
 // A new run keeps nothing back; its world window sets the slack of the nearness test, and its
 // markers their slots in the table.
 void ClearPendingMarkers() {
-  keptPixel = KeptPixel{};
+  keptPixels.count = 0;  // a run ends with a flush, so nothing is left to store
   PendingMarkers& pm = pendingMarkers;
   for (PendingMarker& m : pm.body) m.pending = false;
   pm.count = 0;
@@ -192,14 +205,14 @@ void SetMarkerSlack() {
 // The pair kept back of a body, as the steps would have drawn it.
 void FlushMarker(int body) {
   PendingMarker& m = pendingMarkers.body[static_cast<std::size_t>(body)];
-  DrawMarker(m.xDrawn, m.yDrawn, m.rmin, m.d, m.colour);
+  if (!m.erased) DrawMarker(m.xDrawn, m.yDrawn, m.rmin, m.d, m.colour);
   DrawMarker(WantedX(body), WantedY(body), m.rmin, m.d, m.colour);
   m.pending = false;
 }
 
-// The trail pixel kept back, then every pair kept back, in body order.
+// The trail pixels kept back, then every pair kept back, in body order.
 void FlushMarkers() {
-  StoreKeptPixel();
+  StoreKeptPixels();
   PendingMarkers& pm = pendingMarkers;
   if (pm.count == 0) return;
   for (int body = 0; body < 3; ++body)
@@ -222,13 +235,22 @@ void SetReach(PendingMarker& m) {
 
 // The pairs kept back whose pixels a trail pixel may land on; the others commute with it and
 // stay back. A marker along which a trail circles is met again and again, and the flush of the
-// other markers with it would only cost their drawing.
+// other markers with it would only cost their drawing. Near only where the marker was drawn,
+// only its erase is drawn: that erase came before the pixel anyway, and the draw where it is
+// wanted stays back (a trail about a moving marker crosses its drawn place every few dozen
+// steps, its wanted place seldom).
 [[gnu::noinline]] void FlushNearMarkers(int nearSlots) {
   PendingMarkers& pm = pendingMarkers;
   for (int body = 0; body < 3; ++body) {
     const int slot = pm.slot[static_cast<std::size_t>(body)];
-    if (!pm.body[static_cast<std::size_t>(body)].pending || (nearSlots & (3 << slot)) == 0)
+    PendingMarker& m = pm.body[static_cast<std::size_t>(body)];
+    if (!m.pending || (nearSlots & (3 << slot)) == 0) continue;
+    if ((nearSlots & (2 << slot)) == 0) {
+      DrawMarker(m.xDrawn, m.yDrawn, m.rmin, m.d, m.colour);
+      m.erased = true;
+      ClearNearSlot(slot);
       continue;
+    }
     FlushMarker(body);
     --pm.count;
     ClearNearSlot(slot);
@@ -273,7 +295,7 @@ inline int NearPendingMarkers(__m128d point) {
   }
   PendingMarker& m = pm.body[static_cast<std::size_t>(body)];
   if (m.pending) FlushMarkers();  // an erase elsewhere: what was kept back goes first
-  m = PendingMarker{true, xold, yold, rmin, d, colour};
+  m = PendingMarker{true, false, xold, yold, rmin, d, colour};
   SetReach(m);
   SetNearSlot(pm.slot[static_cast<std::size_t>(body)], m, xold, yold);
   SetNearSlot(pm.slot[static_cast<std::size_t>(body)] + 1, m, x, y);
@@ -295,20 +317,19 @@ void MoveMarker(int body, Real6 xold, Real6 yold, Real6 x, Real6 y, Real6 rmin, 
 }
 
 // One pixel more of a trail, after the pairs kept back that it may land on. Where the double
-// mapping gives its place in the window at once, it is kept back until the next step's drawing
-// (see KeptPixel).
+// mapping places it in the window, it is kept back with the trail pixels before it.
 inline void TrailPixel(__m128d xy, std::uint8_t colour) {
   if (const int nearSlots = NearPendingMarkers(xy); nearSlots != 0) [[unlikely]]
     FlushNearMarkers(nearSlots);
   const std::ptrdiff_t index = plot::WorldPixelIndexQuick(xy);
-  StoreKeptPixel();  // of a trail before it in this step
   if (index < 0) [[unlikely]] {
+    StoreKeptPixels();
     plot::WorldPutPixelSlowly(Real6::FromStored(_mm_cvtsd_f64(xy)),
                               Real6::FromStored(_mm_cvtsd_f64(_mm_unpackhi_pd(xy, xy))), colour);
     return;
   }
-  keptPixel = KeptPixel{index, colour};
-  if (!pendingMarkers.defer) [[unlikely]] StoreKeptPixel();
+  KeepPixel(index, colour);
+  if (!pendingMarkers.defer) [[unlikely]] StoreKeptPixels();
 }
 
 // One body of a step in the relative frame: a moving marker, or one more pixel of its trail.
@@ -559,7 +580,7 @@ bool RunOneStep() {
 }  // namespace
 
 void DrawMarker(Real6 x, Real6 y, Real6 r, Real6 d, std::uint8_t colour) {
-  StoreKeptPixel();
+  StoreKeptPixels();
   // Each coordinate is rounded as it is passed. Computing them next to the calls is measurably
   // faster than computing the shared corners once up front.
   plot::SetColor(colour);
@@ -599,7 +620,6 @@ StepFault DrawStep() {
     WritePositions();
     return StepFault::None;
   }
-  StoreKeptPixel();
   if (p.fksrel == 0) {
     PlainStepBody<0>();
     PlainStepBody<1>();
