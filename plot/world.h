@@ -135,23 +135,6 @@ inline std::ptrdiff_t WorldPixelIndexQuick(__m128d xy) {
 // tests and PutPixel's clipping.
 void WorldPutPixelSlowly(real6::Real6 x, real6::Real6 y, std::uint16_t color);
 
-// The pixel at a framebuffer index that WorldPixelIndexQuick gave, with the same viewport and
-// pixel memory.
-inline void PutPixelAtIndex(std::ptrdiff_t index, std::uint16_t color) {
-  const detail::PixelWindow& w = detail::pixelWindow;
-  w.pixels[index] = static_cast<std::uint8_t>(color & 15);
-  ++*w.version;
-}
-
-// Pixels at framebuffer indices that WorldPixelIndexQuick gave, in order, with the same viewport
-// and pixel memory.
-inline void PutPixelsAtIndices(const std::ptrdiff_t* index, const std::uint8_t* color, int count) {
-  const detail::PixelWindow& w = detail::pixelWindow;
-  std::uint8_t* const pixels = w.pixels;  // a pixel store does not move the pixel memory
-  for (int k = 0; k < count; ++k) pixels[index[k]] = static_cast<std::uint8_t>(color[k] & 15);
-  *w.version += static_cast<std::uint64_t>(count);
-}
-
 // A point whose device point double decides and that lies inside the pixel window is stored at
 // once: it fits in 16 bits anyway, so the range tests are left to the other points.
 inline void WorldPutPixel(real6::Real6 x, real6::Real6 y, std::uint16_t color) {
