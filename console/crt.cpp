@@ -207,4 +207,7 @@ void SkipQuietSteps(std::uint64_t steps) {
   if (steps > 0) host->SkipQuietSteps(steps);
 }
 
+void SetRunStatusSource(platform::RunStatusSource source) { host->SetRunStatusSource(source); }
+void SetPictureSaver(platform::PictureSaver saver) { host->SetPictureSaver(saver); }
+
 }  // namespace console

@@ -49,4 +49,9 @@ void Delay(std::uint16_t milliseconds);
 std::uint64_t QuietSteps();
 void SkipQuietSteps(std::uint64_t steps);
 
+// Outside the old screens: what the title shows of the run in progress (nullptr when none), and
+// what saves a picture of the screen when the user asks for one.
+void SetRunStatusSource(platform::RunStatusSource source);
+void SetPictureSaver(platform::PictureSaver saver);
+
 }  // namespace console

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/display.h"
@@ -26,6 +27,23 @@ inline constexpr std::uint8_t kF1 = 59;  // F1..F10 are 59..68
 inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77;
 inline constexpr std::uint8_t kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
 }  // namespace scan
+
+// What the title shows of a run, beside the screens.
+enum class RunPhase : std::uint8_t { Running, Paused, Finished, Stopped };
+struct RunStatus {
+  RunPhase phase = RunPhase::Running;
+  double t = 0.0;              // the run's time, years
+  double energyError = 0.0;    // (E - E0) / E0, or E - E0 where E0 is 0
+  bool energyRelative = true;  // false where E0 is 0, so that energyError is E - E0
+};
+
+// The run's status, asked by the host when it presents and before it waits for a key; null
+// outside runs. Worked out beside the run's arithmetic, so asking changes no bit of a run.
+using RunStatusSource = RunStatus (*)();
+
+// Saves a picture of what is shown now (F12) and returns what the title says for a while: the
+// file's name, or why it could not be saved.
+using PictureSaver = std::string (*)();
 
 class Host {
  public:
@@ -77,6 +95,10 @@ class Host {
 
   // Microseconds of the time of day; seeds the random generator.
   virtual std::uint64_t TimeOfDayMicros() = 0;
+
+  // Outside the old screens: the run's status in the title, and the picture key.
+  virtual void SetRunStatusSource(RunStatusSource source) { (void)source; }
+  virtual void SetPictureSaver(PictureSaver saver) { (void)saver; }
 };
 
 }  // namespace platform

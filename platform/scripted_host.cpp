@@ -87,6 +87,11 @@ void ScriptedHost::SkipQuietSteps(std::uint64_t steps) {
 void ScriptedHost::Present() {
   frameHeld_ = false;
   ++presentations_;
+  if (statusSource_) {
+    lastStatus_ = statusSource_();
+    if (phasesSeen_.empty() || phasesSeen_.back() != lastStatus_.phase)
+      phasesSeen_.push_back(lastStatus_.phase);
+  }
   if (observer_) observer_();
 }
 

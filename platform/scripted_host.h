@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -51,6 +52,15 @@ class ScriptedHost final : public Host {
   // 0 ms, and the Delay or KeyWaiting after a FrameDue that answered true.
   void SetPresentObserver(std::function<void()> observer) { observer_ = std::move(observer); }
   std::uint64_t Presentations() const { return presentations_; }
+
+  // The run's status as the title would show it: asked at every presentation; the phases in the
+  // order they were seen (a phase is listed again only after another came between).
+  void SetRunStatusSource(RunStatusSource source) override { statusSource_ = source; }
+  RunStatusSource StatusSource() const { return statusSource_; }
+  const std::vector<RunPhase>& PhasesSeen() const { return phasesSeen_; }
+  const RunStatus& LastStatus() const { return lastStatus_; }
+  void SetPictureSaver(PictureSaver saver) override { pictureSaver_ = saver; }
+  PictureSaver Saver() const { return pictureSaver_; }
 
   std::uint64_t VirtualMillis() const { return virtualMillis_; }
   std::uint64_t Polls() const { return polls_; }
@@ -94,6 +104,10 @@ class ScriptedHost final : public Host {
   bool quietSteps_ = true;
   std::uint64_t presentations_ = 0;
   std::function<void()> observer_;
+  RunStatusSource statusSource_ = nullptr;
+  PictureSaver pictureSaver_ = nullptr;
+  std::vector<RunPhase> phasesSeen_;
+  RunStatus lastStatus_;
   int graphicsModeChanges_ = 0;
   const TextScreen* text_ = nullptr;
   const Framebuffer* graphics_ = nullptr;
