@@ -20,6 +20,9 @@ std::string ShippedDataFolder(const std::string& name) {
 
 std::string ChooseDataFolder(const std::string& name, const std::string& shipped) {
   if (platform::IsDirectory(name)) return name;
+  // A program not installed (run from its build folder) has no examples to seed with, and an
+  // empty folder made now would never be seeded by the installed program later.
+  if (!platform::IsDirectory(shipped)) return name;
   const std::string home = platform::DataHome();
   if (home.empty()) return name;
   const std::string parent = home + "/vomber";

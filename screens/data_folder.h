@@ -15,7 +15,8 @@ std::string ShippedDataFolder(const std::string& name);
 // Otherwise the per-user folder DataHome()/vomber/name is made and seeded from `shipped` (never
 // replacing a user's file) and named by its absolute path when that fits the 65 characters of
 // the field; when it does not, the process moves to DataHome()/vomber, where "name" then
-// resolves. Without a data home (no HOME), "name" as before.
+// resolves. Without a data home (no HOME) or without shipped examples (a program run from its
+// build folder), "name" as before.
 std::string ChooseDataFolder(const std::string& name, const std::string& shipped);
 
 }  // namespace screens

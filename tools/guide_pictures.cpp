@@ -53,7 +53,9 @@ void Save(const platform::Framebuffer& picture, const std::string& name) {
   std::printf("%s\n", path.c_str());
 }
 
-void TextPicture(const std::string& name) { Save(plot::TextScreenPicture(console::Screen()), name); }
+void TextPicture(const std::string& name) {
+  Save(plot::TextScreenPicture(console::Screen()), name);
+}
 void RunPicture(const std::string& name) { Save(plot::Device(), name); }
 
 bool LoadNBody(const char* file) {

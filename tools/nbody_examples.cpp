@@ -99,7 +99,8 @@ ExampleFile SolarSystem() {
   std::vector<Body> bodies{{0, 0, 0, 0, 1, 0.005L}};
   for (int k = 0; k < 8; ++k) bodies.push_back(Circular(1 + m[k], a[k], 0, m[k], 0.001L));
   ToBarycentre(bodies);
-  return Write("solsys.vbn", "Solsystemet: Solen og de otte planeter, massemidtpunktet i ro", bodies,
+  return Write("solsys.vbn", "Solsystemet: Solen og de otte planeter, massemidtpunktet i ro",
+               bodies,
                {.tstop = 165, .dt = 0.002L, .xmin = -35, .xmax = 35, .talfelt = 12, .taldec = -1});
 }
 
@@ -210,8 +211,8 @@ ExampleFile FigureEight() {
 }  // namespace
 
 std::vector<ExampleFile> NBodyExamples() {
-  return {SolarSystem(), FigureEight(), SunEarthMoon(), Kepler(), Passes(), GravityAssist(), Trojans(),
-          Kepler16()};
+  return {SolarSystem(), FigureEight(), SunEarthMoon(), Kepler(), Passes(), GravityAssist(),
+          Trojans(), Kepler16()};
 }
 
 }  // namespace examples

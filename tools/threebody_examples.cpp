@@ -100,7 +100,7 @@ ExampleFile FigureEight() {
   Bodies b{{{x, y, -vx / 2, -vy / 2, 1, 0.01L},
             {-x, -y, -vx / 2, -vy / 2, 1, 0.01L},
             {0, 0, vx, vy, 1, 0.01L}}};
-  return Write("ottetal.vb3", "Ottetallet: tre lige store masser følger hinanden i en 8-tal", b,
+  return Write("ottetal.vb3", "Ottetallet: tre lige store masser følger hinanden i et 8-tal", b,
                {.tstop = 3.02L, .dt = 0.0002L, .sinke = 1});
 }
 

@@ -124,7 +124,11 @@ int Columns(const std::string& line) {
   int columns = 0;
   for (std::size_t i = 0; i < line.size(); ++columns) {
     const auto c = static_cast<unsigned char>(line[i]);
-    const int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    const int length = c < 0x80          ? 1
+                       : (c >> 5) == 6   ? 2
+                       : (c >> 4) == 14  ? 3
+                       : (c >> 3) == 30  ? 4
+                                         : 0;
     if (length == 0 || i + length > line.size()) return -1;
     for (int k = 1; k < length; ++k)
       if ((static_cast<unsigned char>(line[i + k]) >> 6) != 2) return -1;

@@ -56,6 +56,12 @@ TEST_F(DataFolderTest, ElsewhereTheUsersFolderByItsAbsolutePath) {
   EXPECT_EQ(fs::current_path(), root / "work");
 }
 
+TEST_F(DataFolderTest, ProgramWithoutShippedExamplesMakesNoFolder) {
+  setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);
+  EXPECT_EQ(ChooseDataFolder("vbndata", (root / "not-installed").string()), "vbndata");
+  EXPECT_FALSE(fs::exists(root / "xdg"));
+}
+
 TEST_F(DataFolderTest, PathTooLongForTheFieldIsReachedFromItsParent) {
   const fs::path deep = root / std::string(60, 'd');
   setenv("XDG_DATA_HOME", deep.c_str(), 1);
