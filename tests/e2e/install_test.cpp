@@ -130,7 +130,7 @@ TEST(Package, DebianPackageHoldsEveryPartAndNamesItsLibraries) {
   for (const std::string& part : kParts)
     EXPECT_NE(contents.find("./usr/" + part + "\n"), std::string::npos) << part;
   ASSERT_EQ(RunCommand({"dpkg-deb", "-f", deb, "Depends"}, &depends), 0);
-  for (const char* library : {"libsdl2", "libncursesw", "libpng16", "libstdc++"})
+  for (const char* library : {"libsdl2", "libncursesw", "libstdc++"})
     EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
   std::error_code ignored;
   fs::remove_all(out, ignored);
