@@ -8,6 +8,7 @@
 #include "nbody/parameters.h"
 #include "nbody/random_bodies.h"
 #include "nbody/simulation.h"
+#include "screens/data_folder.h"
 #include "screens/shell.h"
 
 namespace nbody {
@@ -47,8 +48,15 @@ bool ConfirmExit() {
   return screens::ConfirmExit(answer);
 }
 
+void StartDefaults() {
+  SetDefaults();
+  params.bibliotek = screens::ChooseDataFolder("vbndata", screens::ShippedDataFolder("vbndata"));
+  params.bibliotekPrefix = params.bibliotek.view();
+  params.bibliotekPrefix += '\\';
+}
+
 int RunProgram() {
-  return screens::RunProgram({SetDefaults, CheckGraphics, MainMenu, ConfirmExit});
+  return screens::RunProgram({StartDefaults, CheckGraphics, MainMenu, ConfirmExit});
 }
 
 }  // namespace nbody

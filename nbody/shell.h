@@ -10,6 +10,9 @@ void MainMenu();
 // Asks whether to leave; true for an answer beginning with "j" or "J".
 bool ConfirmExit();
 // The whole program after the host is attached; the exit code.
+// The defaults, then the data folder the program starts with: the current folder's own, or the
+// user's folder under the XDG data home (made and seeded with the examples on first start).
+void StartDefaults();
 int RunProgram();
 
 }  // namespace nbody

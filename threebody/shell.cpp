@@ -2,6 +2,7 @@
 // the exit confirmation.
 #include "threebody/shell.h"
 
+#include "screens/data_folder.h"
 #include "screens/shell.h"
 #include "threebody/data_files.h"
 #include "threebody/data_screens.h"
@@ -44,8 +45,15 @@ void MainMenu() { screens::RunMainMenu(kMainMenu, Dispatch); }
 // The answer stays in the parameter set's key, as every key the program reads.
 bool ConfirmExit() { return screens::ConfirmExit(params.key); }
 
+void StartDefaults() {
+  SetDefaults();
+  params.bibliotek = screens::ChooseDataFolder("vb3data", screens::ShippedDataFolder("vb3data"));
+  params.bibliotekPrefix = params.bibliotek.view();
+  params.bibliotekPrefix += '\\';
+}
+
 int RunProgram() {
-  return screens::RunProgram({SetDefaults, CheckGraphics, MainMenu, ConfirmExit});
+  return screens::RunProgram({StartDefaults, CheckGraphics, MainMenu, ConfirmExit});
 }
 
 }  // namespace threebody

@@ -1,0 +1,91 @@
+// The per-user data folder: the XDG data home, the executable's folder, and a folder seeded
+// with copies of the shipped files. A copy is made under a temporary name and linked into
+// place, so that a file the user has (or makes meanwhile) is never replaced or half written.
+#include "platform/data_home.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+std::string DataHome() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/share";
+  return {};
+}
+
+std::string ExecutableFolder() {
+  std::error_code error;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  return exe.parent_path().string();
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+namespace {
+
+// Writes bytes as folder/name unless that name exists: a temporary file, then link(2), which
+// fails rather than replace anything.
+void CopyIfAbsent(const fs::path& folder, const std::string& name, const std::string& bytes) {
+  const fs::path target = folder / name;
+  if (access(target.c_str(), F_OK) == 0 || errno != ENOENT) return;
+  std::string temp = (folder / ".seed-XXXXXX").string();
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return;
+  std::size_t done = 0;
+  bool ok = true;
+  while (ok && done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = fchmod(fd, 0644) == 0 && fsync(fd) == 0 && ok;
+  ok = close(fd) == 0 && ok;
+  if (ok) link(temp.c_str(), target.c_str());  // EEXIST: the user's file stays
+  unlink(temp.c_str());
+}
+
+}  // namespace
+
+bool MakeSeededFolder(const std::string& folder, const std::string& seeds, std::string& error) {
+  // Seeded once: a folder the user already has keeps exactly what they left in it.
+  if (IsDirectory(folder)) return true;
+  std::error_code made;
+  fs::create_directories(folder, made);
+  if (made || !IsDirectory(folder)) {
+    error = made ? made.message() : "not a directory";
+    return false;
+  }
+  std::error_code listing;
+  for (const auto& entry : fs::directory_iterator(seeds, listing)) {
+    std::error_code kind;
+    if (!entry.is_regular_file(kind)) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    if (in.bad()) continue;
+    CopyIfAbsent(folder, entry.path().filename().string(), bytes);
+  }
+  return true;
+}
+
+bool ChangeDirectory(const std::string& path) { return chdir(path.c_str()) == 0; }
+
+}  // namespace platform

@@ -1,0 +1,139 @@
+// The install as a teacher meets it: cmake --install into a fresh prefix puts every part in its
+// place; the installed program, started with an empty home in an empty folder, lists the
+// shipped examples in the user's own data folder and saves there; and the Debian package CPack
+// builds holds the same parts and names the libraries the programs need.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/tmux_driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::RunCommand;
+using e2e::TmuxSession;
+
+// Every part of the install, relative to the prefix (or to the package's /usr).
+const std::vector<std::string> kParts = {
+    "bin/vombern",
+    "bin/vomber3",
+    "share/man/man1/vombern.1",
+    "share/man/man1/vomber3.1",
+    "share/doc/vomber/ORVELIN.DOC",
+    "share/doc/vomber/VOMBERN.DOC",
+    "share/doc/vomber/VOMBER3.DOC",
+    "share/doc/vomber/guide.md",
+    "share/doc/vomber/examples.md",
+    "share/vomber/vbndata/solsys.vbn",
+    "share/vomber/vbndata/kepler16.vbn",
+    "share/vomber/vb3data/maane.vb3",
+    "share/vomber/vb3data/pythagor.vb3",
+    "share/applications/vombern.desktop",
+    "share/applications/vomber3.desktop",
+    "share/icons/hicolor/scalable/apps/vomber.svg",
+};
+
+class Install : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/vomber-inst-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    root = name;
+    prefix = root + "/usr";
+    ASSERT_EQ(RunCommand({"cmake", "--install", VOMBER_BINARY_DIR, "--prefix", prefix}), 0);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+  std::string root, prefix;
+};
+
+TEST_F(Install, PutsEveryPartInItsPlace) {
+  for (const std::string& part : kParts) EXPECT_TRUE(fs::exists(prefix + "/" + part)) << part;
+  std::string entry;
+  ASSERT_EQ(RunCommand({"cat", prefix + "/share/applications/vombern.desktop"}, &entry), 0);
+  EXPECT_NE(entry.find("\nTerminal=true\n"), std::string::npos);
+  EXPECT_NE(entry.find("\nExec=vombern\n"), std::string::npos);
+}
+
+TEST_F(Install, ProgramInAnEmptyFolderWorksInTheUsersDataFolder) {
+  const std::string home = root + "/home", work = root + "/work";
+  fs::create_directories(home);
+  fs::create_directories(work);
+  const std::string folder = home + "/.local/share/vomber/vbndata";
+  e2e::TmuxOptions options;
+  options.workdir = work;
+  options.Env("HOME", home).Env("XDG_DATA_HOME", "");
+  TmuxSession s({prefix + "/bin/vombern"}, options);
+  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.WaitFor("*** N Vomber ***"));
+  s.Type("5");
+  ASSERT_TRUE(s.WaitFor("Bibliotek: " + folder));
+  ASSERT_TRUE(s.WaitFor("solsys.vbn"));
+  EXPECT_TRUE(s.WaitFor("kepler16.vbn"));
+  s.Type("2");
+  ASSERT_TRUE(s.WaitFor("*** Gem datafil ***"));
+  s.Type("mine.vbn");
+  s.Key("Enter");
+  ASSERT_TRUE(s.WaitFor("mine.vbn  "));
+  s.Key("Enter");
+  ASSERT_TRUE(s.WaitFor("<6>    Rafle med vomber"));
+  s.Key("Escape");
+  ASSERT_TRUE(s.WaitFor("Vil du forlade programmet? (j/n)"));
+  s.Type("j");
+  s.Key("Enter");
+  EXPECT_EQ(s.WaitExit(), 0);
+  EXPECT_TRUE(fs::exists(folder + "/mine.vbn"));
+  EXPECT_FALSE(fs::exists(prefix + "/share/vomber/vbndata/mine.vbn"));
+  EXPECT_TRUE(fs::is_empty(work)) << "nothing lands in the folder it was started in";
+}
+
+TEST_F(Install, Vomber3FindsItsExamplesToo) {
+  const std::string home = root + "/home", work = root + "/work";
+  fs::create_directories(home);
+  fs::create_directories(work);
+  e2e::TmuxOptions options;
+  options.workdir = work;
+  options.Env("HOME", home).Env("XDG_DATA_HOME", "");
+  TmuxSession s({prefix + "/bin/vomber3"}, options);
+  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.WaitFor("*** 3 Vomber ***"));
+  s.Type("5");
+  ASSERT_TRUE(s.WaitFor("Bibliotek: " + home + "/.local/share/vomber/vb3data"));
+  ASSERT_TRUE(s.WaitFor("pythagor.vb3"));
+  s.Key("Enter");
+  ASSERT_TRUE(s.WaitFor("<5>    Datafiler"));
+  s.Key("Escape");
+  ASSERT_TRUE(s.WaitFor("Vil du forlade programmet? (j/n)"));
+  s.Type("j");
+  s.Key("Enter");
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
+TEST(Package, DebianPackageHoldsEveryPartAndNamesItsLibraries) {
+  char name[] = "/tmp/vomber-deb-XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  const std::string out = name;
+  ASSERT_EQ(RunCommand({"cpack", "-G", "DEB", "-B", out, "--config",
+                        std::string(VOMBER_BINARY_DIR) + "/CPackConfig.cmake"}),
+            0);
+  std::string deb;
+  for (const auto& entry : fs::directory_iterator(out))
+    if (entry.path().extension() == ".deb") deb = entry.path().string();
+  ASSERT_FALSE(deb.empty());
+  std::string contents, depends;
+  ASSERT_EQ(RunCommand({"dpkg-deb", "-c", deb}, &contents), 0);
+  for (const std::string& part : kParts)
+    EXPECT_NE(contents.find("./usr/" + part + "\n"), std::string::npos) << part;
+  ASSERT_EQ(RunCommand({"dpkg-deb", "-f", deb, "Depends"}, &depends), 0);
+  for (const char* library : {"libsdl2", "libncursesw", "libstdc++"})
+    EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
+  std::error_code ignored;
+  fs::remove_all(out, ignored);
+}
+
+}  // namespace

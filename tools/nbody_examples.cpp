@@ -1,0 +1,218 @@
+// The example data sets of vombern. Each starts from the program's defaults, puts in the bodies
+// (heliocentric or about a pair's barycentre, as the sources give them), moves everything to
+// the centre of mass at rest, and is written by the program's own formatter.
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "nbody/data_files.h"
+#include "nbody/parameters.h"
+#include "platform/cp865.h"
+#include "tools/examples.h"
+
+namespace examples {
+
+namespace {
+
+using nbody::params;
+
+struct Body {
+  long double x = 0, y = 0, vx = 0, vy = 0, m = 0, rmin = 0;
+};
+
+struct Look {
+  long double tstop = 1, dt = 0.001L;
+  long double xmin = -1.5L, xmax = 1.5L, fyx = 0.75L;
+  int talfelt = 10, taldec = 3;
+  int fmrk = 0;
+};
+
+// A body on a circular orbit of radius r at angle a about a centre of mass M at (cx, cy)
+// moving with (cvx, cvy), counter-clockwise.
+Body Circular(long double M, long double r, long double a, long double m, long double rmin,
+              const Body& centre = {}) {
+  const long double v = std::sqrt(kG * M / r);
+  return {centre.x + r * std::cos(a), centre.y + r * std::sin(a),
+          centre.vx - v * std::sin(a), centre.vy + v * std::cos(a), m, rmin};
+}
+
+// Every position and velocity taken relative to the centre of mass, so that it rests at 0.
+void ToBarycentre(std::vector<Body>& bodies) {
+  long double M = 0, X = 0, Y = 0, U = 0, V = 0;
+  for (const Body& b : bodies) {
+    M += b.m;
+    X += b.m * b.x;
+    Y += b.m * b.y;
+    U += b.m * b.vx;
+    V += b.m * b.vy;
+  }
+  if (M == 0) return;
+  for (Body& b : bodies) {
+    b.x -= X / M;
+    b.y -= Y / M;
+    b.vx -= U / M;
+    b.vy -= V / M;
+  }
+}
+
+ExampleFile Write(std::string_view name, std::string_view infoUtf8, const std::vector<Body>& bodies,
+                  const Look& look) {
+  nbody::SetDefaults();
+  params.info = platform::Utf8ToCp865(infoUtf8);
+  params.N = static_cast<std::uint8_t>(bodies.size());
+  for (std::size_t k = 0; k < bodies.size(); ++k) {
+    const Body& b = bodies[k];
+    const std::size_t i = k + 1;
+    params.x[i] = b.x;
+    params.y[i] = b.y;
+    params.vx[i] = b.vx;
+    params.vy[i] = b.vy;
+    params.m[i] = b.m;
+    params.rmin[i] = b.rmin;
+  }
+  params.fmrk = static_cast<std::uint8_t>(look.fmrk);
+  params.tstart = 0;
+  params.tstop = look.tstop;
+  params.dt = look.dt;
+  params.xmin = look.xmin;
+  params.xmax = look.xmax;
+  params.fyx = look.fyx;
+  params.ymin = -(static_cast<long double>(params.xmax) - params.xmin) * params.fyx / 2;
+  params.talfelt = static_cast<std::int8_t>(look.talfelt);
+  params.taldec = static_cast<std::int8_t>(look.taldec);
+  params.sinke = 0;
+  return {std::string(name), nbody::FormatDataFile(params)};
+}
+
+// Masses in solar masses from the planetary fact sheet (10^24 kg) and the Sun's 1.989e30 kg.
+constexpr long double kSunKg24 = 1.989e6L;
+constexpr long double kMercury = 0.330L / kSunKg24, kVenus = 4.87L / kSunKg24,
+                      kEarth = 5.97L / kSunKg24, kMoon = 0.073L / kSunKg24,
+                      kMars = 0.642L / kSunKg24, kJupiter = 1898.0L / kSunKg24,
+                      kSaturn = 568.0L / kSunKg24, kUranus = 86.8L / kSunKg24,
+                      kNeptune = 102.0L / kSunKg24;
+constexpr long double kMoonDistance = 384400.0L / 149597870.7L;  // AU
+
+ExampleFile SolarSystem() {
+  const long double a[] = {0.387L, 0.723L, 1.0L, 1.524L, 5.203L, 9.537L, 19.19L, 30.07L};
+  const long double m[] = {kMercury, kVenus, kEarth, kMars, kJupiter, kSaturn, kUranus, kNeptune};
+  std::vector<Body> bodies{{0, 0, 0, 0, 1, 0.005L}};
+  for (int k = 0; k < 8; ++k) bodies.push_back(Circular(1 + m[k], a[k], 0, m[k], 0.001L));
+  ToBarycentre(bodies);
+  return Write("solsys.vbn", "Solsystemet: Solen og de otte planeter, massemidtpunktet i ro",
+               bodies,
+               {.tstop = 165, .dt = 0.002L, .xmin = -35, .xmax = 35, .talfelt = 12, .taldec = -1});
+}
+
+ExampleFile SunEarthMoon() {
+  // The Earth-Moon barycentre on a circular orbit of 1 AU; Earth and Moon circle it.
+  const long double mem = kEarth + kMoon;
+  const Body barycentre = Circular(1 + mem, 1, 0, mem, 0);
+  // Earth and Moon on either side of it, sharing their relative speed in the mass ratio.
+  const long double vrel = std::sqrt(kG * mem / kMoonDistance);
+  const Body earth{barycentre.x - kMoonDistance * kMoon / mem, 0, 0,
+                   barycentre.vy - vrel * kMoon / mem, kEarth, 1e-5L};
+  const Body moon{barycentre.x + kMoonDistance * kEarth / mem, 0, 0,
+                  barycentre.vy + vrel * kEarth / mem, kMoon, 1e-5L};
+  std::vector<Body> bodies{{0, 0, 0, 0, 1, 0.005L}, earth, moon};
+  ToBarycentre(bodies);
+  return Write("sjm.vbn", "Sol, Jord og Måne med rmin 1e-5: Månen følger Jorden", bodies,
+               {.tstop = 1, .dt = 1e-4L, .xmin = -1.5L, .xmax = 1.5L, .talfelt = 13, .taldec = -1});
+}
+
+ExampleFile Kepler() {
+  // e = 0.6, a = 1: perihelion 0.4 AU, speed there sqrt(G (1 + e) / q).
+  const long double e = 0.6L, q = 0.4L;
+  std::vector<Body> bodies{{0, 0, 0, 0, 1, 0.005L},
+                           {q, 0, 0, std::sqrt(kG * (1 + e) / q), 0, 0.005L}};
+  return Write("kepler.vbn", "Keplers love: en ellipsebane med e = 0,6 og a = 1 AU", bodies,
+               {.tstop = 1, .dt = 0.005L, .xmin = -2, .xmax = 1});
+}
+
+ExampleFile Passes() {
+  // One start point, four speeds: circular, elliptic, parabolic (escape speed), hyperbolic.
+  // Two bodies at one point stop a run, so the four start 1e-6 AU apart along the y axis, far
+  // below a pixel; being massless they do not pull on each other.
+  const long double vc = std::sqrt(kG), ve = std::sqrt(2 * kG);
+  std::vector<Body> bodies{{0, 0, 0, 0, 1, 0.005L}};
+  int k = 0;
+  for (const long double v : {vc, 1.2L * vc, ve, 1.2L * ve})
+    bodies.push_back({1, 1e-6L * k++, 0, v, 0, 0.005L});
+  return Write("baner.vbn", "Cirkel, ellipse, parabel og hyperbel fra samme startpunkt", bodies,
+               {.tstop = 3, .dt = 0.001L, .xmin = -5, .xmax = 3});
+}
+
+ExampleFile GravityAssist() {
+  // Jupiter at 5.2 AU; the probe leaves 1 AU on an ellipse reaching 7 AU and passes behind
+  // Jupiter (start angle found by a search of the closest approach, about 0.024 AU).
+  const long double aJ = 5.2L, angleJ = 1.79L, aProbe = 4.0L;
+  const Body sun{0, 0, 0, 0, 1, 0.005L};
+  const Body jupiter = Circular(1 + kJupiter, aJ, angleJ, kJupiter, 0.0005L);
+  const Body probe{1, 0, 0, std::sqrt(kG * (2 / 1.0L - 1 / aProbe)), 0, 0.0001L};
+  std::vector<Body> bodies{sun, jupiter, probe};
+  ToBarycentre(bodies);
+  return Write("slynge.vbn", "Slyngeffekt: en sonde får fart af Jupiter og når langt ud", bodies,
+               {.tstop = 5, .dt = 0.0005L, .xmin = -10, .xmax = 10});
+}
+
+ExampleFile Trojans() {
+  // Sun and Jupiter on a circle; massless bodies at L4 and L5 (60 degrees ahead and behind
+  // on Jupiter's circle about the barycentre, turning with it), and one of each 0.15 rad
+  // further on, which swings about the point.
+  const long double aJ = 5.203L, M = 1 + kJupiter;
+  const long double w = std::sqrt(kG * M / (aJ * aJ * aJ));
+  const Body sun{-aJ * kJupiter / M, 0, 0, -w * aJ * kJupiter / M, 1, 0.005L};
+  const Body jupiter{aJ / M, 0, 0, w * aJ / M, kJupiter, 0.0005L};
+  std::vector<Body> bodies{sun, jupiter};
+    for (const long double side : {1.0L, -1.0L})
+    for (const long double swing : {0.0L, 0.15L}) {
+      // On Jupiter's circle about the Sun, 60 degrees (and 0.15 rad more) from Jupiter.
+      const long double angle = side * (kPi / 3 + swing);
+      const long double px = sun.x + aJ * std::cos(angle), py = aJ * std::sin(angle);
+      bodies.push_back({px, py, -w * py, w * px, 0, 0.001L});
+    }
+  return Write("trojan.vbn", "Trojanere: masseløse legemer i L4 og L5 ved Solen og Jupiter",
+               bodies, {.tstop = 600, .dt = 0.01L, .xmin = -8, .xmax = 8});
+}
+
+ExampleFile Kepler16() {
+  // Kepler-16 (AB)b as a circular planar system: the stars 0.22431 AU apart, the planet at
+  // 0.7048 AU about their barycentre on the line of the stars, its speed with the pull of the
+  // pair's elongation averaged over their orbit (the quadrupole term).
+  const long double mA = 0.6897L, mB = 0.20255L, mb = 0.333L * kJupiter;
+  const long double ab = 0.22431L, ap = 0.7048L, M = mA + mB;
+  const Body pair{0, 0, 0, 0, M, 0};
+  const long double vrel = std::sqrt(kG * M / ab);
+  Body a{-ab * mB / M, 0, 0, -vrel * mB / M, mA, 0.003L};
+  Body b{ab * mA / M, 0, 0, vrel * mA / M, mB, 0.001L};
+  const long double quadrupole = 0.75L * (mA * mB / (M * M)) * (ab / ap) * (ab / ap);
+  Body planet = Circular(M + mb, ap, 0, mb, 0.0004L, pair);
+  planet.vx *= std::sqrt(1 + quadrupole);
+  planet.vy *= std::sqrt(1 + quadrupole);
+  std::vector<Body> bodies{a, b, planet};
+  ToBarycentre(bodies);
+  return Write("kepler16.vbn", "Kepler-16: en planet om to stjerner (cirkulær, plan udgave)",
+               bodies, {.tstop = 2, .dt = 0.0005L, .xmin = -1.2L, .xmax = 1.2L});
+}
+
+
+ExampleFile FigureEight() {
+  // The figure-eight of Chenciner and Montgomery (initial values of Simo) with G = 1 kept by
+  // masses of 1/G: lengths, velocities and the period 6.32591398 stay as published.
+  const long double m = 1 / kG;
+  const long double x = 0.97000436L, y = -0.24308753L, vx = -0.93240737L, vy = -0.86473146L;
+  std::vector<Body> bodies{{x, y, -vx / 2, -vy / 2, m, 0.01L},
+                           {-x, -y, -vx / 2, -vy / 2, m, 0.01L},
+                           {0, 0, vx, vy, m, 0.01L}};
+  return Write("ottetal.vbn", "Ottetallet: tre lige store masser i en ottetalsbane", bodies,
+               {.tstop = 19, .dt = 0.001L});
+}
+
+}  // namespace
+
+std::vector<ExampleFile> NBodyExamples() {
+  return {SolarSystem(), FigureEight(), SunEarthMoon(), Kepler(), Passes(), GravityAssist(),
+          Trojans(), Kepler16()};
+}
+
+}  // namespace examples
