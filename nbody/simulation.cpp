@@ -26,19 +26,6 @@ bool IsBreak(char key) { return key == kEnter || key == kEscape; }
 
 std::uint8_t BodyColour(int i) { return static_cast<std::uint8_t>(i % 7 + 9); }
 
-void CopyStartData() {
-  NBodyParameters& p = params;
-  for (int i = 1; i <= BodiesInUse(); ++i) {
-    p.state[4 * i - 3] = p.x[i];
-    p.state[4 * i - 2] = p.y[i];
-    p.state[4 * i - 1] = p.vx[i];
-    p.state[4 * i] = p.vy[i];
-  }
-  p.t = p.tstart;
-  p.dt2 = p.dt / 2.0L;
-  p.dt6 = p.dt / 6.0L;
-}
-
 // One short line saying why the run stopped, the picture or the listing left as it is; a key.
 void ReportStop(RunEnd why, std::string_view message, bool graphics) {
   SetRunStopped(why);
@@ -142,6 +129,19 @@ bool RunOneStep(bool graphics) {
 }
 
 }  // namespace
+
+void CopyStartData() {
+  NBodyParameters& p = params;
+  for (int i = 1; i <= BodiesInUse(); ++i) {
+    p.state[4 * i - 3] = p.x[i];
+    p.state[4 * i - 2] = p.y[i];
+    p.state[4 * i - 1] = p.vx[i];
+    p.state[4 * i] = p.vy[i];
+  }
+  p.t = p.tstart;
+  p.dt2 = p.dt / 2.0L;
+  p.dt6 = p.dt / 6.0L;
+}
 
 void DrawBodies() {
   const NBodyParameters& p = params;

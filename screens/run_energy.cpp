@@ -28,6 +28,7 @@ long double SystemEnergy(std::span<const EnergyBody> bodies, long double G) {
 }
 
 EnergyError EnergyErrorOf(long double e, long double e0) {
+  if (e == e0) return {0.0, e0 != 0.0L};  // no change, whatever the sign of e0
   if (e0 == 0.0L) return {static_cast<double>(e - e0), false};
   return {static_cast<double>((e - e0) / e0), true};
 }

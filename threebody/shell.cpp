@@ -48,4 +48,8 @@ int RunProgram() {
   return screens::RunProgram({SetDefaults, CheckGraphics, MainMenu, ConfirmExit});
 }
 
+int RunProgramAsLoaded() {
+  return screens::RunProgram({nullptr, CheckGraphics, MainMenu, ConfirmExit});
+}
+
 }  // namespace threebody

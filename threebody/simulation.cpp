@@ -44,24 +44,6 @@ inline Real6 ReadAlone(Real6 v) {
   return Real6::FromStored(d);
 }
 
-void CopyStartToStop() {
-  ThreeBodyParameters& p = params;
-  StopData& s = p.stopdata;
-  s.x1 = p.x1;
-  s.y1 = p.y1;
-  s.x2 = p.x2;
-  s.y2 = p.y2;
-  s.x3 = p.x3;
-  s.y3 = p.y3;
-  s.vx1 = p.vx1;
-  s.vx2 = p.vx2;
-  s.vx3 = p.vx3;
-  s.vy1 = p.vy1;
-  s.vy2 = p.vy2;
-  s.vy3 = p.vy3;
-  s.t = p.tstart;
-}
-
 // A body as its marker or one trail pixel.
 void DrawBody(std::uint8_t fmrk, Real6 x, Real6 y, Real6 rmin, Real6 d, std::uint8_t colour) {
   if (fmrk == 1) {
@@ -594,6 +576,24 @@ bool RunOneStep() {
 }
 
 }  // namespace
+
+void CopyStartToStop() {
+  ThreeBodyParameters& p = params;
+  StopData& s = p.stopdata;
+  s.x1 = p.x1;
+  s.y1 = p.y1;
+  s.x2 = p.x2;
+  s.y2 = p.y2;
+  s.x3 = p.x3;
+  s.y3 = p.y3;
+  s.vx1 = p.vx1;
+  s.vx2 = p.vx2;
+  s.vx3 = p.vx3;
+  s.vy1 = p.vy1;
+  s.vy2 = p.vy2;
+  s.vy3 = p.vy3;
+  s.t = p.tstart;
+}
 
 void DrawMarker(Real6 x, Real6 y, Real6 r, Real6 d, std::uint8_t colour) {
   StoreKeptPixels();
