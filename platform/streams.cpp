@@ -63,7 +63,14 @@ FileFault OutputStream::Open(const std::string& path) {
     return FileFault::None;
   }
   struct stat st {};
-  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FileFault::NotRegularFile;
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    // A pipe or a device (/dev/null, /dev/stdout) is written as it is; nothing to replace.
+    if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode)) return FileFault::NotRegularFile;
+    fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) return FaultOf(errno);
+    direct_ = true;
+    return FileFault::None;
+  }
   target_ = path;
   const std::size_t slash = path.rfind('/');
   // Hidden, and short enough that the name stays within the file system's limit.
@@ -99,6 +106,11 @@ FileFault OutputStream::Flush() {
 FileFault OutputStream::Commit() {
   if (Flush() != FileFault::None || toStdout_) return fault_;
   if (fd_ < 0) return FileFault::WriteFailed;
+  if (direct_) {
+    const int fd = fd_;
+    fd_ = -1;
+    return close(fd) == 0 ? FileFault::None : fault_ = FaultOf(errno);
+  }
   // A new file gets the permissions any new file of the user gets.
   const mode_t mask = umask(0);
   umask(mask);

@@ -15,7 +15,8 @@ void WriteStderr(std::string_view bytes);
 bool StderrIsTerminal();
 
 // A file written in pieces: a hidden temporary beside the target, renamed over it by Commit, so
-// that an interrupted or failed run leaves any old file as it was. "-" writes to stdout.
+// that an interrupted or failed run leaves any old file as it was. "-" writes to stdout, and a
+// pipe or a device is written as it is.
 class OutputStream {
  public:
   OutputStream() = default;
@@ -31,6 +32,7 @@ class OutputStream {
   FileFault Flush();
   int fd_ = -1;
   bool toStdout_ = false;
+  bool direct_ = false;  // a pipe or device: no temporary
   std::string target_, temporary_;
   std::string buffer_;
   FileFault fault_ = FileFault::None;
