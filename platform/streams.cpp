@@ -45,6 +45,28 @@ std::string DirectoryOf(const std::string& path) {
 
 constexpr std::size_t kBufferBytes = 1 << 16;
 
+// A hidden name beside the target for mkstemp, short enough for the file system's limit.
+std::string HiddenName(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  return DirectoryOf(target) + "/." +
+         target.substr(slash == std::string::npos ? 0 : slash + 1, 100) + ".tmpXXXXXX";
+}
+
+// Gives the unnamed file fd a hidden name beside the target; false when it cannot.
+bool LinkUnnamed(int fd, const std::string& target, std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = HiddenName(target);
+    const int probe = mkostemp(name.data(), O_CLOEXEC);  // a free name, taken over below
+    if (probe < 0) return false;
+    close(probe);
+    unlink(name.c_str());
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 void WriteStdout(std::string_view bytes) { WriteFd(STDOUT_FILENO, bytes); }
@@ -72,10 +94,12 @@ FileFault OutputStream::Open(const std::string& path) {
     return FileFault::None;
   }
   target_ = path;
-  const std::size_t slash = path.rfind('/');
-  // Hidden, and short enough that the name stays within the file system's limit.
-  std::string name = DirectoryOf(path) + "/." +
-                     path.substr(slash == std::string::npos ? 0 : slash + 1, 100) + ".tmpXXXXXX";
+  // Unnamed until complete where the file system allows, so that a run killed meanwhile leaves
+  // nothing behind; else a hidden name beside the target.
+  fd_ = open(DirectoryOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd_ >= 0) return FileFault::None;
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return FaultOf(errno);
+  std::string name = HiddenName(path);
   fd_ = mkostemp(name.data(), O_CLOEXEC);
   if (fd_ < 0) return FaultOf(errno);
   temporary_ = name;
@@ -115,6 +139,10 @@ FileFault OutputStream::Commit() {
   const mode_t mask = umask(0);
   umask(mask);
   if (fchmod(fd_, 0666 & ~mask) != 0 || fsync(fd_) != 0) return fault_ = FaultOf(errno);
+  if (temporary_.empty() && !LinkUnnamed(fd_, target_, temporary_)) {
+    temporary_.clear();
+    return fault_ = FaultOf(errno);
+  }
   if (close(fd_) != 0) {
     fd_ = -1;
     return fault_ = FaultOf(errno);
