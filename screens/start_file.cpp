@@ -28,6 +28,11 @@ bool SplitStartFile(std::string_view path, StartFileName& name, std::string& why
     why = file + ": ikke et filnavn";
     return false;
   }
+  if (file.find('\\') != std::string::npos) {
+    // The data directory takes a backslash as a separator, so such a name would not be found.
+    why = file + ": navnet har en omvendt skråstreg (\\)";
+    return false;
+  }
   if (!ToCp865(base, name.filnavn) || !ToCp865(folder, name.bibliotek)) {
     why = file + ": navnet har tegn, som programmet ikke kan vise";
     return false;

@@ -37,6 +37,7 @@ TEST(StartFileTest, PathsAsDirectoryAndName) {
       {"vbndata/abcdefghijklmnop", "", "", "længere end 15 tegn"},
       {std::string(66, 'm') + "/x.vbn", "", "", "længere end 65 tegn"},
       {"d/\xe2\x82\xac.vbn", "", "", "tegn, som programmet ikke kan vise"},  // the euro sign
+      {"a\\b/x.vbn", "", "", "omvendt skråstreg"},
   };
   for (const Case& c : cases) {
     StartFileName name;
