@@ -48,15 +48,23 @@ bool ConfirmExit() {
   return screens::ConfirmExit(answer);
 }
 
-void StartDefaults() {
-  SetDefaults();
+void ChooseStartDataFolder() {
   params.bibliotek = screens::ChooseDataFolder("vbndata", screens::ShippedDataFolder("vbndata"));
   params.bibliotekPrefix = params.bibliotek.view();
   params.bibliotekPrefix += '\\';
 }
 
+void StartDefaults() {
+  SetDefaults();
+  ChooseStartDataFolder();
+}
+
 int RunProgram() {
   return screens::RunProgram({StartDefaults, CheckGraphics, MainMenu, ConfirmExit});
+}
+
+int RunProgramAsLoaded() {
+  return screens::RunProgram({nullptr, CheckGraphics, MainMenu, ConfirmExit});
 }
 
 }  // namespace nbody

@@ -9,10 +9,14 @@ bool CheckGraphics();
 void MainMenu();
 // Asks whether to leave; true for an answer beginning with "j" or "J".
 bool ConfirmExit();
-// The whole program after the host is attached; the exit code.
-// The defaults, then the data folder the program starts with: the current folder's own, or the
-// user's folder under the XDG data home (made and seeded with the examples on first start).
+// The defaults, then the data folder the program starts with (ChooseStartDataFolder).
 void StartDefaults();
+// The data folder of a start without a file: ./vbndata where the current folder has it, else the
+// user's folder under the XDG data home (made and seeded with the examples on first start).
+void ChooseStartDataFolder();
+// The whole program after the host is attached; the exit code.
 int RunProgram();
+// The same with the parameter set as the command line left it (defaults set, FILE loaded).
+int RunProgramAsLoaded();
 
 }  // namespace nbody

@@ -45,15 +45,23 @@ void MainMenu() { screens::RunMainMenu(kMainMenu, Dispatch); }
 // The answer stays in the parameter set's key, as every key the program reads.
 bool ConfirmExit() { return screens::ConfirmExit(params.key); }
 
-void StartDefaults() {
-  SetDefaults();
+void ChooseStartDataFolder() {
   params.bibliotek = screens::ChooseDataFolder("vb3data", screens::ShippedDataFolder("vb3data"));
   params.bibliotekPrefix = params.bibliotek.view();
   params.bibliotekPrefix += '\\';
 }
 
+void StartDefaults() {
+  SetDefaults();
+  ChooseStartDataFolder();
+}
+
 int RunProgram() {
   return screens::RunProgram({StartDefaults, CheckGraphics, MainMenu, ConfirmExit});
+}
+
+int RunProgramAsLoaded() {
+  return screens::RunProgram({nullptr, CheckGraphics, MainMenu, ConfirmExit});
 }
 
 }  // namespace threebody
