@@ -129,7 +129,7 @@ std::string UsageText(std::string_view program) {
          "senere \"Gem datafil\" gemmer ved siden af den.\n"
          "\n"
          "  --run          kør FILE (eller standarddata) fra tstart til tstop som tast 1 i\n"
-         "                 hovedmenuen, uden skærm og uden taster; derefter skrives det bedte:\n"
+         "                 hovedmenuen, uden skærm og uden taster; skriv derefter:\n"
          "  --save UD      datasættet med stopdata som nye startdata (\"Nye startdata =\n"
          "                 stopdata\") i programmets eget dataformat\n"
          "  --csv UD       en tabel (kommasepareret, decimalpunktum): en overskrift, en række\n"
