@@ -34,11 +34,14 @@ std::string_view Reason(platform::FileFault fault) {
     case FileFault::DiskFull: return "disken er fuld";
     case FileFault::WriteFailed: return "skrivefejl";
     case FileFault::RenameFailed: return "filen kan ikke erstattes";
+    case FileFault::Exists: return "filen findes allerede";
   }
   return "ukendt fejl";
 }
 
 }  // namespace
+
+std::string_view FileFaultReason(platform::FileFault fault) { return Reason(fault); }
 
 void WriteDirectoryList(std::string_view bibliotekPrefix, std::uint8_t& liststate,
                         DirectorySearch& search) {

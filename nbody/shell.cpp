@@ -2,12 +2,14 @@
 // and the exit confirmation.
 #include "nbody/shell.h"
 
+#include "console/crt.h"
 #include "nbody/data_files.h"
 #include "nbody/data_screens.h"
 #include "nbody/info.h"
 #include "nbody/parameters.h"
 #include "nbody/random_bodies.h"
 #include "nbody/simulation.h"
+#include "screens/picture_export.h"
 #include "screens/shell.h"
 
 namespace nbody {
@@ -47,7 +49,15 @@ bool ConfirmExit() {
   return screens::ConfirmExit(answer);
 }
 
+namespace {
+
+// F12: the picture shown now, into the current data folder.
+std::string SavePicture() { return screens::SavePicture("vbn", params.bibliotekPrefix.view()); }
+
+}  // namespace
+
 int RunProgram() {
+  console::SetPictureSaver(SavePicture);
   return screens::RunProgram({SetDefaults, CheckGraphics, MainMenu, ConfirmExit});
 }
 

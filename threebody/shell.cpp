@@ -2,6 +2,8 @@
 // the exit confirmation.
 #include "threebody/shell.h"
 
+#include "console/crt.h"
+#include "screens/picture_export.h"
 #include "screens/shell.h"
 #include "threebody/data_files.h"
 #include "threebody/data_screens.h"
@@ -44,7 +46,15 @@ void MainMenu() { screens::RunMainMenu(kMainMenu, Dispatch); }
 // The answer stays in the parameter set's key, as every key the program reads.
 bool ConfirmExit() { return screens::ConfirmExit(params.key); }
 
+namespace {
+
+// F12: the picture shown now, into the current data folder.
+std::string SavePicture() { return screens::SavePicture("vb3", params.bibliotekPrefix.view()); }
+
+}  // namespace
+
 int RunProgram() {
+  console::SetPictureSaver(SavePicture);
   return screens::RunProgram({SetDefaults, CheckGraphics, MainMenu, ConfirmExit});
 }
 
