@@ -18,9 +18,11 @@ void WriteRightAligned(std::string_view name) {
   Write(name.substr(0, kFieldWidth - 1));
 }
 
+}  // namespace
+
 // The reasons, short enough that the whole line fits a window row with a 15-character name.
 // Code page 865: \x91 is "ae", \x9B "o slash", \x86 "a ring".
-std::string_view Reason(platform::FileFault fault) {
+std::string_view FileFaultReason(platform::FileFault fault) {
   using platform::FileFault;
   switch (fault) {
     case FileFault::None: return "ukendt fejl";
@@ -38,10 +40,6 @@ std::string_view Reason(platform::FileFault fault) {
   }
   return "ukendt fejl";
 }
-
-}  // namespace
-
-std::string_view FileFaultReason(platform::FileFault fault) { return Reason(fault); }
 
 void WriteDirectoryList(std::string_view bibliotekPrefix, std::uint8_t& liststate,
                         DirectorySearch& search) {
@@ -61,7 +59,7 @@ String255 SaveFailureMessage(std::string_view filnavn, platform::FileFault fault
   String255 message(std::string_view("Kan ikke gemme "));
   message += filnavn;
   message += ": ";
-  message += Reason(fault);
+  message += FileFaultReason(fault);
   message += ", tast <ENTER>";
   return message;
 }

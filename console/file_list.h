@@ -25,7 +25,7 @@ struct DirectorySearch {
 void WriteDirectoryList(std::string_view bibliotekPrefix, std::uint8_t& liststate,
                         DirectorySearch& search);
 
-// Why a file could not be read or written, in a few Danish words (code page 865).
+// Why a file could not be read or saved, a few Danish words in code page 865.
 std::string_view FileFaultReason(platform::FileFault fault);
 
 // One short Danish line naming the file and the reason a save failed, ending in ", tast <ENTER>".

@@ -13,9 +13,24 @@ namespace {
 // The search position of the list, carried from one display to the next.
 console::DirectorySearch directorySearch;
 
+bool ParamsSavable() { return AllRealsUsable(params); }
+
+void FirstDataPage() { params.dataside = 0; }
+
+constexpr screens::DataFileScreen kDataFileScreen{
+    .title = "                        *** Datafiler for N vomber ***",
+    .texts = screens::FileTextsOf(params),
+    .search = &directorySearch,
+    .load = LoadDataFile,
+    .allRealsUsable = ParamsSavable,
+    .save = SaveDataFile,
+    .afterLoad = FirstDataPage,
+};
+
+}  // namespace
+
 // Every real must be one that a load accepts again, or the new file would be unreadable.
-bool AllRealsUsable() {
-  const NBodyParameters& p = params;
+bool AllRealsUsable(const NBodyParameters& p) {
   for (int k = 1; k <= p.N; ++k) {
     for (Real6 v : {p.x[k], p.y[k], p.vx[k], p.vy[k], p.m[k], p.rmin[k]})
       if (!real6::Usable(v)) return false;
@@ -25,20 +40,6 @@ bool AllRealsUsable() {
     if (!real6::Usable(v)) return false;
   return true;
 }
-
-void FirstDataPage() { params.dataside = 0; }
-
-constexpr screens::DataFileScreen kDataFileScreen{
-    .title = "                        *** Datafiler for N vomber ***",
-    .texts = screens::FileTextsOf(params),
-    .search = &directorySearch,
-    .load = LoadDataFile,
-    .allRealsUsable = AllRealsUsable,
-    .save = SaveDataFile,
-    .afterLoad = FirstDataPage,
-};
-
-}  // namespace
 
 std::string DataFilePath(std::string_view name) {
   return screens::DataFilePath(params.bibliotekPrefix, name);

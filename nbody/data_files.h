@@ -24,6 +24,9 @@ platform::FileFault SaveDataFile();
 std::string FormatDataFile(const NBodyParameters& p);
 bool ParseDataFile(std::string_view bytes, NBodyParameters& p);
 
+// Whether every real that a file holds is one that a load accepts again.
+bool AllRealsUsable(const NBodyParameters& p);
+
 // The old-style path of a data file: the prefix and the name.
 std::string DataFilePath(std::string_view name);
 

@@ -45,17 +45,6 @@ void BodyLoop(std::string_view title, std::string_view prefix1, BodyArray& field
   }
 }
 
-// "Nye startdata = stopdata": the stop data of the last run become the start data.
-void StopDataToStartData() {
-  params.tstart = params.t;
-  for (int k = 1; k <= params.N; ++k) {
-    params.x[k] = params.state[4 * k - 3];
-    params.y[k] = params.state[4 * k - 2];
-    params.vx[k] = params.state[4 * k - 1];
-    params.vy[k] = params.state[4 * k];
-  }
-}
-
 // The screen with its menu below.
 void DrawData1Menu() {
   ShowData1();
@@ -161,6 +150,17 @@ void ActOnData2Key(char key) {
 }
 
 }  // namespace
+
+// "Nye startdata = stopdata": the stop data of the last run become the start data.
+void StopDataToStartData() {
+  params.tstart = params.t;
+  for (int k = 1; k <= params.N; ++k) {
+    params.x[k] = params.state[4 * k - 3];
+    params.y[k] = params.state[4 * k - 2];
+    params.vx[k] = params.state[4 * k - 1];
+    params.vy[k] = params.state[4 * k];
+  }
+}
 
 void ShowData1() {
   OpenWindow(1, 18, kBlue);

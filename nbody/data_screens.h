@@ -14,6 +14,10 @@ void Data1Menu();
 void ShowData2();
 void Data2Menu();
 
+// "Nye startdata = stopdata": the stop data of the last run become the start data, tstart the
+// time they were reached.
+void StopDataToStartData();
+
 // The screen helpers both programs share, and the number format of this parameter set.
 using screens::IsMenuExit;
 using screens::kBlack;

@@ -1,14 +1,19 @@
-// vombern: the N-body teaching program. The system host owns the terminal and restores it when
-// it is destroyed, however the program ends.
+// vombern: the N-body teaching program. The command line is answered (and a batch run made)
+// before the terminal is touched; then the system host owns the terminal and restores it when it
+// is destroyed, however the program ends.
 #include "console/crt.h"
+#include "nbody/batch.h"
 #include "nbody/shell.h"
 #include "platform/system_host.h"
 #include "plot/graph.h"
+#include "screens/program_start.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const screens::CommandLine request = screens::ReadCommandLine(argc, argv);
+  if (const std::optional<int> exit = nbody::StartOutsideTheScreens(request)) return *exit;
   auto host = platform::CreateSystemHost("vombern");
   if (!host) return 1;
   console::Attach(*host);
   plot::Attach(*host);
-  return nbody::RunProgram();
+  return nbody::RunProgramAsLoaded();
 }

@@ -8,6 +8,7 @@
 #include "console/crt.h"
 #include "console/numbers.h"
 #include "nbody/dynamics.h"
+#include "nbody/run_status.h"
 #include "plot/frame.h"
 #include "plot/graph.h"
 #include "plot/world.h"
@@ -25,21 +26,9 @@ bool IsBreak(char key) { return key == kEnter || key == kEscape; }
 
 std::uint8_t BodyColour(int i) { return static_cast<std::uint8_t>(i % 7 + 9); }
 
-void CopyStartData() {
-  NBodyParameters& p = params;
-  for (int i = 1; i <= BodiesInUse(); ++i) {
-    p.state[4 * i - 3] = p.x[i];
-    p.state[4 * i - 2] = p.y[i];
-    p.state[4 * i - 1] = p.vx[i];
-    p.state[4 * i] = p.vy[i];
-  }
-  p.t = p.tstart;
-  p.dt2 = p.dt / 2.0L;
-  p.dt6 = p.dt / 6.0L;
-}
-
 // One short line saying why the run stopped, the picture or the listing left as it is; a key.
-void ReportStop(std::string_view message, bool graphics) {
+void ReportStop(RunEnd why, std::string_view message, bool graphics) {
+  SetRunStopped(why);
   if (graphics) {
     // Above the frame and its ticks, on the whole screen.
     const plot::KsState& ks = plot::Ks();
@@ -53,10 +42,18 @@ void ReportStop(std::string_view message, bool graphics) {
   console::ReadKey();
 }
 
+// The key that ends the pause.
+char PausedKey() {
+  SetRunPhase(platform::RunPhase::Paused);
+  const char key = console::ReadKey();
+  SetRunPhase(platform::RunPhase::Running);
+  return key;
+}
+
 // The pause after SPACE; true when the run goes on.
 bool Pause(bool graphics) {
   const NBodyParameters& p = params;
-  if (!graphics) return !IsBreak(console::ReadKey());
+  if (!graphics) return !IsBreak(PausedKey());
   const plot::KsState& ks = plot::Ks();
   const Real6 px = ks.ksXmin + ks.ksXrange * 0.05L;
   const Real6 py = ks.ksYmin + ks.ksYrange * 0.05L;
@@ -64,7 +61,7 @@ bool Pause(bool graphics) {
   text += console::FormatReal(p.t, p.talfelt, p.taldec).view();
   plot::SetColor(kYellow);
   plot::WorldOutTextXY(px, py, text);
-  if (IsBreak(console::ReadKey())) return false;
+  if (IsBreak(PausedKey())) return false;
   plot::SetColor(p.bkcol);  // drawn over in the background colour, which wipes it
   plot::WorldOutTextXY(px, py, text);
   return true;
@@ -77,11 +74,12 @@ bool StartRun(bool graphics) {
     p.ymax = p.ymin + (p.xmax - p.xmin) * p.fyx;
     if (!plot::FrameBoundsUsable(p.xmin, p.xmax, p.ymin, p.ymax)) {
       console::ClrScr();
-      ReportStop(kBoundsMessage, false);
+      ReportStop(RunEnd::Bounds, kBoundsMessage, false);
       return false;
     }
   }
   CopyStartData();
+  RunStateReady();
   console::ClrScr();
   if (graphics) {
     plot::DrawKS(p.xmin, p.xmax, p.ymin, p.ymax, p.talfelt, p.taldec);
@@ -103,7 +101,11 @@ bool RunOneStep(bool graphics) {
   RungeKuttaStep();
   if (const StepFault fault = LastStepFault(); fault != StepFault::None) {
     UndoStep();  // the last finite state stays as stop data
-    ReportStop(fault == StepFault::Collision ? kCollisionMessage : kOverflowMessage, graphics);
+    if (fault == StepFault::Collision) {
+      ReportStop(RunEnd::Collision, kCollisionMessage, graphics);
+    } else {
+      ReportStop(RunEnd::Overflow, kOverflowMessage, graphics);
+    }
     return false;
   }
   if (graphics) {
@@ -115,12 +117,31 @@ bool RunOneStep(bool graphics) {
   console::Delay(p.sinke);
   if (!console::KeyPressed()) return true;
   const char key = console::ReadKey();
-  if (IsBreak(key)) return false;
-  if (key == kSpace) return Pause(graphics);
+  if (IsBreak(key)) {
+    SetRunStopped(RunEnd::Broken);
+    return false;
+  }
+  if (key == kSpace && !Pause(graphics)) {
+    SetRunStopped(RunEnd::Broken);
+    return false;
+  }
   return true;
 }
 
 }  // namespace
+
+void CopyStartData() {
+  NBodyParameters& p = params;
+  for (int i = 1; i <= BodiesInUse(); ++i) {
+    p.state[4 * i - 3] = p.x[i];
+    p.state[4 * i - 2] = p.y[i];
+    p.state[4 * i - 1] = p.vx[i];
+    p.state[4 * i] = p.vy[i];
+  }
+  p.t = p.tstart;
+  p.dt2 = p.dt / 2.0L;
+  p.dt6 = p.dt / 6.0L;
+}
 
 void DrawBodies() {
   const NBodyParameters& p = params;
@@ -171,6 +192,7 @@ void ListPositions() {
 void RunSimulation() {
   NBodyParameters& p = params;
   const bool graphics = p.fgraf == 1;
+  BeginRunStatus();
   if (StartRun(graphics)) {
     bool finished = true;
     while (p.t <= p.tstop - p.dt / 10.0L) {
@@ -179,8 +201,12 @@ void RunSimulation() {
         break;
       }
     }
-    if (finished) console::ReadKey();  // the picture or the text stays until a key
+    if (finished) {
+      SetRunPhase(platform::RunPhase::Finished);
+      console::ReadKey();  // the picture or the text stays until a key
+    }
   }
+  EndRunStatus();
   plot::RestoreCrtMode();
 }
 

@@ -15,6 +15,9 @@ namespace nbody {
 // message, the state before that step kept; a frame that cannot be drawn is refused at the start.
 void RunSimulation();
 
+// The run's start: the start data of bodies 1..N into state, t = tstart, dt2 and dt6.
+void CopyStartData();
+
 // Bodies 1..N at the positions in state: pixels in their colours (fmrk 0) or circles of radius
 // rmin (any other fmrk).
 void DrawBodies();

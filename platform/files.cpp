@@ -284,7 +284,11 @@ FileFault MakeTemporary(const std::string& target, std::string_view bytes, const
 }  // namespace
 
 FileFault SaveWholeFile(std::string_view oldPath, std::string_view bytes) {
-  const std::string target = FollowLinks(ResolvePath(oldPath));
+  return SaveWholeFileAt(ResolvePath(oldPath), bytes);
+}
+
+FileFault SaveWholeFileAt(const std::string& path, std::string_view bytes) {
+  const std::string target = FollowLinks(path);
   const std::string directory = DirectoryOf(target);
   struct stat dirStat {};
   if (stat(directory.c_str(), &dirStat) != 0) return FileFault::DirectoryMissing;

@@ -42,6 +42,8 @@ FileContents ReadWholeFile(std::string_view oldPath, std::size_t maxBytes = 1 <<
 // flushed and synced, the old file's permissions kept, renamed over the old name, the directory
 // synced. A symlink is saved through to its target. On failure no temporary file is left.
 FileFault SaveWholeFile(std::string_view oldPath, std::string_view bytes);
+// The same for a path of this system as it is (a command line's file name), not looked up.
+FileFault SaveWholeFileAt(const std::string& path, std::string_view bytes);
 
 // Creates a new file holding bytes, or leaves everything as it was: the name is taken only with
 // the whole content in place (a file filled unnamed and linked when complete, where the file

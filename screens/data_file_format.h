@@ -63,17 +63,30 @@ class FieldReader {
 // The old-style path of a data file: the directory prefix and the name.
 std::string DataFilePath(std::string_view bibliotekPrefix, std::string_view name);
 
+// What a load met: the file not read, or its contents not accepted.
+struct LoadOutcome {
+  platform::FileFault file = platform::FileFault::None;
+  bool accepted = true;
+  bool Ok() const { return file == platform::FileFault::None && accepted; }
+};
+
 // Reads the file and parses it into a copy of the parameter set, which replaces the set only
 // when the whole file was read and accepted.
 template <typename Parameters>
+LoadOutcome LoadWholeSet(std::string_view path, Parameters& params,
+                         bool (*parse)(std::string_view bytes, Parameters& p)) {
+  const platform::FileContents file = platform::ReadWholeFile(path, kMaxDataFileBytes);
+  if (file.fault != platform::FileFault::None) return {file.fault, false};
+  Parameters loaded = params;
+  if (!parse(file.bytes, loaded)) return {platform::FileFault::None, false};
+  params = loaded;
+  return {};
+}
+
+template <typename Parameters>
 bool LoadAllOrNothing(std::string_view path, Parameters& params,
                       bool (*parse)(std::string_view bytes, Parameters& p)) {
-  const platform::FileContents file = platform::ReadWholeFile(path, kMaxDataFileBytes);
-  if (file.fault != platform::FileFault::None) return false;
-  Parameters loaded = params;
-  if (!parse(file.bytes, loaded)) return false;
-  params = loaded;
-  return true;
+  return LoadWholeSet(path, params, parse).Ok();
 }
 
 }  // namespace screens

@@ -6,6 +6,9 @@
 
 namespace screens {
 
+// How a run ended: at its stop time, by a key, or on one of the stops below.
+enum class RunEnd { Finished, Broken, Collision, Overflow, Bounds };
+
 // Two bodies at one point: the force between them is undefined.
 inline constexpr std::string_view kCollisionMessage =
     "To vomber i samme punkt - stop, tast <ENTER>";

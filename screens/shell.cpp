@@ -75,7 +75,7 @@ bool ConfirmExit(char& answer) {
 }
 
 int RunProgram(const Shell& shell) {
-  shell.setDefaults();
+  if (shell.setDefaults != nullptr) shell.setDefaults();
   if (!shell.checkGraphics()) return 0;
   for (;;) {
     shell.mainMenu();

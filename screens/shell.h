@@ -33,7 +33,7 @@ bool ConfirmExit(char& answer);
 
 // What the start sequence of a program calls.
 struct Shell {
-  void (*setDefaults)();
+  void (*setDefaults)();  // null: the parameter set is already filled
   bool (*checkGraphics)();
   void (*mainMenu)();
   bool (*confirmExit)();

@@ -73,25 +73,6 @@ void BodyLoop(char menuKey) {
   screens::FieldLoop(BodyLoopTitle(menuKey), screens::kFieldPrompt, menuKey, EditBody, ShowData1);
 }
 
-// "Nye startdata = stopdata": the next run continues where the last one stopped.
-void StopDataToStartData() {
-  ThreeBodyParameters& p = params;
-  const StopData& s = p.stopdata;
-  p.tstart = s.t;
-  p.x1 = s.x1;
-  p.y1 = s.y1;
-  p.x2 = s.x2;
-  p.y2 = s.y2;
-  p.x3 = s.x3;
-  p.y3 = s.y3;
-  p.vx1 = s.vx1;
-  p.vy1 = s.vy1;
-  p.vx2 = s.vx2;
-  p.vy2 = s.vy2;
-  p.vx3 = s.vx3;
-  p.vy3 = s.vy3;
-}
-
 // The screen with its menu below.
 void DrawData1Menu() {
   ShowData1();
@@ -159,6 +140,25 @@ void ActOnData2Key(char key) {
 }
 
 }  // namespace
+
+// "Nye startdata = stopdata": the next run continues where the last one stopped.
+void StopDataToStartData() {
+  ThreeBodyParameters& p = params;
+  const StopData& s = p.stopdata;
+  p.tstart = s.t;
+  p.x1 = s.x1;
+  p.y1 = s.y1;
+  p.x2 = s.x2;
+  p.y2 = s.y2;
+  p.x3 = s.x3;
+  p.y3 = s.y3;
+  p.vx1 = s.vx1;
+  p.vy1 = s.vy1;
+  p.vx2 = s.vx2;
+  p.vy2 = s.vy2;
+  p.vx3 = s.vx3;
+  p.vy3 = s.vy3;
+}
 
 void ShowData1() {
   const ThreeBodyParameters& p = params;

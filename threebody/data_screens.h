@@ -9,4 +9,8 @@ void Data1Menu();
 void ShowData2();
 void Data2Menu();
 
+// "Nye startdata = stopdata": the stop data of the last run become the start data, tstart the
+// time they were reached.
+void StopDataToStartData();
+
 }  // namespace threebody

@@ -1,14 +1,19 @@
-// vomber3: the three-body teaching program. The system host owns the terminal and restores it
-// when it is destroyed, however the program ends.
+// vomber3: the three-body teaching program. The command line is answered (and a batch run made)
+// before the terminal is touched; then the system host owns the terminal and restores it when it
+// is destroyed, however the program ends.
 #include "console/crt.h"
+#include "threebody/batch.h"
+#include "threebody/shell.h"
 #include "platform/system_host.h"
 #include "plot/graph.h"
-#include "threebody/shell.h"
+#include "screens/program_start.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const screens::CommandLine request = screens::ReadCommandLine(argc, argv);
+  if (const std::optional<int> exit = threebody::StartOutsideTheScreens(request)) return *exit;
   auto host = platform::CreateSystemHost("vomber3");
   if (!host) return 1;
   console::Attach(*host);
   plot::Attach(*host);
-  return threebody::RunProgram();
+  return threebody::RunProgramAsLoaded();
 }

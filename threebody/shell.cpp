@@ -58,4 +58,9 @@ int RunProgram() {
   return screens::RunProgram({SetDefaults, CheckGraphics, MainMenu, ConfirmExit});
 }
 
+int RunProgramAsLoaded() {
+  console::SetPictureSaver(SavePicture);
+  return screens::RunProgram({nullptr, CheckGraphics, MainMenu, ConfirmExit});
+}
+
 }  // namespace threebody

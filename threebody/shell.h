@@ -11,5 +11,7 @@ void MainMenu();
 bool ConfirmExit();
 // The whole program after the host is attached; the exit code.
 int RunProgram();
+// The same with the parameter set as the command line left it (defaults set, FILE loaded).
+int RunProgramAsLoaded();
 
 }  // namespace threebody

@@ -19,6 +19,7 @@
 #include "plot/graph.h"
 #include "plot/world.h"
 #include "screens/run_messages.h"
+#include "threebody/run_status.h"
 #include "threebody/screen.h"
 
 namespace threebody {
@@ -41,24 +42,6 @@ inline Real6 ReadAlone(Real6 v) {
   double d = v.AsDouble();
   __asm__("" : "+x"(d));
   return Real6::FromStored(d);
-}
-
-void CopyStartToStop() {
-  ThreeBodyParameters& p = params;
-  StopData& s = p.stopdata;
-  s.x1 = p.x1;
-  s.y1 = p.y1;
-  s.x2 = p.x2;
-  s.y2 = p.y2;
-  s.x3 = p.x3;
-  s.y3 = p.y3;
-  s.vx1 = p.vx1;
-  s.vx2 = p.vx2;
-  s.vx3 = p.vx3;
-  s.vy1 = p.vy1;
-  s.vy2 = p.vy2;
-  s.vy3 = p.vy3;
-  s.t = p.tstart;
 }
 
 // A body as its marker or one trail pixel.
@@ -443,7 +426,8 @@ void LeaveRun() {
 }
 
 // One short line saying why the run stopped, and a key.
-void ReportStop(std::string_view message) {
+void ReportStop(RunEnd why, std::string_view message) {
+  SetRunStopped(why);
   FlushMarkers();
   if (graphicsRun) {
     // Centred above the frame and its ticks, on the whole screen, in plain colour.
@@ -462,14 +446,25 @@ void ReportStop(std::string_view message) {
 }
 
 void ReportFault(StepFault fault) {
-  ReportStop(fault == StepFault::Collision ? kCollisionMessage : kOverflowMessage);
+  if (fault == StepFault::Collision) {
+    ReportStop(RunEnd::Collision, kCollisionMessage);
+  } else {
+    ReportStop(RunEnd::Overflow, kOverflowMessage);
+  }
+}
+
+// The key that ends the pause, in p.key.
+void ReadPausedKey() {
+  SetRunPhase(platform::RunPhase::Paused);
+  params.key = console::ReadKey();
+  SetRunPhase(platform::RunPhase::Running);
 }
 
 // The pause after SPACE; true when the run goes on.
 bool Pause() {
   ThreeBodyParameters& p = params;
   if (!graphicsRun) {
-    p.key = console::ReadKey();
+    ReadPausedKey();
     return !IsMenuExit(p.key);
   }
   FlushMarkers();  // the text is drawn in plain colour, and the picture is seen
@@ -480,7 +475,7 @@ bool Pause() {
   text += console::FormatReal(p.stopdata.t, p.talfelt, p.taldec).view();
   plot::SetColor(kYellow);
   plot::WorldOutTextXY(px, py, text);
-  p.key = console::ReadKey();
+  ReadPausedKey();
   if (IsMenuExit(p.key)) return false;
   plot::SetColor(p.bkcol);
   plot::WorldOutTextXY(px, py, text);
@@ -492,6 +487,7 @@ bool StartRun() {
   ThreeBodyParameters& p = params;
   SetRunConstants();
   CopyStartToStop();
+  RunStateReady();
   console::ClrScr();
   graphicsRun = false;
   ClearPendingMarkers();
@@ -507,7 +503,7 @@ bool StartRun() {
   p.d3 = p.rmin3 / sqrt2;
   p.ymax = p.ymin + (p.xmax - p.xmin) * p.fyx;
   if (!plot::FrameBoundsUsable(p.xmin, p.xmax, p.ymin, p.ymax)) {
-    ReportStop(kBoundsMessage);
+    ReportStop(RunEnd::Bounds, kBoundsMessage);
     return false;
   }
   plot::DrawKS(p.xmin, p.xmax, p.ymin, p.ymax, p.talfelt, p.taldec);
@@ -572,12 +568,32 @@ bool RunOneStep() {
   }
   FlushMarkers();
   p.key = console::ReadKey();
-  if (IsMenuExit(p.key)) return false;
-  if (p.key == kSpace) return Pause();
+  if (IsMenuExit(p.key) || (p.key == kSpace && !Pause())) {
+    SetRunStopped(RunEnd::Broken);
+    return false;
+  }
   return true;
 }
 
 }  // namespace
+
+void CopyStartToStop() {
+  ThreeBodyParameters& p = params;
+  StopData& s = p.stopdata;
+  s.x1 = p.x1;
+  s.y1 = p.y1;
+  s.x2 = p.x2;
+  s.y2 = p.y2;
+  s.x3 = p.x3;
+  s.y3 = p.y3;
+  s.vx1 = p.vx1;
+  s.vx2 = p.vx2;
+  s.vx3 = p.vx3;
+  s.vy1 = p.vy1;
+  s.vy2 = p.vy2;
+  s.vy3 = p.vy3;
+  s.t = p.tstart;
+}
 
 void DrawMarker(Real6 x, Real6 y, Real6 r, Real6 d, std::uint8_t colour) {
   StoreKeptPixels();
@@ -637,7 +653,9 @@ StepFault DrawStep() {
   return StepFault::None;
 }
 
-void RunSimulation() {
+namespace {
+
+void RunFromStart() {
   ThreeBodyParameters& p = params;
   if (!StartRun()) return;
   // Neither changes during a run; worked out once, the division leaves the loop.
@@ -650,8 +668,17 @@ void RunSimulation() {
   }
   SettleQuietSteps();
   FlushMarkers();
+  SetRunPhase(platform::RunPhase::Finished);
   p.key = console::ReadKey();
   LeaveRun();
+}
+
+}  // namespace
+
+void RunSimulation() {
+  BeginRunStatus();
+  RunFromStart();
+  EndRunStatus();
 }
 
 void DeferMarkers(bool on) {

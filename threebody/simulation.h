@@ -13,6 +13,9 @@ namespace threebody {
 // One run from the start data; returns in text mode, leaving the last state in stopdata.
 void RunSimulation();
 
+// The run's start: the start data and tstart into the stop data.
+void CopyStartToStop();
+
 // Shows the change of the latest step. Collision when the relative frame meets bodies 1 and 2 at
 // one point, Overflow when its numbers are not usable; nothing is drawn then.
 StepFault DrawStep();

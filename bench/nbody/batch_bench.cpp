@@ -1,0 +1,69 @@
+// The default set as a batch run (the command line's --run: its steps, the tick of the progress
+// bar, no outputs) beside the run's pure compute (the step loop alone), the same with a CSV row
+// every 100 steps into /dev/null; and the price of the run's status, one call beside the run.
+// Read the ratios BM_Batch* / BM_BatchPureCompute, and 60 calls a second against a second.
+#include <benchmark/benchmark.h>
+
+#include "console/crt.h"
+#include "nbody/batch.h"
+#include "nbody/dynamics.h"
+#include "nbody/parameters.h"
+#include "nbody/run_status.h"
+#include "nbody/shell.h"
+#include "nbody/simulation.h"
+#include "platform/batch_host.h"
+#include "plot/graph.h"
+
+namespace {
+
+using nbody::params;
+
+screens::CommandLine BatchRequest(const char* csv = "") {
+  screens::CommandLine request;
+  request.action = screens::CommandLine::Action::Batch;
+  request.csv = csv;
+  request.every = 100;
+  return request;
+}
+
+void BatchRun(benchmark::State& st, const screens::CommandLine& request) {
+  platform::BatchHost host;
+  console::Attach(host);
+  plot::Attach(host);
+  for (auto _ : st) {
+    nbody::SetDefaults();
+    benchmark::DoNotOptimize(screens::RunBatch(nbody::kBatchProgram, request, host));
+  }
+}
+
+void BM_BatchRun(benchmark::State& st) { BatchRun(st, BatchRequest()); }
+void BM_BatchRunCsvEvery100(benchmark::State& st) { BatchRun(st, BatchRequest("/dev/null")); }
+
+void BM_BatchPureCompute(benchmark::State& st) {
+  for (auto _ : st) {
+    nbody::SetDefaults();
+    nbody::CopyStartData();
+    while (params.t <= params.tstop - params.dt / 10.0L) nbody::RungeKuttaStep();
+    benchmark::DoNotOptimize(params.state);
+  }
+}
+
+// One answer of the status source in the middle of the default run.
+void BM_StatusSourceCall(benchmark::State& st) {
+  platform::BatchHost host;
+  console::Attach(host);
+  nbody::SetDefaults();
+  nbody::BeginRunStatus();
+  nbody::CopyStartData();
+  nbody::RunStateReady();
+  for (int k = 0; k < 1000; ++k) nbody::RungeKuttaStep();
+  for (auto _ : st) benchmark::DoNotOptimize(nbody::CurrentRunStatus());
+  nbody::EndRunStatus();
+}
+
+}  // namespace
+
+BENCHMARK(BM_BatchRun)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BatchRunCsvEvery100)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BatchPureCompute)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StatusSourceCall);

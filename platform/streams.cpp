@@ -1,0 +1,142 @@
+// The process's own streams and files outside the screens: see streams.h.
+#include "platform/streams.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+namespace platform {
+
+namespace {
+
+void WriteFd(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+FileFault FaultOf(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR: return FileFault::DirectoryMissing;
+    case EACCES:
+    case EPERM: return FileFault::NoPermission;
+    case EROFS: return FileFault::ReadOnly;
+    case ENOSPC:
+    case EDQUOT: return FileFault::DiskFull;
+    case EISDIR: return FileFault::NotRegularFile;
+    default: return FileFault::WriteFailed;
+  }
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+constexpr std::size_t kBufferBytes = 1 << 16;
+
+}  // namespace
+
+void WriteStdout(std::string_view bytes) { WriteFd(STDOUT_FILENO, bytes); }
+void WriteStderr(std::string_view bytes) { WriteFd(STDERR_FILENO, bytes); }
+bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+OutputStream::~OutputStream() {
+  if (fd_ >= 0) close(fd_);
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+}
+
+FileFault OutputStream::Open(const std::string& path) {
+  buffer_.reserve(kBufferBytes);
+  if (path == "-") {
+    toStdout_ = true;
+    return FileFault::None;
+  }
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    // A pipe or a device (/dev/null, /dev/stdout) is written as it is; nothing to replace.
+    if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode)) return FileFault::NotRegularFile;
+    fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) return FaultOf(errno);
+    direct_ = true;
+    return FileFault::None;
+  }
+  target_ = path;
+  const std::size_t slash = path.rfind('/');
+  // Hidden, and short enough that the name stays within the file system's limit.
+  std::string name = DirectoryOf(path) + "/." +
+                     path.substr(slash == std::string::npos ? 0 : slash + 1, 100) + ".tmpXXXXXX";
+  fd_ = mkostemp(name.data(), O_CLOEXEC);
+  if (fd_ < 0) return FaultOf(errno);
+  temporary_ = name;
+  return FileFault::None;
+}
+
+void OutputStream::Write(std::string_view bytes) {
+  buffer_.append(bytes);
+  if (buffer_.size() >= kBufferBytes) Flush();
+}
+
+FileFault OutputStream::Flush() {
+  std::string_view rest = buffer_;
+  const int fd = toStdout_ ? STDOUT_FILENO : fd_;
+  while (!rest.empty() && fault_ == FileFault::None) {
+    const ssize_t n = write(fd, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      fault_ = n < 0 ? FaultOf(errno) : FileFault::WriteFailed;
+      break;
+    }
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  buffer_.clear();
+  return fault_;
+}
+
+FileFault OutputStream::Commit() {
+  if (Flush() != FileFault::None || toStdout_) return fault_;
+  if (fd_ < 0) return FileFault::WriteFailed;
+  if (direct_) {
+    const int fd = fd_;
+    fd_ = -1;
+    return close(fd) == 0 ? FileFault::None : fault_ = FaultOf(errno);
+  }
+  // A new file gets the permissions any new file of the user gets.
+  const mode_t mask = umask(0);
+  umask(mask);
+  if (fchmod(fd_, 0666 & ~mask) != 0 || fsync(fd_) != 0) return fault_ = FaultOf(errno);
+  if (close(fd_) != 0) {
+    fd_ = -1;
+    return fault_ = FaultOf(errno);
+  }
+  fd_ = -1;
+  if (rename(temporary_.c_str(), target_.c_str()) != 0) return fault_ = FileFault::RenameFailed;
+  temporary_.clear();
+  const int dirFd = open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+  return FileFault::None;
+}
+
+std::string ShorterDirectoryPath(const std::string& directory) {
+  std::error_code error;
+  const std::filesystem::path relative =
+      std::filesystem::relative(std::filesystem::path(directory), error);
+  if (error || relative.empty()) return directory;
+  const std::string shorter = relative.string();
+  return shorter.size() < directory.size() ? shorter : directory;
+}
+
+}  // namespace platform

@@ -1,0 +1,165 @@
+// The command line of both programs: see command_line.h.
+#include "screens/command_line.h"
+
+#include <charconv>
+#include <optional>
+
+#ifndef VOMBER_VERSION
+#error "VOMBER_VERSION comes from the project's version in CMakeLists.txt"
+#endif
+
+namespace screens {
+
+namespace {
+
+using Action = CommandLine::Action;
+
+// The options that take a value: the field it goes into.
+std::string* OutputOption(std::string_view name, CommandLine& cl) {
+  if (name == "--save") return &cl.save;
+  if (name == "--csv") return &cl.csv;
+  if (name == "--png") return &cl.png;
+  return nullptr;
+}
+
+bool TakesValue(std::string_view name) { return name == "--every" || name == "--save" ||
+                                                name == "--csv" || name == "--png"; }
+
+std::optional<std::uint64_t> PositiveCount(std::string_view text) {
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || end != text.data() + text.size() || value == 0) return std::nullopt;
+  return value;
+}
+
+CommandLine Only(Action action) {
+  CommandLine cl;
+  cl.action = action;
+  return cl;
+}
+
+CommandLine Fail(std::string message) {
+  CommandLine cl;
+  cl.action = Action::Error;
+  cl.error = std::move(message);
+  return cl;
+}
+
+// What an option's value may not be; empty when it is fine.
+std::string ValueProblem(std::string_view name, std::string_view value, CommandLine& cl) {
+  if (name == "--every") {
+    const std::optional<std::uint64_t> every = PositiveCount(value);
+    if (!every) return "--every kræver et helt tal fra 1, ikke '" + std::string(value) + "'";
+    cl.every = *every;
+    return {};
+  }
+  if (value.empty()) return std::string(name) + " kræver et filnavn";
+  if (value == "-" && name != "--csv") return std::string(name) + " kan ikke skrive til stdout (-)";
+  *OutputOption(name, cl) = value;
+  return {};
+}
+
+// Outputs that only a batch run makes, and two outputs into one file.
+std::string CombinationProblem(const CommandLine& cl, bool everyGiven) {
+  if (cl.action != Action::Batch) {
+    if (!cl.save.empty()) return "--save kræver --run";
+    if (!cl.csv.empty()) return "--csv kræver --run";
+    if (!cl.png.empty()) return "--png kræver --run";
+  }
+  if (everyGiven && cl.csv.empty()) return "--every kræver --csv";
+  const std::string* outputs[] = {&cl.save, &cl.csv, &cl.png};
+  for (int a = 0; a < 3; ++a)
+    for (int b = a + 1; b < 3; ++b)
+      if (!outputs[a]->empty() && *outputs[a] == *outputs[b])
+        return "to uddata i samme fil: " + *outputs[a];
+  return {};
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(std::span<const std::string_view> args) {
+  CommandLine cl;
+  bool optionsEnd = false, everyGiven = false;
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    std::string_view arg = args[k];
+    if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
+      if (!cl.file.empty()) return Fail("kun én FILE, ikke også '" + std::string(arg) + "'");
+      if (arg.empty()) return Fail("FILE er tom");
+      cl.file = arg;
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnd = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") return Only(Action::Help);
+    if (arg == "--version") return Only(Action::Version);
+    if (arg == "--run") {
+      cl.action = Action::Batch;
+      continue;
+    }
+    // --name=value or --name value
+    std::string_view name = arg, value;
+    bool inlineValue = false;
+    if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      inlineValue = true;
+    }
+    if (!TakesValue(name)) return Fail("ukendt tilvalg '" + std::string(arg) + "'");
+    if (!inlineValue) {
+      if (k + 1 == args.size()) return Fail(std::string(name) + " mangler sin værdi");
+      value = args[++k];
+    }
+    everyGiven = everyGiven || name == "--every";
+    if (std::string problem = ValueProblem(name, value, cl); !problem.empty())
+      return Fail(std::move(problem));
+  }
+  if (std::string problem = CombinationProblem(cl, everyGiven); !problem.empty())
+    return Fail(std::move(problem));
+  return cl;
+}
+
+std::string UsageText(std::string_view program) {
+  const std::string p(program);
+  return "Brug: " + p + " [TILVALG...] [FILE]\n"
+         "\n"
+         "Uden --run starter " + p + " som altid, med menuerne. FILE hentes ved starten som en\n"
+         "datafil med \"Hent datafil\": bibliotek bliver filens mappe og filnavnet dens navn, så en\n"
+         "senere \"Gem datafil\" gemmer ved siden af den.\n"
+         "\n"
+         "  --run          kør FILE (eller standarddata) fra tstart til tstop som tast 1 i\n"
+         "                 hovedmenuen, uden skærm og uden taster; derefter skrives det bedte:\n"
+         "  --save UD      datasættet med stopdata som nye startdata (\"Nye startdata =\n"
+         "                 stopdata\") i programmets eget dataformat\n"
+         "  --csv UD       en tabel (kommasepareret, decimalpunktum): en overskrift, en række\n"
+         "                 ved starten, for hver K skridt og ved slutningen: t, x y vx vy for hver\n"
+         "                 vombe og den relative energifejl (E-E0)/E0 (E-E0 når E0 er 0)" +
+         (program == "vomber3" ? std::string(";\n                 med fksrel også vombernes "
+                                             "koordinater i det drejende KS")
+                               : std::string()) +
+         "\n"
+         "                 UD = - skriver til stdout\n"
+         "  --every K      en CSV-række for hver K skridt (standard 1)\n"
+         "  --png UD       billedet ved slutningen af kørslen, som grafikken viser det (fgraf 1)\n"
+         "  --help, -h     denne tekst\n"
+         "  --version      programmets navn og version\n"
+         "\n"
+         "En kørsel med --run viser fremdriften på stderr, når stderr er en terminal.\n"
+         "Afslutningskoder: 0 kørslen nåede tstop, 1 kørslen stoppede på en fejl (en linje på\n"
+         "stderr med t og grunden), 2 fejl i kommandolinjen eller i FILE.\n"
+         "\n"
+         "Mange kørsler er mange processer, fx en række datafiler fire ad gangen:\n"
+         "  ls serie/*.dat | xargs -P 4 -I{} " + p + " --run --save {}.slut {}\n";
+}
+
+std::string VersionText(std::string_view program) {
+  return std::string(program) + " " + VOMBER_VERSION + "\n";
+}
+
+std::string UsageErrorLine(std::string_view program, std::string_view message) {
+  return std::string(program) + ": " + std::string(message) + " (se " + std::string(program) +
+         " --help)\n";
+}
+
+}  // namespace screens

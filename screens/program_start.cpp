@@ -1,0 +1,48 @@
+// The command line's part of both programs' start: see program_start.h.
+#include "screens/program_start.h"
+
+#include <vector>
+
+#include "console/crt.h"
+#include "platform/batch_host.h"
+#include "platform/streams.h"
+#include "plot/graph.h"
+
+namespace screens {
+
+CommandLine ReadCommandLine(int argc, const char* const* argv) {
+  std::vector<std::string_view> args;
+  for (int k = 1; k < argc; ++k) args.emplace_back(argv[k]);
+  return ParseCommandLine(args);
+}
+
+std::optional<int> StartOutsideTheScreens(const ProgramStart& program,
+                                          const CommandLine& request) {
+  using Action = CommandLine::Action;
+  switch (request.action) {
+    case Action::Help: platform::WriteStdout(UsageText(program.name)); return kExitDone;
+    case Action::Version: platform::WriteStdout(VersionText(program.name)); return kExitDone;
+    case Action::Error:
+      platform::WriteStderr(UsageErrorLine(program.name, request.error));
+      return kExitUsage;
+    case Action::Interactive:
+    case Action::Batch: break;
+  }
+  program.setDefaults();
+  if (!request.file.empty()) {
+    std::string why;
+    if (!program.loadStartFile(request.file, why)) {
+      platform::WriteStderr(std::string(program.name) + ": " + why + "\n");
+      return kExitUsage;
+    }
+  }
+  if (request.action != Action::Batch) return std::nullopt;
+  platform::BatchHost host;
+  console::Attach(host);
+  plot::Attach(host);
+  program.checkGraphics();  // always there: the framebuffer model
+  const int code = RunBatch(*program.batch, request, host);
+  return code;
+}
+
+}  // namespace screens

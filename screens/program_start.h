@@ -1,0 +1,30 @@
+// What both programs do with their command line before any terminal is touched: --help and
+// --version answered, a bad option refused, the defaults set and FILE loaded, and a batch run
+// made on a host of its own.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "screens/batch_run.h"
+#include "screens/command_line.h"
+
+namespace screens {
+
+struct ProgramStart {
+  std::string_view name;
+  void (*setDefaults)();
+  // Loads FILE into the parameter set; false with why (UTF-8, naming the file).
+  bool (*loadStartFile)(std::string_view path, std::string& why);
+  bool (*checkGraphics)();
+  const BatchProgram* batch;
+};
+
+CommandLine ReadCommandLine(int argc, const char* const* argv);
+
+// The exit code when the program ends here; nothing when the interactive program is to start
+// with the parameter set as it now is.
+std::optional<int> StartOutsideTheScreens(const ProgramStart& program, const CommandLine& request);
+
+}  // namespace screens
