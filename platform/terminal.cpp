@@ -146,8 +146,12 @@ bool Terminal::Open(std::FILE* out, std::FILE* in, const char* term) {
   impl_->colours = has_colors() && start_color() == OK;
   impl_->colours16 = impl_->colours && COLORS >= 16;
   impl_->title = TerminfoTitle();
+  // The old title back from the terminal's stack; a terminal with a real status line has it
+  // switched off again, as it most likely was.
   impl_->pushTitle = impl_->title.stack ? "\x1b[22;0t" : "";
-  impl_->popTitle = impl_->title.stack ? "\x1b[23;0t" : "";
+  impl_->popTitle = impl_->title.stack ? "\x1b[23;0t"
+                    : impl_->title.start.empty() ? ""
+                                                 : TerminfoString("dsl");
   impl_->reset = TerminfoString("sgr0") + TerminfoString("cnorm") + TerminfoString("rmkx") +
                  TerminfoString("rmcup") + impl_->popTitle;
   impl_->Send(impl_->pushTitle);
