@@ -5,6 +5,8 @@
 // display ends the program cleanly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -48,6 +50,28 @@ std::string WindowTitle(const std::string& id) {
   const auto start = property.find(" = \"");
   const auto end = property.rfind('"');
   return start == std::string::npos || end <= start + 3 ? std::string() : property.substr(start + 4, end - start - 4);
+}
+
+int Distance(std::uint32_t a, std::uint32_t b) {
+  int d = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    d = std::max(d, std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)));
+  return d;
+}
+
+// The default frame's corners in a window of the shot's size, where the picture fills it at 4:3:
+// each corner pixel lands nearer yellow than black, and the window's corners stay black (the
+// frame sits inside the picture). Empty when it holds, else what differs.
+std::string FrameScaled(const winx::Image& shot, int left, int top, int width, int height) {
+  for (const auto& [px, py] : {std::pair{96, 40}, {607, 40}, {96, 439}, {607, 439}}) {
+    const int x = left + (2 * px + 1) * width / 1280;
+    const int y = top + (2 * py + 1) * height / 960;
+    if (Distance(shot.At(x, y), kYellow) >= Distance(shot.At(x, y), 0))
+      return "corner (" + std::to_string(px) + "," + std::to_string(py) + ") not at (" + std::to_string(x) + "," +
+             std::to_string(y) + ")";
+  }
+  if (shot.At(0, 0) != 0 || shot.At(shot.width - 1, shot.height - 1) != 0) return "the window's corners are not black";
+  return {};
 }
 
 class WindowVombern : public ::testing::Test {
@@ -203,6 +227,40 @@ TEST_F(WindowVombern, F12SavesThePictureShown) {
   EXPECT_EQ(differences, 0);
   EXPECT_GT(YellowNearLowerLeft(*shot), 20) << "the pause's time is in the picture";
   WaitTitles(id, "vombern – pause");  // after the note, the pause is still on
+  ASSERT_EQ(winx::Run({"xdotool", "key", "Return"}), 0);
+  ASSERT_TRUE(session_->WaitFor(kMenu));
+  Quit();
+}
+
+// On a projector: the window at 1200x900 and fullscreen on the 1600x1200 screen (a small window
+// manager grants it, as on a desktop) show the frame where the scale puts it.
+TEST_F(WindowVombern, FrameFillsAProjectorsWindowAndTheScreen) {
+  SetTstop("1000000", "1000000.000");
+  const std::string id = StartRun();
+  ASSERT_FALSE(id.empty());
+  const auto wait = [&](int width, int height) {
+    std::string difference = "no screenshot";
+    winx::WaitUntil([&] {
+      const auto shot = winx::Screenshot(id);
+      if (!shot || shot->width != width || shot->height != height) return false;
+      difference = FrameScaled(*shot, 0, 0, width, height);
+      return difference.empty();
+    });
+    return difference;
+  };
+  ASSERT_EQ(winx::Run({"xdotool", "windowmove", id, "0", "0"}), 0);
+  ASSERT_EQ(winx::Run({"xdotool", "windowsize", id, "1200", "900"}), 0);
+  EXPECT_EQ(wait(1200, 900), "");
+
+  winx::Process wm;
+  if (!wm.Start({"evilwm", "-fn", "fixed"})) GTEST_SKIP() << "evilwm is not installed";
+  ASSERT_TRUE(winx::WaitUntil([] {
+    return winx::Query({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+  }));
+  ASSERT_EQ(winx::Run({"xdotool", "mousemove", "--window", id, "100", "100"}), 0);  // its focus follows the pointer
+  ASSERT_TRUE(winx::WaitUntil([&] { return winx::FocusedWindow() == id; }));
+  ASSERT_EQ(winx::Run({"xdotool", "key", "F11"}), 0);
+  EXPECT_EQ(wait(1600, 1200), "");
   ASSERT_EQ(winx::Run({"xdotool", "key", "Return"}), 0);
   ASSERT_TRUE(session_->WaitFor(kMenu));
   Quit();
