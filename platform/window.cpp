@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/cp865.h"
+#include "platform/picture_fit.h"
 
 namespace platform {
 namespace {
@@ -79,6 +80,8 @@ bool StartVideo() {
   if (real && std::strcmp(driver, "x11") == 0) WatchX11Display();
   return real;
 }
+
+// ---- Keys -------------------------------------------------------------------------------------
 
 // Old key code of a key without text, or nothing (ch 0, scan 0).
 KeyEvent KeyWithoutText(const SDL_Keysym& key) {
@@ -266,25 +269,18 @@ void DesktopWindow::Impl::Render() {
   int width = 0;
   int height = 0;
   const bool ready = texture && uploaded && SDL_GetRendererOutputSize(renderer, &width, &height) == 0;
-  SDL_Rect target{0, 0, 0, 0};
-  int factor = 0;
-  if (ready) {
-    target.w = std::min(width, height * textureWidth / textureHeight);
-    target.h = std::min(height, width * textureHeight / textureWidth);
-    target.x = (width - target.w) / 2;
-    target.y = (height - target.h) / 2;
-    factor = std::min(target.w / textureWidth, target.h / textureHeight);
-  }
+  const PictureFit fit = ready ? FitPicture(width, height, textureWidth, textureHeight) : PictureFit{};
+  const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
   // The whole-factor picture is drawn before the window's own target is cleared, since drawing
   // into another target may leave the window's contents undefined.
-  const bool viaScaled = ready && factor > 0 &&
-                         (target.w != textureWidth * factor || target.h != textureHeight * factor) &&
-                         RenderScaled(factor);
+  const bool viaScaled = ready && fit.factor > 0 &&
+                         (fit.width != textureWidth * fit.factor || fit.height != textureHeight * fit.factor) &&
+                         RenderScaled(fit.factor);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   if (viaScaled) {
     SDL_RenderCopy(renderer, scaled, nullptr, &target);
-  } else if (ready && (factor > 0 || !RenderShrunk(target))) {
+  } else if (ready && (fit.factor > 0 || !RenderShrunk(target))) {
     SDL_RenderCopy(renderer, texture, nullptr, &target);
   }
   SDL_RenderPresent(renderer);
@@ -309,9 +305,7 @@ bool DesktopWindow::Impl::RenderScaled(int factor) {
   return true;
 }
 
-// The framebuffer shrunk to the target's size: each window pixel covers a box of picture pixels
-// and takes the colour most of the lit ones have, black only where none is lit, so that no
-// 1-pixel line or trail point gets lost between two window pixels.
+// The framebuffer shrunk to the target's size on the CPU.
 bool DesktopWindow::Impl::RenderShrunk(const SDL_Rect& target) {
   if (!last || target.w <= 0 || target.h <= 0 || last->width != textureWidth ||
       last->height != textureHeight) {
@@ -326,26 +320,7 @@ bool DesktopWindow::Impl::RenderShrunk(const SDL_Rect& target) {
     if (!shrunk) return false;
     SDL_SetTextureScaleMode(shrunk, SDL_ScaleModeNearest);
   }
-  const Framebuffer& fb = *last;
-  shrunkPixels.resize(static_cast<std::size_t>(target.w) * target.h);
-  std::array<int, 16> counts{};
-  for (int dy = 0; dy < target.h; ++dy) {
-    const int y0 = dy * fb.height / target.h;
-    const int y1 = std::max(y0 + 1, (dy + 1) * fb.height / target.h);
-    for (int dx = 0; dx < target.w; ++dx) {
-      const int x0 = dx * fb.width / target.w;
-      const int x1 = std::max(x0 + 1, (dx + 1) * fb.width / target.w);
-      counts.fill(0);
-      for (int y = y0; y < y1; ++y) {
-        const std::uint8_t* row = &fb.pixels[static_cast<std::size_t>(y) * fb.width];
-        for (int x = x0; x < x1; ++x) ++counts[row[x] & 15];
-      }
-      int colour = 0;
-      for (int c = 1; c < 16; ++c)
-        if (counts[c] > counts[colour] || (colour == 0 && counts[c] > 0)) colour = c;
-      shrunkPixels[static_cast<std::size_t>(dy) * target.w + dx] = 0xFF000000u | kPalette[colour];
-    }
-  }
+  ShrinkPicture(*last, target.w, target.h, shrunkPixels);
   SDL_UpdateTexture(shrunk, nullptr, shrunkPixels.data(), target.w * 4);
   SDL_RenderCopy(renderer, shrunk, nullptr, &target);
   return true;
@@ -410,6 +385,8 @@ void DesktopWindow::Present(const Framebuffer& framebuffer) {
   impl_->Upload(framebuffer);
   impl_->Render();
 }
+
+// ---- Events -----------------------------------------------------------------------------------
 
 void DesktopWindow::PumpEvents(std::vector<KeyEvent>& keys) {
   if (!impl_->window) return;
