@@ -36,6 +36,7 @@ std::string_view FileFaultReason(platform::FileFault fault) {
     case FileFault::DiskFull: return "disken er fuld";
     case FileFault::WriteFailed: return "skrivefejl";
     case FileFault::RenameFailed: return "filen kan ikke erstattes";
+    case FileFault::Exists: return "filen findes allerede";
   }
   return "ukendt fejl";
 }

@@ -2,6 +2,7 @@
 // and the exit confirmation.
 #include "nbody/shell.h"
 
+#include "console/crt.h"
 #include "nbody/data_files.h"
 #include "nbody/data_screens.h"
 #include "nbody/info.h"
@@ -9,6 +10,7 @@
 #include "nbody/random_bodies.h"
 #include "nbody/simulation.h"
 #include "screens/data_folder.h"
+#include "screens/picture_export.h"
 #include "screens/shell.h"
 
 namespace nbody {
@@ -48,6 +50,13 @@ bool ConfirmExit() {
   return screens::ConfirmExit(answer);
 }
 
+namespace {
+
+// F12: the picture shown now, into the current data folder.
+std::string SavePicture() { return screens::SavePicture("vbn", params.bibliotekPrefix.view()); }
+
+}  // namespace
+
 void ChooseStartDataFolder() {
   params.bibliotek = screens::ChooseDataFolder("vbndata", screens::ShippedDataFolder("vbndata"));
   params.bibliotekPrefix = params.bibliotek.view();
@@ -60,10 +69,12 @@ void StartDefaults() {
 }
 
 int RunProgram() {
+  console::SetPictureSaver(SavePicture);
   return screens::RunProgram({StartDefaults, CheckGraphics, MainMenu, ConfirmExit});
 }
 
 int RunProgramAsLoaded() {
+  console::SetPictureSaver(SavePicture);
   return screens::RunProgram({nullptr, CheckGraphics, MainMenu, ConfirmExit});
 }
 

@@ -319,6 +319,52 @@ FileFault SaveWholeFileAt(const std::string& path, std::string_view bytes) {
   return synced ? FileFault::None : FileFault::WriteFailed;
 }
 
+// A directory's new entry must reach the disk too.
+FileFault SyncDirectory(const std::string& directory) {
+  const int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return FileFault::WriteFailed;
+  const bool synced = fsync(dirFd) == 0;
+  close(dirFd);
+  return synced ? FileFault::None : FileFault::WriteFailed;
+}
+
+FileFault SaveNewFile(std::string_view oldPath, std::string_view bytes) {
+  const std::string target = ResolvePath(oldPath);
+  const std::string directory = DirectoryOf(target);
+  struct stat dirStat {};
+  if (stat(directory.c_str(), &dirStat) != 0 || !S_ISDIR(dirStat.st_mode)) return FileFault::DirectoryMissing;
+  struct stat old {};
+  if (lstat(target.c_str(), &old) == 0) return FileFault::Exists;
+
+  int fd = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    const FileFault fault = FillTemporary(fd, bytes, nullptr);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    // Linking fails where the name was taken meanwhile, so nothing is ever replaced.
+    const int linked = fault == FileFault::None
+                           ? linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW)
+                           : -1;
+    const int error = errno;
+    close(fd);
+    if (fault != FileFault::None) return fault;
+    if (linked == 0) return SyncDirectory(directory);
+    if (error == EEXIST) return FileFault::Exists;
+    if (error != ENOENT && error != EPERM && error != EOPNOTSUPP) return WriteFault(error);
+    // No /proc or no linking here: the exclusive creation below.
+  } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    return WriteFault(errno);
+  }
+  fd = open(target.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == EEXIST ? FileFault::Exists : WriteFault(errno);
+  FileFault fault = FillTemporary(fd, bytes, nullptr);
+  if (close(fd) != 0 && fault == FileFault::None) fault = WriteFault(errno);
+  if (fault != FileFault::None) {
+    unlink(target.c_str());
+    return fault;
+  }
+  return SyncDirectory(directory);
+}
+
 // ---- Listing ----------------------------------------------------------------------------------
 
 std::vector<std::string> ListDirectory(std::string_view oldDirectoryPrefix) {

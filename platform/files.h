@@ -22,6 +22,7 @@ enum class FileFault {
   DiskFull,          // no space left (or quota)
   WriteFailed,       // an I/O error while writing or syncing
   RenameFailed,      // the finished file could not replace the old one
+  Exists,            // a new file was asked for and the name is taken
 };
 
 // The Linux path of an old-style path: backslashes (and slashes) separate the components, code
@@ -43,6 +44,12 @@ FileContents ReadWholeFile(std::string_view oldPath, std::size_t maxBytes = 1 <<
 FileFault SaveWholeFile(std::string_view oldPath, std::string_view bytes);
 // The same for a path of this system as it is (a command line's file name), not looked up.
 FileFault SaveWholeFileAt(const std::string& path, std::string_view bytes);
+
+// Creates a new file holding bytes, or leaves everything as it was: the name is taken only with
+// the whole content in place (a file filled unnamed and linked when complete, where the file
+// system allows), and never from a file that exists (Exists, also for a name differing only in
+// case), so that two programs racing for one name cannot overwrite each other.
+FileFault SaveNewFile(std::string_view oldPath, std::string_view bytes);
 
 // The entries of a directory given as an old-style prefix ("vbndata\"): "." and ".." first, then
 // every entry in a stable order (by name, ignoring case), as code page 865; names longer than 15

@@ -17,6 +17,7 @@
 #include "platform/cp865.h"
 #include "platform/print_service.h"
 #include "platform/signals.h"
+#include "platform/status_title.h"
 #include "platform/terminal.h"
 #include "platform/window.h"
 
@@ -47,7 +48,8 @@ class SystemHost final : public Host {
  public:
   SystemHost(std::string_view programName, int colours, std::FILE* out, std::FILE* in, const char* term,
              bool window)
-      : name_(programName), colours_(colours), out_(out), in_(in), term_(term), windowAllowed_(window) {
+      : name_(programName), colours_(colours), out_(out), in_(in), term_(term), windowAllowed_(window),
+        title_(name_) {
     incoming_.reserve(64);
     gLiveHost = this;
   }
@@ -68,6 +70,8 @@ class SystemHost final : public Host {
   void SkipQuietSteps(std::uint64_t steps) override { quietBudget_.Stepped(steps); }
   bool PrinterWrite(std::string_view bytes) override { return printer_.Write(bytes); }
   std::uint64_t TimeOfDayMicros() override { return WallClockMicros(); }
+  void SetRunStatusSource(RunStatusSource source) override { statusSource_ = source; }
+  void SetPictureSaver(PictureSaver saver) override { saver_ = saver; }
 
   // Gives everything back; writes the text left on the screen when the terminal was never
   // taken over. Harmless to call twice. On the way out through exit() the window is left to the
@@ -77,6 +81,9 @@ class SystemHost final : public Host {
  private:
   bool Changed() const;
   void Present();
+  void SavePictureIfAsked();
+  void UpdateTitle();
+  void TakeHostKeys();
   std::uint64_t PacingClock();
   void TakeOver();
   void Wait(int timeoutMs);
@@ -114,6 +121,11 @@ class SystemHost final : public Host {
   int cursorRow_ = 0;
   std::uint64_t graphicsVersion_ = 0;
   bool graphicsShown_ = false;
+  // Outside the old screens: the title, and the picture that F12 asks for.
+  RunStatusSource statusSource_ = nullptr;
+  PictureSaver saver_ = nullptr;
+  StatusTitle title_;
+  bool pictureAsked_ = false;
 };
 
 GraphicsAdapter SystemHost::DetectGraphics() {
@@ -148,13 +160,33 @@ void SystemHost::TakeOver() {
   signals::SetTakenOver(true);
 }
 
+// The picture is saved here rather than when F12 comes in, since a run may keep drawing back
+// until a presentation is due, so only now is the picture whole.
+void SystemHost::SavePictureIfAsked() {
+  if (!pictureAsked_) return;
+  pictureAsked_ = false;
+  if (saver_) title_.Note(saver_(), MonotonicNanos());
+}
+
+// The source is asked only here, at presentations, so a run's steps never pay for the title.
+void SystemHost::UpdateTitle() {
+  RunStatus status;
+  if (statusSource_) status = statusSource_();
+  const auto title = title_.Update(statusSource_ ? &status : nullptr, MonotonicNanos());
+  if (!title) return;
+  terminal_.SetTitle(*title);
+  if (window_) window_->SetTitle(*title);
+}
+
 void SystemHost::Present() {
   frameDueClockHeld_ = false;
   TakeOver();
+  SavePictureIfAsked();
+  UpdateTitle();
   if (!Changed()) return;
   const bool graphics = graphics_ && graphics_->graphicsMode;
   if (graphics && adapter_ == GraphicsAdapter::Window) {
-    if (!window_) window_ = std::make_unique<DesktopWindow>(name_);
+    if (!window_) window_ = std::make_unique<DesktopWindow>(title_.Shown());
     if (!window_->Visible()) window_->Show();
     // A window that cannot open after all: the picture goes into the terminal instead.
     if (window_->Failed()) adapter_ = GraphicsAdapter::Terminal;
@@ -188,7 +220,18 @@ void SystemHost::Drain() {
   incoming_.clear();
   if (!terminal_.ReadInput(incoming_)) EndProgram();
   if (window_) window_->PumpEvents(incoming_);
+  TakeHostKeys();
   for (const KeyEvent& key : incoming_) queue_.Push(key);
+}
+
+// F11 and F12 are the host's: the old programs never read them. F12 asks for a picture; F11
+// (fullscreen) is the window's own, and means nothing to a terminal.
+void SystemHost::TakeHostKeys() {
+  std::erase_if(incoming_, [&](const KeyEvent& key) {
+    if (key.ch != 0) return false;
+    if (key.scan == scan::kF12) pictureAsked_ = true;
+    return key.scan == scan::kF11 || key.scan == scan::kF12;
+  });
 }
 
 // Blocks until the terminal has input, a signal arrives or the timeout passes; the window's

@@ -54,6 +54,17 @@ struct Terminal::Impl {
   int nextPair = 1;
   std::string reset;
   BrailleRenderer braille;
+  bool textShown = true;  // the last presentation was the text screen (or the notice)
+  TitleSequences title;
+  std::string pushTitle;  // sent at Open where the terminal keeps a stack of titles
+  std::string popTitle;   // sent at Close to bring the old title back
+
+  bool TooSmall() const { return columns < kTextColumns || rows < kTextRows; }
+
+  void Send(std::string_view bytes) const {
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fflush(out);
+  }
 
   void SizeGrids() {
     const std::size_t n = static_cast<std::size_t>(columns) * rows;
@@ -134,8 +145,16 @@ bool Terminal::Open(std::FILE* out, std::FILE* in, const char* term) {
   set_escdelay(25);
   impl_->colours = has_colors() && start_color() == OK;
   impl_->colours16 = impl_->colours && COLORS >= 16;
+  impl_->title = TerminfoTitle();
+  // The old title back from the terminal's stack; a terminal with a real status line has it
+  // switched off again, as it most likely was.
+  impl_->pushTitle = impl_->title.stack ? "\x1b[22;0t" : "";
+  impl_->popTitle = impl_->title.stack ? "\x1b[23;0t"
+                    : impl_->title.start.empty() ? ""
+                                                 : TerminfoString("dsl");
   impl_->reset = TerminfoString("sgr0") + TerminfoString("cnorm") + TerminfoString("rmkx") +
-                 TerminfoString("rmcup");
+                 TerminfoString("rmcup") + impl_->popTitle;
+  impl_->Send(impl_->pushTitle);
   impl_->columns = COLS;
   impl_->rows = LINES;
   ResizeToTerminal();
@@ -146,6 +165,7 @@ bool Terminal::Open(std::FILE* out, std::FILE* in, const char* term) {
 void Terminal::Close() {
   if (!impl_->screen) return;
   endwin();
+  impl_->Send(impl_->popTitle);
   delscreen(impl_->screen);
   impl_->screen = nullptr;
   impl_->pairOf.fill(0);
@@ -157,6 +177,15 @@ int Terminal::Columns() const { return impl_->columns; }
 int Terminal::Rows() const { return impl_->rows; }
 bool Terminal::Colours16() const { return impl_->colours16; }
 std::string Terminal::ResetSequence() const { return impl_->reset; }
+
+void Terminal::SetTitle(std::string_view utf8Title) {
+  if (!impl_->screen || impl_->title.start.empty()) return;
+  std::string bytes = impl_->title.start;
+  for (const char c : utf8Title)
+    if (static_cast<unsigned char>(c) >= 32 && c != 127) bytes += c;  // nothing that ends it early
+  bytes += impl_->title.end;
+  impl_->Send(bytes);
+}
 
 void Terminal::ResizeToTerminal() {
   winsize size{};
@@ -178,7 +207,8 @@ void Terminal::PresentText(const TextScreen& text) {
   if (!impl_->screen) return;
   Impl& t = *impl_;
   t.Blank();
-  if (t.columns < kTextColumns || t.rows < kTextRows) {
+  t.textShown = true;
+  if (t.TooSmall()) {
     // Too small for the screen: a notice until it is enlarged.
     std::string_view notice = kTooSmall;
     const std::string cp865 = Utf8ToCp865(notice);
@@ -202,6 +232,7 @@ void Terminal::PresentText(const TextScreen& text) {
 void Terminal::PresentGraphics(const Framebuffer& framebuffer) {
   if (!impl_->screen) return;
   Impl& t = *impl_;
+  t.textShown = false;
   const BrailleLayout layout = FitBraille(t.columns, t.rows);
   t.braille.Render(framebuffer, layout);
   t.braille.PlaceLabels(framebuffer, layout);
@@ -230,6 +261,8 @@ namespace {
 // A key without a character: its old scan code, or 0 when the old keyboard had no such key.
 std::uint8_t ScanOf(int key) {
   if (key >= KEY_F(1) && key <= KEY_F(10)) return static_cast<std::uint8_t>(scan::kF1 + key - KEY_F(1));
+  if (key == KEY_F(11)) return scan::kF11;
+  if (key == KEY_F(12)) return scan::kF12;
   switch (key) {
     case KEY_HOME: return scan::kHome;
     case KEY_UP: return scan::kUp;
@@ -249,6 +282,13 @@ std::uint8_t ScanOf(int key) {
 
 bool Terminal::ReadInput(std::vector<KeyEvent>& keys) {
   if (!impl_->screen) return true;
+  const std::size_t before = keys.size();
+  const bool ok = ReadKeys(keys);
+  if (impl_->textShown && impl_->TooSmall()) keys.resize(before);
+  return ok;
+}
+
+bool Terminal::ReadKeys(std::vector<KeyEvent>& keys) {
   wint_t wch = 0;
   for (;;) {
     const int rc = get_wch(&wch);

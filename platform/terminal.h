@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/display.h"
@@ -19,6 +20,15 @@ namespace platform {
 bool ProbeTerminfo(int fd, int& colours);
 // A string capability of the current terminal; empty when it has none.
 std::string TerminfoString(const char* name);
+
+// How the current terminal's title is set (through its status line, or as xterm does), and
+// whether it keeps a stack of titles to restore the old one from; empty when it has no title.
+struct TitleSequences {
+  std::string start;
+  std::string end;
+  bool stack = false;
+};
+TitleSequences TerminfoTitle();
 
 class Terminal {
  public:
@@ -37,8 +47,13 @@ class Terminal {
   int Columns() const;
   int Rows() const;
   bool Colours16() const;
-  // Leave the alternate screen, show the cursor, reset attributes: for the crash path.
+  // Leave the alternate screen, show the cursor, reset attributes, the old title back: for the
+  // crash path.
   std::string ResetSequence() const;
+
+  // Sets the terminal's title (UTF-8) where it has one; the old title comes back at Close on
+  // terminals that keep a stack of titles.
+  void SetTitle(std::string_view utf8Title);
 
   // Takes the size from the terminal (after SIGWINCH), or sets it (for a terminal on a file).
   void ResizeToTerminal();
@@ -48,10 +63,13 @@ class Terminal {
   void PresentText(const TextScreen& text);
   void PresentGraphics(const Framebuffer& framebuffer);
 
-  // Drains the terminal's input into `keys`. False when Ctrl+C was typed (the break key).
+  // Drains the terminal's input into `keys`. False when Ctrl+C was typed (the break key). Keys
+  // typed while the text screen does not fit (the notice shows instead) are dropped, since they
+  // would act on a screen nobody sees.
   bool ReadInput(std::vector<KeyEvent>& keys);
 
  private:
+  bool ReadKeys(std::vector<KeyEvent>& keys);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

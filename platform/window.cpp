@@ -1,6 +1,7 @@
-// The desktop window through SDL2: the framebuffer shown scaled by whole factors and letterboxed,
-// keys turned into old key codes. The only file that includes SDL; SDL's and the graphics
-// stack's chatter on stderr is kept off the terminal while SDL starts.
+// The desktop window through SDL2: the framebuffer filling the window at its own aspect (sharp
+// scaling), fullscreen on F11 or Alt+Enter, keys turned into old key codes. The only file that
+// includes SDL; SDL's and the graphics stack's chatter on stderr is kept off the terminal while
+// SDL starts.
 #include "platform/window.h"
 
 #include <SDL.h>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "platform/cp865.h"
+#include "platform/picture_fit.h"
 
 namespace platform {
 namespace {
@@ -79,6 +81,8 @@ bool StartVideo() {
   return real;
 }
 
+// ---- Keys -------------------------------------------------------------------------------------
+
 // Old key code of a key without text, or nothing (ch 0, scan 0).
 KeyEvent KeyWithoutText(const SDL_Keysym& key) {
   const bool ctrl = (key.mod & KMOD_CTRL) != 0;
@@ -88,6 +92,7 @@ KeyEvent KeyWithoutText(const SDL_Keysym& key) {
   if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) {
     return {0, static_cast<std::uint8_t>(scan::kF1 + (key.sym - SDLK_F1))};
   }
+  if (key.sym == SDLK_F12) return {0, scan::kF12};
   switch (key.sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return {13, 0};
@@ -154,11 +159,21 @@ struct DesktopWindow::Impl {
   std::string title;
   bool failed = false;  // SDL or the window could not be started: stays invisible
   bool visible = false;
+  bool fullscreen = false;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  SDL_Texture* texture = nullptr;  // the framebuffer, one texel a pixel
   int textureWidth = 0;
   int textureHeight = 0;
+  // The framebuffer at a whole factor, for the smooth last step; remade after each upload.
+  SDL_Texture* scaled = nullptr;
+  int scaledFactor = 0;
+  bool scaledStale = true;
+  // The framebuffer shrunk on the CPU for a window smaller than the picture.
+  SDL_Texture* shrunk = nullptr;
+  int shrunkWidth = 0;
+  int shrunkHeight = 0;
+  std::vector<std::uint32_t> shrunkPixels;
   const Framebuffer* last = nullptr;  // owned by the graphics model, outlives our use
   std::uint64_t uploadedVersion = 0;
   bool uploaded = false;
@@ -167,6 +182,9 @@ struct DesktopWindow::Impl {
   bool EnsureTexture(int width, int height);
   void Upload(const Framebuffer& framebuffer);
   void Render();
+  bool RenderScaled(int factor);
+  bool RenderShrunk(const SDL_Rect& target);
+  void ToggleFullscreen();
   void Destroy();
 };
 
@@ -187,10 +205,16 @@ bool DesktopWindow::Impl::Create() {
 }
 
 void DesktopWindow::Impl::Destroy() {
+  if (shrunk) SDL_DestroyTexture(shrunk);
+  if (scaled) SDL_DestroyTexture(scaled);
   if (texture) SDL_DestroyTexture(texture);
   if (renderer) SDL_DestroyRenderer(renderer);
   if (window) SDL_DestroyWindow(window);
   texture = nullptr;
+  scaled = nullptr;
+  shrunk = nullptr;
+  scaledFactor = 0;
+  shrunkWidth = shrunkHeight = 0;
   renderer = nullptr;
   window = nullptr;
   visible = false;
@@ -231,28 +255,81 @@ void DesktopWindow::Impl::Upload(const Framebuffer& fb) {
   SDL_UnlockTexture(texture);
   uploadedVersion = fb.version;
   uploaded = true;
+  scaledStale = true;
 }
 
-// The picture at the largest whole factor that fits (shrunk to fit in a window smaller than the
-// picture), centred between black bars.
+// ---- Scaling ----------------------------------------------------------------------------------
+
+// The picture as large as fits at its own aspect, centred: pixels repeated by the largest whole
+// factor that fits (exactly the picture at whole factors), then smoothed to the final size, so
+// that 1-pixel lines and the 8x8 texts stay crisp on a projector. Smaller than the picture it is
+// shrunk so that every lit pixel stays visible.
 void DesktopWindow::Impl::Render() {
   if (!renderer) return;
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
   int width = 0;
   int height = 0;
-  if (texture && uploaded && SDL_GetRendererOutputSize(renderer, &width, &height) == 0) {
-    const int factor = std::min(width / textureWidth, height / textureHeight);
-    SDL_Rect target{0, 0, textureWidth * factor, textureHeight * factor};
-    if (factor == 0) {  // keep the aspect
-      target.w = std::min(width, height * textureWidth / textureHeight);
-      target.h = std::min(height, width * textureHeight / textureWidth);
-    }
-    target.x = (width - target.w) / 2;
-    target.y = (height - target.h) / 2;
+  const bool ready = texture && uploaded && SDL_GetRendererOutputSize(renderer, &width, &height) == 0;
+  const PictureFit fit = ready ? FitPicture(width, height, textureWidth, textureHeight) : PictureFit{};
+  const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
+  // The whole-factor picture is drawn before the window's own target is cleared, since drawing
+  // into another target may leave the window's contents undefined.
+  const bool viaScaled = ready && fit.factor > 0 &&
+                         (fit.width != textureWidth * fit.factor || fit.height != textureHeight * fit.factor) &&
+                         RenderScaled(fit.factor);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  if (viaScaled) {
+    SDL_RenderCopy(renderer, scaled, nullptr, &target);
+  } else if (ready && (fit.factor > 0 || !RenderShrunk(target))) {
     SDL_RenderCopy(renderer, texture, nullptr, &target);
   }
   SDL_RenderPresent(renderer);
+}
+
+// Brings the whole-factor texture up to date; false where the renderer cannot draw into one.
+bool DesktopWindow::Impl::RenderScaled(int factor) {
+  if (!scaled || factor != scaledFactor) {
+    if (scaled) SDL_DestroyTexture(scaled);
+    scaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                               textureWidth * factor, textureHeight * factor);
+    scaledFactor = scaled ? factor : 0;
+    if (!scaled) return false;
+    SDL_SetTextureScaleMode(scaled, SDL_ScaleModeLinear);
+    scaledStale = true;
+  }
+  if (!scaledStale) return true;
+  if (SDL_SetRenderTarget(renderer, scaled) != 0) return false;
+  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer, nullptr);
+  scaledStale = false;
+  return true;
+}
+
+// The framebuffer shrunk to the target's size on the CPU.
+bool DesktopWindow::Impl::RenderShrunk(const SDL_Rect& target) {
+  if (!last || target.w <= 0 || target.h <= 0 || last->width != textureWidth ||
+      last->height != textureHeight) {
+    return false;
+  }
+  if (!shrunk || shrunkWidth != target.w || shrunkHeight != target.h) {
+    if (shrunk) SDL_DestroyTexture(shrunk);
+    shrunk = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               target.w, target.h);
+    shrunkWidth = shrunk ? target.w : 0;
+    shrunkHeight = shrunk ? target.h : 0;
+    if (!shrunk) return false;
+    SDL_SetTextureScaleMode(shrunk, SDL_ScaleModeNearest);
+  }
+  ShrinkPicture(*last, target.w, target.h, shrunkPixels);
+  SDL_UpdateTexture(shrunk, nullptr, shrunkPixels.data(), target.w * 4);
+  SDL_RenderCopy(renderer, shrunk, nullptr, &target);
+  return true;
+}
+
+void DesktopWindow::Impl::ToggleFullscreen() {
+  if (!window) return;
+  const bool want = !fullscreen;
+  if (SDL_SetWindowFullscreen(window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen = want;
 }
 
 bool DesktopWindow::Probe() { return StartVideo(); }
@@ -289,6 +366,14 @@ bool DesktopWindow::Visible() const { return impl_->visible; }
 
 bool DesktopWindow::Failed() const { return impl_->failed; }
 
+bool DesktopWindow::Fullscreen() const { return impl_->fullscreen; }
+
+void DesktopWindow::SetTitle(std::string_view utf8Title) {
+  if (impl_->title == utf8Title) return;
+  impl_->title = std::string(utf8Title);
+  if (impl_->window) SDL_SetWindowTitle(impl_->window, impl_->title.c_str());
+}
+
 void DesktopWindow::Present(const Framebuffer& framebuffer) {
   if (!impl_->window) return;
   const bool changed = !impl_->uploaded || impl_->last != &framebuffer ||
@@ -300,6 +385,8 @@ void DesktopWindow::Present(const Framebuffer& framebuffer) {
   impl_->Upload(framebuffer);
   impl_->Render();
 }
+
+// ---- Events -----------------------------------------------------------------------------------
 
 void DesktopWindow::PumpEvents(std::vector<KeyEvent>& keys) {
   if (!impl_->window) return;
@@ -317,6 +404,13 @@ void DesktopWindow::PumpEvents(std::vector<KeyEvent>& keys) {
     switch (event.type) {
       case SDL_TEXTINPUT: AppendText(event.text.text, keys); break;
       case SDL_KEYDOWN:
+        // Fullscreen is the window's own business; a held key toggles once.
+        if (event.key.keysym.sym == SDLK_F11 ||
+            (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0)) {
+          if (!event.key.repeat) impl_->ToggleFullscreen();
+          break;
+        }
+        if (event.key.keysym.sym == SDLK_F12 && event.key.repeat) break;
         if (const KeyEvent key = KeyWithoutText(event.key.keysym); key.ch != 0 || key.scan != 0) {
           keys.push_back(key);
         } else {
@@ -332,7 +426,11 @@ void DesktopWindow::PumpEvents(std::vector<KeyEvent>& keys) {
         }
         break;
       case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET: impl_->uploaded = false; redraw = true; break;
+      case SDL_RENDER_DEVICE_RESET:
+        impl_->uploaded = false;
+        impl_->scaledStale = true;
+        redraw = true;
+        break;
       default: break;
     }
   }

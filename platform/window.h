@@ -28,13 +28,19 @@ class DesktopWindow {
   // True when SDL or the window could not be started; the window then stays invisible.
   bool Failed() const;
 
-  // Uploads the framebuffer if its version changed; whole-factor scaling, letterboxed.
+  // Uploads the framebuffer if its version changed and shows it as large as the window takes at
+  // its own aspect, centred: repeated by the largest whole factor that fits, then smoothed to
+  // the final size; shrunk keeping every lit pixel visible in a window smaller than it.
   void Present(const Framebuffer& framebuffer);
+
+  void SetTitle(std::string_view utf8Title);
+  bool Fullscreen() const;
 
   // Drains the window's events. Keys are appended as old key codes (text input as code page
   // 865; Enter, Esc, Backspace, Tab and Ctrl+letter as 13, 27, 8, 9 and 1-26; other keys as
-  // 0 + scan code); closing the window while it is shown appends ESC. A resize or expose
-  // re-presents the last framebuffer.
+  // 0 + scan code, F12 as scan::kF12); closing the window while it is shown appends ESC. F11
+  // and Alt+Enter toggle fullscreen and are not appended. A resize or expose re-presents the
+  // last framebuffer.
   void PumpEvents(std::vector<KeyEvent>& keys);
 
  private:

@@ -116,6 +116,31 @@ bool WritePng(const platform::Framebuffer& framebuffer, const std::string& path)
   return std::fclose(file.release()) == 0 && ok;
 }
 
+namespace {
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* bytes = static_cast<std::string*>(png_get_io_ptr(png));
+  bytes->append(reinterpret_cast<const char*>(data), length);
+}
+
+void FlushNothing(png_structp) {}
+
+}  // namespace
+
+bool EncodePng(const platform::Framebuffer& framebuffer, std::string& bytes) {
+  bytes.clear();
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<png_byte> row(static_cast<std::size_t>((framebuffer.width + 1) / 2));
+  bool ok = png != nullptr && info != nullptr;
+  if (ok) {
+    png_set_write_fn(png, &bytes, AppendBytes, FlushNothing);
+    ok = WriteRows(png, info, framebuffer, row);
+  }
+  png_destroy_write_struct(&png, &info);
+  return ok;
+}
+
 bool ReadPng(const std::string& path, platform::Framebuffer& framebuffer) {
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) return false;

@@ -2,7 +2,9 @@
 // the exit confirmation.
 #include "threebody/shell.h"
 
+#include "console/crt.h"
 #include "screens/data_folder.h"
+#include "screens/picture_export.h"
 #include "screens/shell.h"
 #include "threebody/data_files.h"
 #include "threebody/data_screens.h"
@@ -45,6 +47,13 @@ void MainMenu() { screens::RunMainMenu(kMainMenu, Dispatch); }
 // The answer stays in the parameter set's key, as every key the program reads.
 bool ConfirmExit() { return screens::ConfirmExit(params.key); }
 
+namespace {
+
+// F12: the picture shown now, into the current data folder.
+std::string SavePicture() { return screens::SavePicture("vb3", params.bibliotekPrefix.view()); }
+
+}  // namespace
+
 void ChooseStartDataFolder() {
   params.bibliotek = screens::ChooseDataFolder("vb3data", screens::ShippedDataFolder("vb3data"));
   params.bibliotekPrefix = params.bibliotek.view();
@@ -57,10 +66,12 @@ void StartDefaults() {
 }
 
 int RunProgram() {
+  console::SetPictureSaver(SavePicture);
   return screens::RunProgram({StartDefaults, CheckGraphics, MainMenu, ConfirmExit});
 }
 
 int RunProgramAsLoaded() {
+  console::SetPictureSaver(SavePicture);
   return screens::RunProgram({nullptr, CheckGraphics, MainMenu, ConfirmExit});
 }
 

@@ -1,6 +1,6 @@
 // A small program on the system host alone (commands are upper-case letters), for the end-to-end tests of the platform: it shows
-// the keys it gets, switches into graphics, runs a polling loop, and ends in the ways a program
-// can end (return, exit(), a crash).
+// the keys it gets, switches into graphics, runs a polling loop, hands the host a run status and
+// a picture saver, and ends in the ways a program can end (return, exit(), a crash).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +22,14 @@ void Put(int row, std::string_view cp865, std::uint8_t fg = 7, std::uint8_t bg =
   }
   ++text.version;
 }
+
+// A run's status as the keys set it: S starts the run, W pauses, F finishes, X ends it; the
+// polling loop R counts its steps as the run's time.
+platform::RunStatus status;
+platform::RunStatus Status() { return status; }
+
+int pictures = 0;
+std::string SavePicture() { return "gemt " + std::to_string(++pictures); }
 
 const char* Name(platform::GraphicsAdapter a) {
   switch (a) {
@@ -56,6 +64,7 @@ int main(int argc, char** argv) {
     text.cursorRow = 2;
     return 0;
   }
+  host->SetPictureSaver(SavePicture);
   Put(1, std::string("probe adapter=") + Name(host->DetectGraphics()));
   Put(2, "Nordic: \x91\x9B\x86 \x92\x9D\x8F", 14, 1);
   Put(25, "bottom row", 15, 4);
@@ -90,11 +99,19 @@ int main(int argc, char** argv) {
         Put(4, "running");
         while (!host->KeyWaiting()) {
           ++steps;
+          status.t = static_cast<double>(steps);
           if (steps % 100000 == 0) Put(5, "steps " + std::to_string(steps));
         }
         Put(4, "stopped after " + std::to_string(steps));
         break;
       }
+      case 'S':
+        status = {platform::RunPhase::Running, 0.0, 1.0e-9, true};
+        host->SetRunStatusSource(Status);
+        break;
+      case 'W': status.phase = platform::RunPhase::Paused; break;
+      case 'F': status.phase = platform::RunPhase::Finished; break;
+      case 'X': host->SetRunStatusSource(nullptr); break;
       case 'P': {
         const bool ok = host->PrinterWrite("printer\r\n\f");
         Put(4, ok ? "printed" : "printer not connected");

@@ -1,6 +1,7 @@
 // The system host in a real terminal, through a small probe program: keys decoded to the old
-// codes, colours on 16- and 8-colour terminals, graphics as braille, resizing, and the terminal
-// given back as it was however the program ends.
+// codes, colours on 16- and 8-colour terminals, graphics as braille, resizing, keys dropped while
+// the terminal is too small, the run's status in the title, F12, and the terminal given back as
+// it was however the program ends.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -171,6 +172,60 @@ TEST(Host, ResizeRedrawsAndATooSmallTerminalShowsANotice) {
   EXPECT_TRUE(p.LineIs(1, "probe adapter=Terminal"));
 }
 
+// Keys typed while the notice shows would act on a screen nobody sees: they are dropped.
+TEST(Host, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
+  Probe p;
+  ASSERT_TRUE(p.Ready());
+  p.session.Resize(70, 20);
+  ASSERT_TRUE(p.session.WaitFor("Terminalen skal være mindst 80x25 tegn"));
+  p.session.Type("ab");
+  p.session.Key("Enter");
+  p.session.Resize(80, 25);
+  ASSERT_TRUE(p.LineIs(1, "probe adapter=Terminal"));
+  p.session.Type("c");
+  EXPECT_TRUE(p.LineIs(3, "keys: 99,0"));
+}
+
+// The run's status in the terminal's title, through the status-line capability (tmux) or the
+// xterm one, at once for a new state; the name alone outside runs; F12 the host's own key, its
+// answer in the title for a while; the title from before the program back at its end.
+TEST(Host, TitleShowsTheRunAndTheOldTitleComesBack) {
+  for (const char* term : {"tmux-256color", "xterm-256color"}) {
+    SCOPED_TRACE(term);
+    TmuxSession s({"sh", "-c", "printf '\\033]2;before\\007'; exec \"$0\" keys", kProbe}, TmuxOptions::Term(term));
+    ASSERT_TRUE(s.Started());
+    ASSERT_TRUE(s.WaitFor("probe adapter="));
+    const auto title = [&](const std::function<bool(const std::string&)>& holds) {
+      return winx::WaitUntil([&] { return holds(s.PaneTitle()); });
+    };
+    const auto is = [&](const std::string& want) {
+      return title([&](const std::string& t) { return t == want; });
+    };
+    EXPECT_TRUE(is("host_probe")) << s.PaneTitle();
+    s.Type("S");
+    EXPECT_TRUE(is("host_probe – kører – t = 0.0000 – ΔE/E₀ = 1.0e-09")) << s.PaneTitle();
+    s.Type("R");  // the run's time moves in the title while it runs
+    EXPECT_TRUE(title([](const std::string& t) { return t.starts_with("host_probe – kører – t = ") && t.find("t = 0.0000") == std::string::npos; }))
+        << s.PaneTitle();
+    s.Type("x");
+    ASSERT_TRUE(s.WaitFor("stopped after"));
+    s.Type("W");
+    EXPECT_TRUE(title([](const std::string& t) { return t.starts_with("host_probe – pause – t = "); })) << s.PaneTitle();
+    s.Type("F");
+    EXPECT_TRUE(title([](const std::string& t) { return t.starts_with("host_probe – færdig – tast en tast – t = "); }))
+        << s.PaneTitle();
+    s.Key("C-l");
+    s.Key("F12");
+    EXPECT_TRUE(is("host_probe – gemt 1")) << s.PaneTitle();
+    s.Type("X");
+    EXPECT_TRUE(is("host_probe")) << "the note goes, and no run is left: " << s.PaneTitle();
+    EXPECT_EQ(s.Line(3), "keys: 88,0") << "F12 never reaches the program";
+    s.Type("Q");
+    EXPECT_EQ(s.WaitExit(), 0);
+    EXPECT_TRUE(is("before")) << s.PaneTitle();
+  }
+}
+
 TEST(Host, GraphicsInBrailleWithReadableTexts) {
   Probe p;
   ASSERT_TRUE(p.Ready());
@@ -206,6 +261,7 @@ TEST(Host, GraphicsModeShowsAndHidesTheDesktopWindow) {
   Probe p(options);
   ASSERT_TRUE(p.Ready());
   ASSERT_EQ(p.session.Line(1), "probe adapter=Window");
+  p.session.Type("S");
   p.session.Type("G");
   std::string id;  // by class: SDL names the window after the program
   ASSERT_TRUE(winx::WaitUntil([&] {
@@ -213,10 +269,15 @@ TEST(Host, GraphicsModeShowsAndHidesTheDesktopWindow) {
     id = id.substr(0, id.find('\n'));
     return !id.empty() && winx::Mapped(id);
   }));
-  EXPECT_TRUE(p.LineIs(3, "keys: 71,0"));  // the terminal still shows the text screen
+  EXPECT_TRUE(p.LineIs(3, "keys: 83,0 71,0"));  // the terminal still shows the text screen
+  // The window's title shows the run's state too.
+  EXPECT_TRUE(winx::WaitUntil([&] {
+    return winx::Query({"xprop", "-id", id, "_NET_WM_NAME"})
+               .find("\"host_probe – kører – t = 0.0000 – ΔE/E₀ = 1.0e-09\"") != std::string::npos;
+  })) << winx::Query({"xprop", "-id", id, "_NET_WM_NAME"});
   p.session.Type("T");
   EXPECT_TRUE(winx::WaitUntil([&] { return !winx::Mapped(id); }));
-  EXPECT_TRUE(p.LineIs(3, "keys: 71,0 84,0"));
+  EXPECT_TRUE(p.LineIs(3, "keys: 83,0 71,0 84,0"));
   p.session.Type("Q");
   EXPECT_EQ(p.session.WaitExit(), 0);
   EXPECT_EQ(p.session.SttyBefore(), p.session.SttyAfter());

@@ -226,6 +226,14 @@ class TmuxSession {
     }
   }
 
+  // The pane's title as tmux keeps it (set by the program through the terminal's title sequence).
+  std::string PaneTitle() {
+    std::string out;
+    Tmux({"display-message", "-p", "-t", "e2e", "#{pane_title}"}, &out);
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
+
   void Resize(int columns, int rows) {
     Tmux({"resize-window", "-t", "e2e", "-x", std::to_string(columns), "-y", std::to_string(rows)});
   }

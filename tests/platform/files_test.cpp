@@ -1,6 +1,7 @@
 // The file system access: reads that refuse what is not a regular file without blocking, the
 // look-up that ignores case, the directory list's order and shortening, and saves that keep the
-// content, the permissions and symlinks, and leave the old file untouched on every fault.
+// content, the permissions and symlinks, and leave the old file untouched on every fault; new
+// files that never take a name already there.
 #include "platform/files.h"
 
 #include <sys/stat.h>
@@ -16,6 +17,7 @@ using platform::FileFault;
 using platform::ListDirectory;
 using platform::ReadWholeFile;
 using platform::ResolvePath;
+using platform::SaveNewFile;
 using platform::SaveWholeFile;
 
 // ---- Reading ----------------------------------------------------------------------------------
@@ -211,6 +213,40 @@ TEST_F(FilesTest, AReadOnlyMountLeavesTheOldFile) {
   EXPECT_EQ(SaveWholeFile(OldPath(point) + "\\other.000", "new"), FileFault::ReadOnly);
   EXPECT_EQ(ReadFile(point + "/vbn.000"), "old data");
   EXPECT_EQ(Entries(point), std::set<std::string>{"vbn.000"});
+}
+
+}  // namespace
+}  // namespace files_test
+
+namespace files_test {
+namespace {
+
+// ---- New files --------------------------------------------------------------------------------
+
+TEST_F(FilesTest, ANewFileNeverTakesANameThatIsThere) {
+  EXPECT_EQ(SaveNewFile(OldPath(dir) + "\\vbn0001.png", "picture"), FileFault::None);
+  EXPECT_EQ(ReadFile(dir + "/vbn0001.png"), "picture");
+  WriteFile(dir + "/VBN0002.PNG", "old");
+  fs::create_symlink("elsewhere", dir + "/vbn0003.png");
+  fs::create_directory(dir + "/vbn0004.png");
+  for (const char* name : {"vbn0001.png", "vbn0002.png", "vbn0003.png", "vbn0004.png"})
+    EXPECT_EQ(SaveNewFile(OldPath(dir) + "\\" + name, "new"), FileFault::Exists) << name;
+  EXPECT_EQ(ReadFile(dir + "/vbn0001.png"), "picture");
+  EXPECT_EQ(ReadFile(dir + "/VBN0002.PNG"), "old");
+  EXPECT_FALSE(fs::exists(dir + "/elsewhere"));
+  EXPECT_EQ(Entries(dir), (std::set<std::string>{"VBN0002.PNG", "vbn0001.png", "vbn0003.png", "vbn0004.png"}));
+  EXPECT_EQ(SaveNewFile(OldPath(dir) + "\\missing\\vbn0001.png", "x"), FileFault::DirectoryMissing);
+}
+
+TEST_F(FilesTest, ANewFileOnAFullDiskLeavesNothing) {
+  if (!MountTmpfs("small", "size=64k,mode=0755")) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+  {
+    std::ofstream filler(dir + "/small/filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    for (int i = 0; i < 64 && filler; ++i) filler.write(block.data(), block.size());
+  }
+  EXPECT_EQ(SaveNewFile(OldPath(dir) + "\\small\\vbn0001.png", std::string(16384, 'p')), FileFault::DiskFull);
+  EXPECT_EQ(Entries(dir + "/small"), std::set<std::string>{"filler"});
 }
 
 }  // namespace

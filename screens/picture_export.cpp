@@ -1,0 +1,79 @@
+// The picture key's saver: the picture chosen, encoded once, and a new name claimed exclusively
+// (another program taking the same name meanwhile only moves this one to the next number).
+#include "screens/picture_export.h"
+
+#include <array>
+#include <cstdio>
+
+#include "console/crt.h"
+#include "console/file_list.h"
+#include "platform/cp865.h"
+#include "platform/files.h"
+#include "plot/graph.h"
+#include "plot/png_dump.h"
+#include "plot/text_picture.h"
+#include "screens/data_file_format.h"
+
+namespace screens {
+namespace {
+
+constexpr int kMaxNumber = 9999;
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// NNNN of a name <stem>NNNN.png, case ignored; 0 for any other name.
+int NumberOf(std::string_view stem, std::string_view name) {
+  constexpr std::string_view kExtension = ".png";
+  if (name.size() != stem.size() + 4 + kExtension.size()) return 0;
+  for (std::size_t i = 0; i < stem.size(); ++i)
+    if (Lower(name[i]) != Lower(stem[i])) return 0;
+  int number = 0;
+  for (std::size_t i = stem.size(); i < stem.size() + 4; ++i) {
+    if (name[i] < '0' || name[i] > '9') return 0;
+    number = number * 10 + (name[i] - '0');
+  }
+  for (std::size_t i = 0; i < kExtension.size(); ++i)
+    if (Lower(name[stem.size() + 4 + i]) != kExtension[i]) return 0;
+  return number;
+}
+
+std::string NameOf(std::string_view stem, int number) {
+  std::array<char, 8> digits{};
+  std::snprintf(digits.data(), digits.size(), "%04d", number);
+  return std::string(stem) + digits.data() + ".png";
+}
+
+}  // namespace
+
+std::vector<int> PictureNumbers(std::string_view stem, const std::vector<std::string>& names) {
+  std::vector<bool> taken(kMaxNumber + 1, false);
+  int highest = 0;
+  for (const std::string& name : names) {
+    const int number = NumberOf(stem, name);
+    taken[static_cast<std::size_t>(number)] = true;
+    if (number > highest) highest = number;
+  }
+  std::vector<int> numbers;
+  for (int n = highest + 1; n <= kMaxNumber; ++n) numbers.push_back(n);
+  for (int n = 1; n < highest; ++n)
+    if (!taken[static_cast<std::size_t>(n)]) numbers.push_back(n);
+  return numbers;
+}
+
+std::string SavePicture(std::string_view stem, std::string_view bibliotekPrefix) {
+  const std::string failed = "billedet blev ikke gemt: ";
+  std::string bytes;
+  const platform::Framebuffer& device = plot::Device();
+  const bool encoded = device.graphicsMode ? plot::EncodePng(device, bytes)
+                                           : plot::EncodePng(plot::TextScreenPicture(console::Screen()), bytes);
+  if (!encoded) return failed + "billedet kunne ikke laves";
+  for (const int number : PictureNumbers(stem, platform::ListDirectory(bibliotekPrefix))) {
+    const std::string name = NameOf(stem, number);
+    const platform::FileFault fault = platform::SaveNewFile(DataFilePath(bibliotekPrefix, name), bytes);
+    if (fault == platform::FileFault::None) return "gemt " + name;
+    if (fault != platform::FileFault::Exists) return failed + platform::Cp865ToUtf8(console::FileFaultReason(fault));
+  }
+  return failed + "alle numre er brugt";
+}
+
+}  // namespace screens

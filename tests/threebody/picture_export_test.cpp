@@ -1,0 +1,28 @@
+// The picture key's saver as vomber3 registers it: its own names (vb3NNNN.png) in its current
+// data folder.
+#include <gtest/gtest.h>
+
+#include "data_dir_fixture.h"
+#include "plot/png_dump.h"
+#include "plot/text_picture.h"
+#include "threebody/shell.h"
+
+namespace threebody {
+namespace {
+
+using PictureExportTest = test::DataDirTest;
+
+TEST_F(PictureExportTest, TheMainMenuGoesIntoTheDataFolderUnderVomber3sName) {
+  RunUntilScriptEnds([] { RunProgram(); });
+  ASSERT_NE(host.Saver(), nullptr);
+  UseDirectory(dir);  // the start set the default folder
+  WriteFile("vb30001.png", "kept");
+  EXPECT_EQ(host.Saver()(), "gemt vb30002.png");
+  EXPECT_EQ(ReadFile("vb30001.png"), "kept");
+  platform::Framebuffer saved;
+  ASSERT_TRUE(plot::ReadPng(dir + "/vb30002.png", saved));
+  EXPECT_TRUE(saved.pixels == plot::TextScreenPicture(console::Screen()).pixels);
+}
+
+}  // namespace
+}  // namespace threebody
