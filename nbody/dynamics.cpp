@@ -6,17 +6,23 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace nbody {
 namespace {
 
 bool collisionSeen = false;  // an evaluation of the current step met a zero denominator
+bool rangeLeft = false;      // a stored value of the current step lay beyond the range of Real6
 
 // At or above this squared distance every force denominator of the pair lies far above the
-// smallest Real6, so a pair of two massless bodies needs no work at all: its terms are zero.
+// smallest Real6, and while every coordinate lies within kModerate and every minimum distance
+// below it, every pair value lies far below the largest (D below 2^126): then a pair of two
+// massless bodies needs no work at all, its terms are zero and it can neither collide nor overflow.
 constexpr long double kSafeSquare = 0x1p-40L;
+constexpr double kModerate = 0x1p40;
 
 constexpr int kMaxPairs = MaxN * (MaxN - 1) / 2;
 
@@ -45,8 +51,20 @@ struct Stages {
 };
 Stages stages;
 
+// A stage's stores; a stage state beyond the range stops the run even when the final one is not.
+// Finite: an exponent field short of all ones, tested on the bits the store has just built.
+inline bool Finite(Real6 v) {
+  constexpr std::uint64_t kExponent = std::uint64_t{0x7ff} << 52;
+  return (~std::bit_cast<std::uint64_t>(v.AsDouble()) & kExponent) != 0;
+}
+
 inline void StoreState(int n) {
-  for (int k = 1; k <= n; ++k) params.state[k] = StoreFast(stages.raw[k]);
+  bool usable = true;
+  for (int k = 1; k <= n; ++k) {
+    params.state[k] = StoreFast(stages.raw[k]);
+    usable &= Finite(params.state[k]);
+  }
+  if (!usable) rangeLeft = true;
 }
 
 Real6 stepStartT;         // t at the start of the last step
@@ -58,7 +76,7 @@ inline void StoreFinalState(int n) {
   bool usable = true;
   for (int k = 1; k <= n; ++k) {
     params.state[k] = StoreFast(stages.raw[k]);
-    usable = usable && real6::Usable(params.state[k]);
+    usable &= Finite(params.state[k]);
   }
   stateUsable = usable;
 }
@@ -72,7 +90,8 @@ inline void StoreAll(std::array<Real6, kMaxPairs>& out, int count) {
 
 // The evaluation over every ordered pair with its tables, as the equations read. The fast
 // evaluation falls back on it for a zero denominator or a value that is not finite, so that even
-// then the results are the same (the run stops on them anyway).
+// then the results are the same (the run stops on them anyway). It notes every stored value
+// beyond the range; the diagonal of the tables is never read and does not count.
 void LiteralDerivatives(int n) {
   NBodyParameters& p = params;
   std::array<std::array<Real6, MaxN + 1>, MaxN + 1> q, r, D;
@@ -85,7 +104,10 @@ void LiteralDerivatives(int n) {
       const long double s = p.rmin[i] + p.rmin[j];
       if (s > r[i][j]) q[i][j] = s * s;
       D[i][j] = q[i][j] * r[i][j];
-      if (i != j && D[i][j] == 0.0L) collisionSeen = true;
+      if (i == j) continue;
+      if (D[i][j] == 0.0L) collisionSeen = true;
+      // An overflow of q or r leaves D an overflow or NaN as well.
+      if (!D[i][j].IsFinite()) rangeLeft = true;
     }
   }
   for (int i = 1; i <= n; ++i) {
@@ -98,6 +120,8 @@ void LiteralDerivatives(int n) {
       p.ax[i] = p.ax[i] + ((p.G * p.m[j]) * (p.state[4 * j - 3] - p.state[4 * i - 3])) / D[i][j];
       p.ay[i] = p.ay[i] + ((p.G * p.m[j]) * (p.state[4 * j - 2] - p.state[4 * i - 2])) / D[i][j];
     }
+    // A partial sum beyond the range never comes back: the last one tells.
+    if (!p.ax[i].IsFinite() || !p.ay[i].IsFinite()) rangeLeft = true;
     p.deriv[4 * i - 1] = p.ax[i];
     p.deriv[4 * i] = p.ay[i];
   }
@@ -110,6 +134,7 @@ void Derivatives() {
   Work& w = work;
   const int n = BodiesInUse();
   bool finite = true;
+  bool moderate = true;
   for (int i = 1; i <= n; ++i) {
     w.X[i] = p.state[4 * i - 3];
     w.Y[i] = p.state[4 * i - 2];
@@ -117,17 +142,19 @@ void Derivatives() {
     w.rmin[i] = p.rmin[i];
     finite = finite && w.X[i].IsFinite() && w.Y[i].IsFinite() && std::isfinite(w.Gm[i]) &&
              w.rmin[i].IsFinite();
+    moderate &= (std::fabs(w.X[i].AsDouble()) < kModerate) & (std::fabs(w.Y[i].AsDouble()) < kModerate) &
+                (w.rmin[i].AsDouble() < kModerate);
   }
   if (!finite) return LiteralDerivatives(n);
 
-  // The pairs that matter: a pair of two massless bodies adds nothing to any sum, and far enough
-  // apart it cannot have a zero denominator either.
+  // The pairs that matter: a pair of two massless bodies adds nothing to any sum, and at a
+  // moderate distance it cannot have a zero denominator or one beyond the range either.
   int np = 0;
   for (int i = 1; i < n; ++i) {
     for (int j = i + 1; j <= n; ++j) {
       const long double dx = w.X[i] - w.X[j], dy = w.Y[i] - w.Y[j];
       const long double sq = dx * dx + dy * dy;
-      if (w.Gm[i] == 0.0L && w.Gm[j] == 0.0L && sq >= kSafeSquare) continue;
+      if (moderate && w.Gm[i] == 0.0L && w.Gm[j] == 0.0L && sq >= kSafeSquare) continue;
       w.pi[np] = static_cast<std::int8_t>(i);
       w.pj[np] = static_cast<std::int8_t>(j);
       w.raw[np] = sq;
@@ -147,7 +174,10 @@ void Derivatives() {
   StoreAll(w.D, np);
   for (int i = 1; i <= n; ++i) w.Dt[i][i] = 1.0L;  // never read; the table is whole
   for (int k = 0; k < np; ++k) {
-    if (!(w.D[k] > 0.0L)) return LiteralDerivatives(n);  // two bodies at one point
+    // Two bodies at one point, or a denominator beyond the range (whose pull would be 0); an
+    // overflow of q or r makes D one too.
+    const double d = w.D[k].AsDouble();
+    if (!(d > 0.0 && d <= std::numeric_limits<double>::max())) return LiteralDerivatives(n);
     w.Dt[w.pi[k]][w.pj[k]] = w.Dt[w.pj[k]][w.pi[k]] = w.D[k];
   }
 
@@ -172,7 +202,9 @@ void Derivatives() {
       w.ay[i] = StoreFast(w.sy[i]);
     }
   }
+  bool sumsUsable = true;
   for (int i = 1; i <= n; ++i) {
+    sumsUsable &= Finite(w.ax[i]) & Finite(w.ay[i]);
     p.ax[i] = w.ax[i];
     p.ay[i] = w.ay[i];
     p.deriv[4 * i - 3] = p.state[4 * i - 1];
@@ -180,6 +212,8 @@ void Derivatives() {
     p.deriv[4 * i - 1] = w.ax[i];
     p.deriv[4 * i] = w.ay[i];
   }
+  // A partial sum beyond the range never comes back: the last one tells.
+  if (!sumsUsable) rangeLeft = true;
 }
 
 namespace {
@@ -194,6 +228,7 @@ void RungeKuttaStep() {
   Stages& g = stages;
   const int n = 4 * BodiesInUse();
   collisionSeen = false;
+  rangeLeft = false;
   const Real6 t0 = p.t;
   stepStartT = t0;
   stepEntries = n;
@@ -228,7 +263,8 @@ void UndoStep() {
 
 StepFault LastStepFault() {
   if (collisionSeen) return StepFault::Collision;
-  return stateUsable && real6::Usable(params.t) ? StepFault::None : StepFault::Overflow;
+  return stateUsable && !rangeLeft && real6::Usable(params.t) ? StepFault::None
+                                                               : StepFault::Overflow;
 }
 
 }  // namespace nbody
