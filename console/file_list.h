@@ -25,7 +25,8 @@ struct DirectorySearch {
 void WriteDirectoryList(std::string_view bibliotekPrefix, std::uint8_t& liststate,
                         DirectorySearch& search);
 
-// One short Danish line naming the file and the reason a save failed, ending in ", tast <ENTER>".
+// One short Danish line naming the file and the reason a save failed, ending in ", tast <ENTER>";
+// for NotSynced the line says that the file was saved but may not be safe on the disk yet.
 String255 SaveFailureMessage(std::string_view filnavn, platform::FileFault fault);
 
 }  // namespace console

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,11 +18,13 @@ enum class FileFault {
   NoPermission,      // not readable / not writable
   TooLarge,          // larger than any data file can be
   ReadFailed,        // an I/O error while reading
+  ChangedWhileRead,  // another program kept changing the file while it was read
   DirectoryMissing,  // the directory of the file does not exist
   ReadOnly,          // read-only file system
   DiskFull,          // no space left (or quota)
   WriteFailed,       // an I/O error while writing or syncing
   RenameFailed,      // the finished file could not replace the old one
+  NotSynced,         // saved and in place, but the directory's sync failed: maybe not on disk yet
 };
 
 // The Linux path of an old-style path: backslashes (and slashes) separate the components, code
@@ -34,12 +37,18 @@ struct FileContents {
   std::string bytes;
 };
 
-// Reads a whole regular file of at most maxBytes.
+// Reads a whole regular file of at most maxBytes. When its size or change time differs after the
+// read, it is read again, a few times at most; a file that keeps changing is ChangedWhileRead.
 FileContents ReadWholeFile(std::string_view oldPath, std::size_t maxBytes = 1 << 20);
+
+// For tests: called after each read of ReadWholeFile (attempt 1, 2, ...) and before its second
+// look at the file, so that a test can change the file just there. Empty: nothing is called.
+void SetBetweenLooksHook(std::function<void(int attempt)> hook);
 
 // Replaces the file with bytes or leaves it untouched: a temporary file in the same directory,
 // flushed and synced, the old file's permissions kept, renamed over the old name, the directory
 // synced. A symlink is saved through to its target. On failure no temporary file is left.
+// NotSynced: the new file is in place, but the directory's sync failed.
 FileFault SaveWholeFile(std::string_view oldPath, std::string_view bytes);
 
 // The entries of a directory given as an old-style prefix ("vbndata\"): "." and ".." first, then
