@@ -81,13 +81,15 @@ TEST(Braille, TextsShowOnlyWhileThePixelsShowThem) {
   for (int i : {0, 2, 4}) Set(fb, 300 + 8 * i + 3, 203, 14);
   BrailleRenderer r;
   r.PlaceLabels(fb, layout);
-  ASSERT_EQ(r.Labels().size(), 3u);
+  // The blanks come with the text, since the rest of it shows.
+  ASSERT_EQ(r.Labels().size(), 5u);
+  EXPECT_EQ(r.Labels()[1].ch, ' ');
   EXPECT_EQ(r.Labels()[0].column, 300 * 133 / 640 / 2);
   EXPECT_EQ(r.Labels()[0].row, 204 * 100 / 480 / 4);
   EXPECT_EQ(r.Labels()[0].ch, 't');
-  EXPECT_EQ(r.Labels()[1].ch, '=');
-  EXPECT_EQ(r.Labels()[2].ch, '1');
-  EXPECT_EQ(r.Labels()[2].color, 14);
+  EXPECT_EQ(r.Labels()[2].ch, '=');
+  EXPECT_EQ(r.Labels()[4].ch, '1');
+  EXPECT_EQ(r.Labels()[4].color, 14);
 
   // Rendered first, the glyphs' own dots go; a dot beside the text stays.
   Set(fb, 200, 203, 9);
@@ -96,6 +98,16 @@ TEST(Braille, TextsShowOnlyWhileThePixelsShowThem) {
   const int row = 203 * 100 / 480 / 4;
   EXPECT_EQ(r.Cells()[row * layout.columns + (300 + 3) * 133 / 640 / 2].dots, 0);
   EXPECT_NE(r.Cells()[row * layout.columns + 200 * 133 / 640 / 2].dots, 0);
+
+  // A frame line behind the blank does not show through it: the blank is part of the text.
+  Set(fb, 300 + 8 + 3, 204, 15);
+  r.Render(fb, layout);
+  r.PlaceLabels(fb, layout);
+  ASSERT_EQ(r.Labels().size(), 5u);
+  EXPECT_EQ(r.Labels()[1].ch, ' ');
+  EXPECT_EQ(r.Labels()[1].column, r.Labels()[0].column + 1);
+  EXPECT_EQ(r.Cells()[row * layout.columns + (300 + 8 + 3) * 133 / 640 / 2].dots, 0);
+  Set(fb, 300 + 8 + 3, 204, 0);
 
   // Wiped in the background colour: the pixels are gone, and so is the text.
   for (int i : {0, 2, 4}) Set(fb, 300 + 8 * i + 3, 203, 0);
