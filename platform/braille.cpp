@@ -120,13 +120,17 @@ void BrailleRenderer::PlaceLabels(const Framebuffer& fb, const BrailleLayout& la
     const int row = static_cast<int>(static_cast<long long>(label.y + 4) * layout.dotsHigh / fb.height / 4);
     if (row < 0 || row >= layout.rows) continue;
     const int column0 = static_cast<int>(static_cast<long long>(label.x) * layout.dotsWide / fb.width / 2);
-    // A blank has no pixels of its own: it shows while any other character of its text does, and
-    // covers the frame behind it like the rest of the text.
+    // A blank inside a text has no pixels of its own: it shows while any other character of its
+    // text does, and covers the frame behind it like the rest of the text. The blanks before and
+    // after are padding (right-aligned numbers) and stay out, lest they cover a neighbour.
+    const std::size_t first = label.text.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    const std::size_t last = label.text.find_last_not_of(' ');
     bool textShown = false;
-    for (std::size_t i = 0; i < label.text.size() && !textShown; ++i)
+    for (std::size_t i = first; i <= last && !textShown; ++i)
       textShown = label.text[i] != ' ' && ShowsColour(fb, BoxOf(fb, label, i), label.color);
     if (!textShown) continue;
-    for (std::size_t i = 0; i < label.text.size(); ++i) {
+    for (std::size_t i = first; i <= last; ++i) {
       const int column = column0 + static_cast<int>(i);
       if (column < 0 || column >= layout.columns) continue;
       const GlyphBox box = BoxOf(fb, label, i);
