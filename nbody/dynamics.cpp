@@ -51,13 +51,13 @@ struct Stages {
 };
 Stages stages;
 
-// A stage's stores; a stage state beyond the range stops the run even when the final one is not.
 // Finite: an exponent field short of all ones, tested on the bits the store has just built.
 inline bool Finite(Real6 v) {
   constexpr std::uint64_t kExponent = std::uint64_t{0x7ff} << 52;
   return (~std::bit_cast<std::uint64_t>(v.AsDouble()) & kExponent) != 0;
 }
 
+// A stage's stores; a stage state beyond the range stops the run even when the final one is not.
 inline void StoreState(int n) {
   bool usable = true;
   for (int k = 1; k <= n; ++k) {
@@ -142,8 +142,8 @@ void Derivatives() {
     w.rmin[i] = p.rmin[i];
     finite = finite && w.X[i].IsFinite() && w.Y[i].IsFinite() && std::isfinite(w.Gm[i]) &&
              w.rmin[i].IsFinite();
-    moderate &= (std::fabs(w.X[i].AsDouble()) < kModerate) & (std::fabs(w.Y[i].AsDouble()) < kModerate) &
-                (w.rmin[i].AsDouble() < kModerate);
+    moderate &= (std::fabs(w.X[i].AsDouble()) < kModerate) &
+                (std::fabs(w.Y[i].AsDouble()) < kModerate) & (w.rmin[i].AsDouble() < kModerate);
   }
   if (!finite) return LiteralDerivatives(n);
 
