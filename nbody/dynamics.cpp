@@ -6,10 +6,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
+#include <type_traits>
 
 namespace nbody {
 namespace {
@@ -51,41 +50,20 @@ struct Stages {
 };
 Stages stages;
 
-// Finite: an exponent field short of all ones, tested on the bits the store has just built.
-inline bool Finite(Real6 v) {
-  constexpr std::uint64_t kExponent = std::uint64_t{0x7ff} << 52;
-  return (~std::bit_cast<std::uint64_t>(v.AsDouble()) & kExponent) != 0;
-}
-
 // A stage's stores; a stage state beyond the range stops the run even when the final one is not.
 inline void StoreState(int n) {
-  bool usable = true;
-  for (int k = 1; k <= n; ++k) {
-    params.state[k] = StoreFast(stages.raw[k]);
-    usable &= Finite(params.state[k]);
-  }
-  if (!usable) rangeLeft = true;
+  for (int k = 1; k <= n; ++k) params.state[k] = StoreFast(stages.raw[k], rangeLeft);
 }
 
-Real6 stepStartT;         // t at the start of the last step
-int stepEntries = 0;      // state entries in use in the last step
-bool stateUsable = true;  // every entry of the last step's new state is a usable Real6
-
-// The last stage's stores, noting on the way whether one of them is not usable.
-inline void StoreFinalState(int n) {
-  bool usable = true;
-  for (int k = 1; k <= n; ++k) {
-    params.state[k] = StoreFast(stages.raw[k]);
-    usable &= Finite(params.state[k]);
-  }
-  stateUsable = usable;
-}
+Real6 stepStartT;     // t at the start of the last step
+int stepEntries = 0;  // state entries in use in the last step
 
 // Stores come in batches, apart from the arithmetic that produced them: a store reads the
 // value's bits through memory, which is cheap once the value has left the floating-point unit
-// and costly right after it.
+// and costly right after it. Every store of the fast evaluation and of the stages notes a value
+// beyond the range, which costs nothing for the values within it.
 inline void StoreAll(std::array<Real6, kMaxPairs>& out, int count) {
-  for (int k = 0; k < count; ++k) out[k] = StoreFast(work.raw[k]);
+  for (int k = 0; k < count; ++k) out[k] = StoreFast(work.raw[k], rangeLeft);
 }
 
 // The evaluation over every ordered pair with its tables, as the equations read. The fast
@@ -133,33 +111,47 @@ void Derivatives() {
   NBodyParameters& p = params;
   Work& w = work;
   const int n = BodiesInUse();
-  bool finite = true;
+  // Moderate values are finite; only when some are not is each tested.
   bool moderate = true;
+  bool massesFinite = true;
   for (int i = 1; i <= n; ++i) {
     w.X[i] = p.state[4 * i - 3];
     w.Y[i] = p.state[4 * i - 2];
     w.Gm[i] = p.G * p.m[i];  // the same extended product every term forms
     w.rmin[i] = p.rmin[i];
-    finite = finite && w.X[i].IsFinite() && w.Y[i].IsFinite() && std::isfinite(w.Gm[i]) &&
-             w.rmin[i].IsFinite();
     moderate &= (std::fabs(w.X[i].AsDouble()) < kModerate) &
-                (std::fabs(w.Y[i].AsDouble()) < kModerate) & (w.rmin[i].AsDouble() < kModerate);
+                (std::fabs(w.Y[i].AsDouble()) < kModerate) &
+                (std::fabs(w.rmin[i].AsDouble()) < kModerate);
+    massesFinite &= p.m[i].IsFinite();
   }
-  if (!finite) return LiteralDerivatives(n);
+  if (!massesFinite) return LiteralDerivatives(n);
+  if (!moderate) {
+    for (int i = 1; i <= n; ++i)
+      if (!w.X[i].IsFinite() || !w.Y[i].IsFinite() || !w.rmin[i].IsFinite())
+        return LiteralDerivatives(n);
+  }
 
   // The pairs that matter: a pair of two massless bodies adds nothing to any sum, and at a
   // moderate distance it cannot have a zero denominator or one beyond the range either.
+  // Two loops, so that the common one does not test `moderate` per pair.
   int np = 0;
-  for (int i = 1; i < n; ++i) {
-    for (int j = i + 1; j <= n; ++j) {
-      const long double dx = w.X[i] - w.X[j], dy = w.Y[i] - w.Y[j];
-      const long double sq = dx * dx + dy * dy;
-      if (moderate && w.Gm[i] == 0.0L && w.Gm[j] == 0.0L && sq >= kSafeSquare) continue;
-      w.pi[np] = static_cast<std::int8_t>(i);
-      w.pj[np] = static_cast<std::int8_t>(j);
-      w.raw[np] = sq;
-      ++np;
+  const auto collectPairs = [&](auto skipMassless) {
+    for (int i = 1; i < n; ++i) {
+      for (int j = i + 1; j <= n; ++j) {
+        const long double dx = w.X[i] - w.X[j], dy = w.Y[i] - w.Y[j];
+        const long double sq = dx * dx + dy * dy;
+        if (skipMassless && w.Gm[i] == 0.0L && w.Gm[j] == 0.0L && sq >= kSafeSquare) continue;
+        w.pi[np] = static_cast<std::int8_t>(i);
+        w.pj[np] = static_cast<std::int8_t>(j);
+        w.raw[np] = sq;
+        ++np;
+      }
     }
+  };
+  if (moderate) {
+    collectPairs(std::true_type{});
+  } else {
+    collectPairs(std::false_type{});
   }
   // Squared distance, distance and denominator of every pair, each a batch of stores; the
   // softened square is rare enough to be stored on the spot.
@@ -174,10 +166,7 @@ void Derivatives() {
   StoreAll(w.D, np);
   for (int i = 1; i <= n; ++i) w.Dt[i][i] = 1.0L;  // never read; the table is whole
   for (int k = 0; k < np; ++k) {
-    // Two bodies at one point, or a denominator beyond the range (whose pull would be 0); an
-    // overflow of q or r makes D one too.
-    const double d = w.D[k].AsDouble();
-    if (!(d > 0.0 && d <= std::numeric_limits<double>::max())) return LiteralDerivatives(n);
+    if (!(w.D[k] > 0.0L)) return LiteralDerivatives(n);  // two bodies at one point
     w.Dt[w.pi[k]][w.pj[k]] = w.Dt[w.pj[k]][w.pi[k]] = w.D[k];
   }
 
@@ -194,17 +183,15 @@ void Derivatives() {
       w.sy[i] = w.ay[i] + (gm * (yj - w.Y[i])) / Dj[i];
     }
     for (int i = 1; i < j; ++i) {
-      w.ax[i] = StoreFast(w.sx[i]);
-      w.ay[i] = StoreFast(w.sy[i]);
+      w.ax[i] = StoreFast(w.sx[i], rangeLeft);
+      w.ay[i] = StoreFast(w.sy[i], rangeLeft);
     }
     for (int i = j + 1; i <= n; ++i) {
-      w.ax[i] = StoreFast(w.sx[i]);
-      w.ay[i] = StoreFast(w.sy[i]);
+      w.ax[i] = StoreFast(w.sx[i], rangeLeft);
+      w.ay[i] = StoreFast(w.sy[i], rangeLeft);
     }
   }
-  bool sumsUsable = true;
   for (int i = 1; i <= n; ++i) {
-    sumsUsable &= Finite(w.ax[i]) & Finite(w.ay[i]);
     p.ax[i] = w.ax[i];
     p.ay[i] = w.ay[i];
     p.deriv[4 * i - 3] = p.state[4 * i - 1];
@@ -212,8 +199,6 @@ void Derivatives() {
     p.deriv[4 * i - 1] = w.ax[i];
     p.deriv[4 * i] = w.ay[i];
   }
-  // A partial sum beyond the range never comes back: the last one tells.
-  if (!sumsUsable) rangeLeft = true;
 }
 
 namespace {
@@ -253,7 +238,7 @@ void RungeKuttaStep() {
   Derivatives();
   for (int k = 1; k <= n; ++k)
     g.raw[k] = g.s0[k] + (((g.k1[k] + g.k2[k] * 2.0L) + g.k3[k] * 2.0L) + p.deriv[k]) * p.dt6;
-  StoreFinalState(n);
+  StoreState(n);
 }
 
 void UndoStep() {
@@ -263,8 +248,7 @@ void UndoStep() {
 
 StepFault LastStepFault() {
   if (collisionSeen) return StepFault::Collision;
-  return stateUsable && !rangeLeft && real6::Usable(params.t) ? StepFault::None
-                                                               : StepFault::Overflow;
+  return !rangeLeft && real6::Usable(params.t) ? StepFault::None : StepFault::Overflow;
 }
 
 }  // namespace nbody
