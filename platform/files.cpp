@@ -223,9 +223,7 @@ FileContents ReadWholeFile(std::string_view oldPath, std::size_t maxBytes) {
 
 // ---- Saving -----------------------------------------------------------------------------------
 
-namespace {
-
-FileFault WriteFault(int error) {
+FileFault WriteFaultOf(int error) {
   switch (error) {
     case ENOENT:
     case ENOTDIR: return FileFault::DirectoryMissing;
@@ -238,6 +236,8 @@ FileFault WriteFault(int error) {
     default: return FileFault::WriteFailed;
   }
 }
+
+namespace {
 
 // The file a save must replace: symlinks followed to their (possibly not yet existing) target.
 std::string FollowLinks(std::string path) {
@@ -271,7 +271,7 @@ FileFault WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return WriteFault(errno);
+    if (n < 0) return WriteFaultOf(errno);
     if (n == 0) return FileFault::WriteFailed;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -287,9 +287,9 @@ FileFault FillTemporary(int fd, std::string_view bytes, const struct stat* old) 
     if (fchown(fd, old->st_uid, old->st_gid) != 0) {
       // Not permitted to give the file away: it stays ours.
     }
-    if (fchmod(fd, old->st_mode & 07777) != 0) return WriteFault(errno);
+    if (fchmod(fd, old->st_mode & 07777) != 0) return WriteFaultOf(errno);
   }
-  if (fsync(fd) != 0) return WriteFault(errno);
+  if (fsync(fd) != 0) return WriteFaultOf(errno);
   return FileFault::None;
 }
 
@@ -313,13 +313,13 @@ FileFault MakeTemporary(const std::string& target, std::string_view bytes, const
     if (fault != FileFault::None) return fault;
     // No /proc or no linking here: the named way below.
   } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-    return WriteFault(errno);
+    return WriteFaultOf(errno);
   }
   temporary = TemporaryName(target);
   fd = open(temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0) return WriteFault(errno);
+  if (fd < 0) return WriteFaultOf(errno);
   FileFault fault = FillTemporary(fd, bytes, old);
-  if (close(fd) != 0 && fault == FileFault::None) fault = WriteFault(errno);
+  if (close(fd) != 0 && fault == FileFault::None) fault = WriteFaultOf(errno);
   if (fault != FileFault::None) unlink(temporary.c_str());
   return fault;
 }
@@ -355,7 +355,7 @@ FileFault SaveWholeFileAt(const std::string& path, std::string_view bytes) {
   const bool exists = stat(target.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) return FileFault::NotRegularFile;
   // A file the user may not write stays protected, although the directory would allow replacing.
-  if (exists && access(target.c_str(), W_OK) != 0) return WriteFault(errno);
+  if (exists && access(target.c_str(), W_OK) != 0) return WriteFaultOf(errno);
 
   std::string temporary;
   if (const FileFault fault = MakeTemporary(target, bytes, exists ? &old : nullptr, temporary);
@@ -364,7 +364,7 @@ FileFault SaveWholeFileAt(const std::string& path, std::string_view bytes) {
   if (rename(temporary.c_str(), target.c_str()) != 0) {
     const int error = errno;
     unlink(temporary.c_str());
-    const FileFault fault = WriteFault(error);
+    const FileFault fault = WriteFaultOf(error);
     return fault == FileFault::WriteFailed ? FileFault::RenameFailed : fault;
   }
   return SyncDirectory(directory);
@@ -391,15 +391,15 @@ FileFault SaveNewFile(std::string_view oldPath, std::string_view bytes) {
     if (fault != FileFault::None) return fault;
     if (linked == 0) return SyncDirectory(directory);
     if (error == EEXIST) return FileFault::Exists;
-    if (error != ENOENT && error != EPERM && error != EOPNOTSUPP) return WriteFault(error);
+    if (error != ENOENT && error != EPERM && error != EOPNOTSUPP) return WriteFaultOf(error);
     // No /proc or no linking here: the exclusive creation below.
   } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-    return WriteFault(errno);
+    return WriteFaultOf(errno);
   }
   fd = open(target.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == EEXIST ? FileFault::Exists : WriteFault(errno);
+  if (fd < 0) return errno == EEXIST ? FileFault::Exists : WriteFaultOf(errno);
   FileFault fault = FillTemporary(fd, bytes, nullptr);
-  if (close(fd) != 0 && fault == FileFault::None) fault = WriteFault(errno);
+  if (close(fd) != 0 && fault == FileFault::None) fault = WriteFaultOf(errno);
   if (fault != FileFault::None) {
     unlink(target.c_str());
     return fault;

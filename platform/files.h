@@ -46,6 +46,9 @@ FileContents ReadWholeFile(std::string_view oldPath, std::size_t maxBytes = 1 <<
 // look at the file, so that a test can change the file just there. Empty: nothing is called.
 void SetBetweenLooksHook(std::function<void(int attempt)> hook);
 
+// The save fault that an error number of the system means.
+FileFault WriteFaultOf(int error);
+
 // Replaces the file with bytes or leaves it untouched: a temporary file in the same directory,
 // flushed and synced, the old file's permissions kept, renamed over the old name, the directory
 // synced. A symlink is saved through to its target. On failure no temporary file is left.
