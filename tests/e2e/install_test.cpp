@@ -82,11 +82,7 @@ TEST_F(Install, ProgramInAnEmptyFolderWorksInTheUsersDataFolder) {
   ASSERT_TRUE(s.WaitFor("mine.vbn  "));
   s.Key("Enter");
   ASSERT_TRUE(s.WaitFor("<6>    Rafle med vomber"));
-  s.Key("Escape");
-  ASSERT_TRUE(s.WaitFor("Vil du forlade programmet? (j/n)"));
-  s.Type("j");
-  s.Key("Enter");
-  EXPECT_EQ(s.WaitExit(), 0);
+  e2e::ExitWithYes(s);
   EXPECT_TRUE(fs::exists(folder + "/mine.vbn"));
   EXPECT_FALSE(fs::exists(prefix + "/share/vomber/vbndata/mine.vbn"));
   EXPECT_TRUE(fs::is_empty(work)) << "nothing lands in the folder it was started in";
@@ -107,11 +103,7 @@ TEST_F(Install, Vomber3FindsItsExamplesToo) {
   ASSERT_TRUE(s.WaitFor("pythagor.vb3"));
   s.Key("Enter");
   ASSERT_TRUE(s.WaitFor("<5>    Datafiler"));
-  s.Key("Escape");
-  ASSERT_TRUE(s.WaitFor("Vil du forlade programmet? (j/n)"));
-  s.Type("j");
-  s.Key("Enter");
-  EXPECT_EQ(s.WaitExit(), 0);
+  e2e::ExitWithYes(s);
 }
 
 TEST(Package, DebianPackageHoldsEveryPartAndNamesItsLibraries) {

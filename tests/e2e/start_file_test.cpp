@@ -35,11 +35,7 @@ TEST(StartFile, DataFileScreenShowsTheFilesFolderAndASaveGoesNextToIt) {
     EXPECT_TRUE(s.WaitFor("kopi.vbn")) << s.Capture();  // in the directory list now
     s.Key("Enter");
     ASSERT_TRUE(s.WaitFor("*** N Vomber ***")) << s.Capture();
-    s.Key("Escape");
-    ASSERT_TRUE(s.WaitFor("Vil du forlade programmet? (j/n)")) << s.Capture();
-    s.Type("j");
-    s.Key("Enter");
-    EXPECT_EQ(s.WaitExit(), 0);
+    e2e::ExitWithYes(s);
   }
   EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/kopi.vbn"));
   EXPECT_GT(std::filesystem::file_size(dir + "/kopi.vbn"), 0u);

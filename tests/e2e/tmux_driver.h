@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 extern char** environ;
 
 namespace e2e {
@@ -283,6 +285,15 @@ inline int BrailleRows(const std::string& screen) {
     }
   }
   return rows;
+}
+
+// ESC at the main menu and the answer "j": the program ends with exit code 0.
+inline void ExitWithYes(TmuxSession& s) {
+  s.Key("Escape");
+  ASSERT_TRUE(s.WaitFor("Vil du forlade programmet? (j/n)")) << s.Capture();
+  s.Type("j");
+  s.Key("Enter");
+  EXPECT_EQ(s.WaitExit(), 0);
 }
 
 }  // namespace e2e

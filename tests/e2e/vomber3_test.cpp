@@ -42,15 +42,6 @@ void RunPauseAndBack(TmuxSession& s) {
   EXPECT_TRUE(s.WaitGone("-1.500")) << s.Capture();
 }
 
-// ESC and the answer "j": the program ends with exit code 0.
-void ExitWithYes(TmuxSession& s) {
-  s.Key("Escape");
-  ASSERT_TRUE(s.WaitFor("Vil du forlade programmet? (j/n)")) << s.Capture();
-  s.Type("j");
-  s.Key("Enter");
-  EXPECT_EQ(s.WaitExit(), 0);
-}
-
 TEST(Vomber3, MenuRunPauseBackAndExit) {
   TmuxSession s({VOMBER3_PATH}, TmuxOptions::Term("xterm-256color"));
   ASSERT_TRUE(s.Started());

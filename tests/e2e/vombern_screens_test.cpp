@@ -73,11 +73,7 @@ TEST_F(VombernScreens, EditedValueSurvivesSaveQuitAndLoad) {
     ASSERT_TRUE(s.WaitFor("\n       e2e.vbn"));
     s.Key("Enter");
     ASSERT_TRUE(s.WaitFor("<6>    Rafle med vomber"));
-    s.Key("Escape");
-    ASSERT_TRUE(s.WaitFor("Vil du forlade programmet? (j/n)"));
-    s.Type("j");
-    s.Key("Enter");
-    EXPECT_EQ(s.WaitExit(), 0);
+    e2e::ExitWithYes(s);
   }
   std::ifstream saved(data + "/e2e.vbn", std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()};
