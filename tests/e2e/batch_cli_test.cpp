@@ -131,6 +131,25 @@ TEST_F(BatchCliTest, RunStoppedOnAFaultExitsWithOneAndSaysWhy) {
   }
 }
 
+// The folder's sync failing after the new file took its name (strace makes the second fsync,
+// the folder's, fail): the file is saved, so the run says it may not be safe on disk yet and
+// still ends with 0.
+TEST_F(BatchCliTest, SaveWhoseFolderSyncFailsIsSavedWithAWarning) {
+  if (Shell("strace -qq -o /dev/null /bin/true") != 0) GTEST_SKIP() << "strace cannot trace here";
+  for (const Program& p : kPrograms) {
+    const std::string stop = dir + "/" + p.name + ".stop";
+    EXPECT_EQ(Shell(std::string("strace -qq -o /dev/null -e inject=fsync:error=EIO:when=2 '") +
+                    p.path + "' --run --save '" + stop + "' " + p.example),
+              0)
+        << p.name << err;
+    EXPECT_EQ(Lines(err), 1) << err;
+    EXPECT_NE(err.find(stop + ": gemt, men m\xC3\xA5ske ikke sikret p\xC3\xA5 disk endnu"),
+              std::string::npos)
+        << err;
+    EXPECT_FALSE(Slurp(stop).empty());
+  }
+}
+
 // With stderr on a terminal (a pseudo-terminal of script(1)) the run shows its progress there, and
 // wipes it at the end.
 TEST_F(BatchCliTest, ProgressBarOnATerminalOnly) {

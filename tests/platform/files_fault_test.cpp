@@ -34,6 +34,13 @@ class FaultTest : public FilesTest {
     args.insert(args.end(), {FILES_SAVE_HELPER, OldPath(path), kNew});
     return RunProcess(args);
   }
+  // The same save as a new file (SaveNewFile) of the given name in the folder.
+  int SaveNewUnderStrace(const std::vector<std::string>& options, const std::string& name) {
+    std::vector<std::string> args = {"strace", "-qq", "-o", "/dev/null"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {FILES_SAVE_HELPER, OldPath(dir + "/" + name), kNew, "new"});
+    return RunProcess(args);
+  }
 
   void ExpectOldFileUntouched() {
     EXPECT_EQ(ReadFile(path), kOld);
@@ -107,6 +114,14 @@ TEST_F(FaultTest, AFailingDirectorySyncIsSavedButNotSynced) {
   EXPECT_EQ(ReadFile(path), kNew);
   EXPECT_EQ(Mode(path), 0640u);
   EXPECT_EQ(Entries(dir), std::set<std::string>{"vbn.000"});
+}
+
+// A new file (a picture) likewise: in place with its whole content, the folder's sync failed.
+TEST_F(FaultTest, ANewFileWhoseDirectorySyncFailsIsSavedButNotSynced) {
+  EXPECT_EQ(SaveNewUnderStrace({"-e", "inject=fsync:error=EIO:when=2"}, "vbn0001.png"),
+            static_cast<int>(FileFault::NotSynced));
+  EXPECT_EQ(ReadFile(dir + "/vbn0001.png"), kNew);
+  EXPECT_EQ(Entries(dir), (std::set<std::string>{"vbn.000", "vbn0001.png"}));
 }
 
 TEST_F(FaultTest, AFailingRenameLeavesTheOldFileAndNoTemporary) {
