@@ -556,8 +556,8 @@ bool RunOneStep() {
   if (graphicsRun && (console::CurrentHost().FrameDue() || p.sinke > 0)) FlushMarkers();
   console::Delay(p.sinke);
   if (!console::KeyPressed()) {
-    // Quiet steps are those of a picture with no delay; a text run writes every step anyway.
-    if (graphicsRun && p.sinke == 0) {
+    // Quiet steps are those with no delay; the console keeps a listing's lines back meanwhile.
+    if (p.sinke == 0) {
       if (quietAskIn > 0) {
         --quietAskIn;
       } else if ((quiet.left = console::QuietSteps()) == 0) {

@@ -46,14 +46,15 @@ inline std::string FirstDifference(const TextShown& a, const TextShown& b) {
 }
 
 // `arrange` sets up a case (data, window, keys, frames) and `run` runs it; first with every line
-// written at once, keeping each presentation, then with lines kept back. Gives the number of
-// presentations compared.
+// written at once and the host asked every step, keeping each presentation, then with lines kept
+// back and the host's quiet steps left out. Gives the number of presentations compared.
 template <typename Arrange, typename Run>
 std::uint64_t CompareListings(platform::ScriptedHost& host, const std::string& name,
                               Arrange arrange, Run run) {
   std::vector<TextShown> seen;
   host.ClearKeys();
   console::DeferLines(false);
+  host.SetQuietSteps(false);
   arrange();
   host.SetPresentObserver([&] { seen.push_back(Shown(*host.Text())); });
   std::uint64_t polls = host.Polls();
@@ -64,6 +65,7 @@ std::uint64_t CompareListings(platform::ScriptedHost& host, const std::string& n
 
   host.ClearKeys();
   console::DeferLines(true);
+  host.SetQuietSteps(true);
   arrange();
   std::size_t index = 0;
   int mismatches = 0;
