@@ -1,6 +1,7 @@
 // The text console model: one 80x25 cell screen, the current window and colours, the cursor, the
 // writing rules (wrap at the right edge, scroll below the last row), line input and the key queue
-// with its pending scan code. No OS calls: every wait goes through the attached host.
+// with its pending scan code; a run's listing lines kept back until the cells can be presented
+// or read. No OS calls: every wait goes through the attached host.
 #include "console/crt.h"
 
 #include <algorithm>
