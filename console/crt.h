@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/listing_line.h"
 #include "console/pstring.h"
 #include "platform/display.h"
 #include "platform/host.h"
@@ -33,6 +34,13 @@ int WhereY();
 void Write(std::string_view text);
 void Write(char c);
 void WriteLn(std::string_view text = {});
+
+// A run's listing line, with the cells and the cursor exactly as WriteLn of its text would leave
+// them wherever they can be read or presented. Until then the line is kept as its numbers, and
+// only the lines still visible at that point are formatted; rows are not moved meanwhile.
+void WriteLnLater(const ListingLine& line);
+// Off: every listing line is formatted and written at once (the plain way).
+void DeferLines(bool on);
 
 // Line input at the cursor: printable characters (32 and above) echoed, at most 126; Backspace
 // removes the last, Escape all; ENTER ends the line and moves to the next row.

@@ -26,6 +26,20 @@ bool IsBreak(char key) { return key == kEnter || key == kEscape; }
 
 std::uint8_t BodyColour(int i) { return static_cast<std::uint8_t>(i % 7 + 9); }
 
+// "t = ...   x( i) = ...   y( i) = ...": the time, then body i's position.
+void ListingText(const console::ListingLine& line, console::LineText& text) {
+  text.Append("t = ");
+  text.Append(console::FormatReal(line.values[0], line.width, line.decimals));
+  text.Append("   x(");
+  text.Append(console::FormatInteger(line.index, 2));
+  text.Append(") = ");
+  text.Append(console::FormatReal(line.values[1], line.width, line.decimals));
+  text.Append("   y(");
+  text.Append(console::FormatInteger(line.index, 2));
+  text.Append(") = ");
+  text.Append(console::FormatReal(line.values[2], line.width, line.decimals));
+}
+
 // One short line saying why the run stopped, the picture or the listing left as it is; a key.
 void ReportStop(RunEnd why, std::string_view message, bool graphics) {
   SetRunStopped(why);
@@ -174,19 +188,9 @@ void EraseBodies() {
 
 void ListPositions() {
   const NBodyParameters& p = params;
-  for (int i = 1; i <= BodiesInUse(); ++i) {
-    console::Write("t = ");
-    console::Write(console::FormatReal(p.t, p.talfelt, p.taldec));
-    console::Write("   x(");
-    console::Write(console::FormatInteger(i, 2));
-    console::Write(") = ");
-    console::Write(console::FormatReal(p.state[4 * i - 3], p.talfelt, p.taldec));
-    console::Write("   y(");
-    console::Write(console::FormatInteger(i, 2));
-    console::Write(") = ");
-    console::Write(console::FormatReal(p.state[4 * i - 2], p.talfelt, p.taldec));
-    console::WriteLn();
-  }
+  for (int i = 1; i <= BodiesInUse(); ++i)
+    console::WriteLnLater({&ListingText, {p.t, p.state[4 * i - 3], p.state[4 * i - 2]}, i,
+                           p.talfelt, p.taldec});
 }
 
 void RunSimulation() {

@@ -23,6 +23,9 @@ struct ScriptExhausted : std::runtime_error {
 
 class ScriptedHost final : public Host {
  public:
+  // Room for the phases of many runs, so that presenting during a run allocates nothing.
+  ScriptedHost() { phasesSeen_.reserve(256); }
+
   // Keys, each one byte as the old ReadKey returns it. A key becomes visible to KeyWaiting only
   // after `afterPolls` calls of KeyWaiting have answered false (WaitKey takes it at once).
   void Type(std::string_view chars, int afterPolls = 0);

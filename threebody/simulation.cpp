@@ -556,8 +556,8 @@ bool RunOneStep() {
   if (graphicsRun && (console::CurrentHost().FrameDue() || p.sinke > 0)) FlushMarkers();
   console::Delay(p.sinke);
   if (!console::KeyPressed()) {
-    // Quiet steps are those of a picture with no delay; a text run writes every step anyway.
-    if (graphicsRun && p.sinke == 0) {
+    // Quiet steps are those with no delay; the console keeps a listing's lines back meanwhile.
+    if (p.sinke == 0) {
       if (quietAskIn > 0) {
         --quietAskIn;
       } else if ((quiet.left = console::QuietSteps()) == 0) {
@@ -610,24 +610,32 @@ void DrawMarker(Real6 x, Real6 y, Real6 r, Real6 d, std::uint8_t colour) {
   plot::WorldLineTo(x, y - r);
 }
 
+namespace {
+
+// "t = ...   xk = ...   yk = ...": the time, then body k's position.
+void PositionText(const console::ListingLine& line, console::LineText& text) {
+  const char digit = static_cast<char>('0' + line.index);
+  text.Append("t = ");
+  text.Append(console::FormatReal(line.values[0], line.width, line.decimals));
+  text.Append("   x");
+  text.Append(digit);
+  text.Append(" = ");
+  text.Append(console::FormatReal(line.values[1], line.width, line.decimals));
+  text.Append("   y");
+  text.Append(digit);
+  text.Append(" = ");
+  text.Append(console::FormatReal(line.values[2], line.width, line.decimals));
+}
+
+}  // namespace
+
 void WritePositions() {
-  const StopData& s = params.stopdata;
+  const ThreeBodyParameters& p = params;
+  const StopData& s = p.stopdata;
   const Real6 xs[3] = {s.x1, s.x2, s.x3};
   const Real6 ys[3] = {s.y1, s.y2, s.y3};
-  for (int k = 0; k < 3; ++k) {
-    const char digit = static_cast<char>('1' + k);
-    console::Write("t = ");
-    console::Write(Num(s.t));
-    console::Write("   x");
-    console::Write(digit);
-    console::Write(" = ");
-    console::Write(Num(xs[k]));
-    console::Write("   y");
-    console::Write(digit);
-    console::Write(" = ");
-    console::Write(Num(ys[k]));
-    console::WriteLn();
-  }
+  for (int k = 0; k < 3; ++k)
+    console::WriteLnLater({&PositionText, {s.t, xs[k], ys[k]}, k + 1, p.talfelt, p.taldec});
 }
 
 StepFault DrawStep() {

@@ -1,0 +1,81 @@
+// vomber3's listing kept back until it can be seen: at every presentation and at the end of a
+// run the text screen is the one of the same run writing every line at once, and the keys are
+// taken at the same steps; over random bodies, number formats (long numbers that wrap, negative
+// decimals), windows, pauses, breaks, faults and finished runs, with frames due at random.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "console/crt.h"
+#include "screen_fixture.h"
+#include "tests/common/listing_twin.h"
+#include "threebody/parameters.h"
+#include "threebody/simulation.h"
+
+namespace threebody::test {
+namespace {
+
+class ListingDeferralTest : public ScreenTest {
+ protected:
+  void TearDown() override {
+    console::DeferLines(true);
+    host.SetFrameDueEvery(16);
+  }
+};
+
+void ArrangeRandomRun(unsigned seed, platform::ScriptedHost& host) {
+  std::mt19937 gen(seed);
+  auto pick = [&](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
+  auto uniform = [&](long double lo, long double hi) {
+    return lo + (hi - lo) * static_cast<long double>(gen()) / 4294967296.0L;
+  };
+  SetDefaults();
+  ThreeBodyParameters& p = params;
+  p.fgraf = 0;
+  const long double scale = pick(5) == 0 ? 1e25L : 1.0L;  // positions with long fixed texts
+  for (Real6* v : {&p.x1, &p.y1, &p.x2, &p.y2, &p.x3, &p.y3}) *v = uniform(-0.9L, 0.9L) * scale;
+  for (Real6* v : {&p.vx1, &p.vy1, &p.vx2, &p.vy2, &p.vx3, &p.vy3})
+    *v = uniform(-4.0L, 4.0L) * scale;
+  p.m1 = uniform(0.1L, 2.0L);
+  p.m2 = uniform(0.1L, 2.0L);
+  p.m3 = uniform(0.0L, 1.0L);
+  if (pick(8) == 0) p.vx3 = 1.6e38L;  // out of range a few steps on: the run stops
+  p.talfelt = static_cast<std::int8_t>(pick(28));
+  p.taldec = static_cast<std::int8_t>(pick(14) - 4);
+  p.dt = uniform(0.0005L, 0.003L);
+  p.tstart = uniform(-1.0L, 1.0L);
+  const int steps = 10 + pick(400);
+  p.tstop = p.tstart + p.dt * steps;
+  p.sinke = pick(10) == 0 ? 1 : 0;
+
+  const int left = 1 + pick(30), top = 1 + pick(12);
+  console::Window(left, top, pick(2) ? 80 : left + pick(81 - left), top + pick(26 - top));
+  const int oneIn = pick(4) == 0 ? 0 : 1 + pick(60);
+  if (oneIn == 0) host.SetFrameDueEvery(0); else host.SetFrameDueRandomly(seed, oneIn);
+  // Pauses (SPACE, then a key that goes on), now and then a break-off, then the end's key.
+  for (int gap = pick(30), at = gap; at < steps; gap = 1 + pick(80), at += gap) {
+    const int what = pick(10);
+    if (what == 0) {
+      host.Type(pick(2) ? "\r" : "\x1b", gap);
+      break;
+    }
+    host.Type(what == 1 ? " \x1b" : (what == 2 ? "q" : " x"), gap);
+    if (what == 1) break;
+  }
+  host.Type("x", 1 << 30);
+}
+
+TEST_F(ListingDeferralTest, RandomRunsShowTheListingOfTheRunWritingEveryLine) {
+  std::uint64_t presentations = 0;
+  for (unsigned seed = 1; seed <= 120; ++seed) {
+    presentations += vomber::test::CompareListings(
+        host, "case " + std::to_string(seed), [&] { ArrangeRandomRun(seed, host); },
+        [&] { RunToReturn([] { RunSimulation(); }); });
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(presentations, 600u);
+}
+
+}  // namespace
+}  // namespace threebody::test
