@@ -59,7 +59,8 @@ struct PixelWindow {
   std::uint64_t* version = nullptr;
   int width = 0;
   int left = 0, top = 0;                 // the viewport's top-left corner, absolute
-  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // the pixels that may be drawn, viewport-relative
+  // The pixels that may be drawn, viewport-relative; x1, y1 and x2, y2 are read as pairs.
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
   std::ptrdiff_t origin = 0;             // the index of the viewport's pixel (0, 0)
 };
 extern constinit PixelWindow pixelWindow;

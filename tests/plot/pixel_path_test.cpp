@@ -11,6 +11,7 @@
 
 #include "plot/graph.h"
 #include "plot/world.h"
+#include "plot/world_quick.h"
 
 namespace {
 
