@@ -19,6 +19,12 @@ inline constexpr int MaxN = 21;
 using BodyArray = std::array<Real6, MaxN + 1>;
 using StateArray = std::array<Real6, 4 * MaxN + 1>;
 
+// Body i's place in the run state: x, y, vx and vy at 4i-3, 4i-2, 4i-1 and 4i.
+inline constexpr int StateX(int i) { return 4 * i - 3; }
+inline constexpr int StateY(int i) { return 4 * i - 2; }
+inline constexpr int StateVx(int i) { return 4 * i - 1; }
+inline constexpr int StateVy(int i) { return 4 * i; }
+
 struct NBodyParameters {
   // Start data of every body; only bodies 1..N take part in anything.
   BodyArray x, y;    // start position

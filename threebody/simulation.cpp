@@ -22,8 +22,7 @@ namespace threebody {
 
 namespace {
 
-constexpr char kSpace = ' ';
-
+using screens::kSpace;
 using screens::kBoundsMessage;
 using screens::kCollisionMessage;
 using screens::kOverflowMessage;
@@ -232,7 +231,7 @@ bool RunOneStep() {
   }
   SettleQuietSteps();
   // The picture is brought up to date when the host may present it in the delay or key test.
-  if (graphicsRun && (console::CurrentHost().FrameDue() || p.sinke > 0)) FlushKeptBack();
+  if (graphicsRun && (console::FrameDue() || p.sinke > 0)) FlushKeptBack();
   console::Delay(p.sinke);
   if (!console::KeyPressed()) {
     // Quiet steps are those of a picture with no delay; a text run writes every step anyway.
