@@ -1,5 +1,6 @@
 // One three-body step with every named value stored as a Real6, beside the same equations in
-// plain long double and plain double (no stores): the price of the exact arithmetic.
+// plain long double and plain double (no stores): the price of the exact arithmetic; and the
+// exact step by the extended evaluation alone, without the double one.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -88,6 +89,16 @@ void BM_StepExactReal6(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StepExactReal6);
+
+// The same exact step by the extended evaluation alone: the plain twin of the double evaluation.
+void BM_StepExactExtendedOnly(benchmark::State& state) {
+  StartDefaultRun();
+  for (auto _ : state) {
+    threebody::ExtendedAdvanceStep();
+    benchmark::DoNotOptimize(params.stopdata);
+  }
+}
+BENCHMARK(BM_StepExactExtendedOnly);
 
 void BM_StepPlainLongDouble(benchmark::State& state) {
   PlainSystem<long double> s = DefaultSystem<long double>();
