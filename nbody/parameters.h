@@ -7,6 +7,7 @@
 
 #include "console/pstring.h"
 #include "real6/real6.h"
+#include "screens/info_text.h"
 
 namespace nbody {
 
@@ -45,7 +46,7 @@ struct NBodyParameters {
   Real6 vrafmin, vrafmax;    // random velocity components
   Real6 mrafmin, mrafmax;    // random masses
 
-  console::PString<65> info;             // information text, travels in data files
+  screens::InfoText info;                // information text, travels in data files
   console::PString<65> bibliotek;        // data directory as typed
   console::PString<66> bibliotekPrefix;  // bibliotek and a backslash: room for both, so a
                                          // 65-character directory keeps its separator

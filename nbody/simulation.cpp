@@ -13,6 +13,7 @@
 #include "plot/graph.h"
 #include "plot/world.h"
 #include "screens/layout.h"
+#include "screens/pause_time.h"
 
 namespace nbody {
 
@@ -52,16 +53,9 @@ char PausedKey() {
 bool Pause(bool graphics) {
   const NBodyParameters& p = params;
   if (!graphics) return !IsMenuExit(PausedKey());
-  const plot::KsState& ks = plot::Ks();
-  const Real6 px = ks.ksXmin + ks.ksXrange * 0.05L;
-  const Real6 py = ks.ksYmin + ks.ksYrange * 0.05L;
-  console::String255 text("t = ");
-  text += console::FormatReal(p.t, p.talfelt, p.taldec).view();
-  plot::SetColor(kYellow);
-  plot::WorldOutTextXY(px, py, text);
+  screens::DrawPauseTime(p.t, p.talfelt, p.taldec, kYellow);
   if (IsMenuExit(PausedKey())) return false;
-  plot::SetColor(p.bkcol);  // drawn over in the background colour, which wipes it
-  plot::WorldOutTextXY(px, py, text);
+  screens::DrawPauseTime(p.t, p.talfelt, p.taldec, p.bkcol);
   return true;
 }
 
@@ -99,11 +93,7 @@ bool RunOneStep(bool graphics) {
   RungeKuttaStep();
   if (const StepFault fault = LastStepFault(); fault != StepFault::None) {
     UndoStep();  // the last finite state stays as stop data
-    if (fault == StepFault::Collision) {
-      ReportStop(RunEnd::Collision, kCollisionMessage, graphics);
-    } else {
-      ReportStop(RunEnd::Overflow, kOverflowMessage, graphics);
-    }
+    ReportStop(screens::RunEndOf(fault), screens::StopMessageOf(fault), graphics);
     return false;
   }
   if (graphics) {

@@ -359,20 +359,7 @@ void DrawPlainFrameStep() {
   PlainStepBody<2>();
 }
 
-void DrawMarker(Real6 x, Real6 y, Real6 r, Real6 d, std::uint8_t colour) {
-  StoreKeptPixels();
-  // Each coordinate is rounded as it is passed. Computing them next to the calls is measurably
-  // faster than computing the shared corners once up front.
-  plot::SetColor(colour);
-  plot::WorldMoveTo(x - d, y - d);
-  plot::WorldLineTo(x + d, y + d);
-  plot::WorldMoveTo(x - d, y + d);
-  plot::WorldLineTo(x + d, y - d);
-  plot::WorldMoveTo(x - r, y);
-  plot::WorldLineTo(x + r, y);
-  plot::WorldMoveTo(x, y + r);
-  plot::WorldLineTo(x, y - r);
-}
+void StoreTrailPixels() { StoreKeptPixels(); }
 
 void DeferMarkers(bool on) {
   FlushKeptBack();

@@ -27,4 +27,7 @@ void DrawPlainFrameStep();
 // Everything kept back, drawn: before the picture can be seen and before a plain-colour drawing.
 void FlushKeptBack();
 
+// The trail pixels kept back, stored: before anything else is drawn (a marker).
+void StoreTrailPixels();
+
 }  // namespace threebody

@@ -13,6 +13,7 @@
 #include "plot/graph.h"
 #include "plot/world.h"
 #include "real6/read_alone.h"
+#include "screens/pause_time.h"
 #include "screens/run_messages.h"
 #include "threebody/marker_deferral.h"
 #include "threebody/run_status.h"
@@ -24,8 +25,6 @@ namespace {
 
 using screens::kSpace;
 using screens::kBoundsMessage;
-using screens::kCollisionMessage;
-using screens::kOverflowMessage;
 
 bool graphicsRun = false;  // the current run draws in the frame
 
@@ -123,13 +122,7 @@ void ReportStop(RunEnd why, std::string_view message) {
   params.key = console::ReadKey();
 }
 
-void ReportFault(StepFault fault) {
-  if (fault == StepFault::Collision) {
-    ReportStop(RunEnd::Collision, kCollisionMessage);
-  } else {
-    ReportStop(RunEnd::Overflow, kOverflowMessage);
-  }
-}
+void ReportFault(StepFault fault) { ReportStop(screens::RunEndOf(fault), screens::StopMessageOf(fault)); }
 
 // The key that ends the pause, in p.key.
 void ReadPausedKey() {
@@ -146,17 +139,10 @@ bool Pause() {
     return !IsMenuExit(p.key);
   }
   FlushKeptBack();  // the text is drawn in plain colour, and the picture is seen
-  const plot::KsState& ks = plot::Ks();
-  const Real6 px = ks.ksXmin + ks.ksXrange * 0.05L;
-  const Real6 py = ks.ksYmin + ks.ksYrange * 0.05L;
-  console::String255 text("t = ");
-  text += console::FormatReal(p.stopdata.t, p.talfelt, p.taldec).view();
-  plot::SetColor(kYellow);
-  plot::WorldOutTextXY(px, py, text);
+  screens::DrawPauseTime(p.stopdata.t, p.talfelt, p.taldec, kYellow);
   ReadPausedKey();
   if (IsMenuExit(p.key)) return false;
-  plot::SetColor(p.bkcol);
-  plot::WorldOutTextXY(px, py, text);
+  screens::DrawPauseTime(p.stopdata.t, p.talfelt, p.taldec, p.bkcol);
   return true;
 }
 
@@ -271,6 +257,21 @@ void CopyStartToStop() {
   s.vy2 = p.vy2;
   s.vy3 = p.vy3;
   s.t = p.tstart;
+}
+
+void DrawMarker(Real6 x, Real6 y, Real6 r, Real6 d, std::uint8_t colour) {
+  StoreTrailPixels();  // drawn after them
+  // Each coordinate is rounded as it is passed. Computing them next to the calls is measurably
+  // faster than computing the shared corners once up front.
+  plot::SetColor(colour);
+  plot::WorldMoveTo(x - d, y - d);
+  plot::WorldLineTo(x + d, y + d);
+  plot::WorldMoveTo(x - d, y + d);
+  plot::WorldLineTo(x + d, y - d);
+  plot::WorldMoveTo(x - r, y);
+  plot::WorldLineTo(x + r, y);
+  plot::WorldMoveTo(x, y + r);
+  plot::WorldLineTo(x, y - r);
 }
 
 void WritePositions() {
