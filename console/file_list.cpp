@@ -31,12 +31,14 @@ std::string_view FileFaultReason(platform::FileFault fault) {
     case FileFault::NoPermission: return "ingen adgang";
     case FileFault::TooLarge: return "filen er for stor";
     case FileFault::ReadFailed: return "l\x91sefejl";
+    case FileFault::ChangedWhileRead: return "filen blev \x91ndret undervejs";
     case FileFault::DirectoryMissing: return "biblioteket findes ikke";
     case FileFault::ReadOnly: return "disken er skrivebeskyttet";
     case FileFault::DiskFull: return "disken er fuld";
     case FileFault::WriteFailed: return "skrivefejl";
     case FileFault::RenameFailed: return "filen kan ikke erstattes";
     case FileFault::Exists: return "filen findes allerede";
+    case FileFault::NotSynced: return "ikke sikret p\x86 disk";
   }
   return "ukendt fejl";
 }
@@ -56,6 +58,12 @@ void WriteDirectoryList(std::string_view bibliotekPrefix, std::uint8_t& liststat
 }
 
 String255 SaveFailureMessage(std::string_view filnavn, platform::FileFault fault) {
+  if (fault == platform::FileFault::NotSynced) {
+    // The new file is in place; only its name may not have reached the disk.
+    String255 message(filnavn);
+    message += " er gemt, men m\x86ske ikke sikret p\x86 disk endnu, tast <ENTER>";
+    return message;
+  }
   String255 message(std::string_view("Kan ikke gemme "));
   message += filnavn;
   message += ": ";

@@ -28,7 +28,8 @@ void WriteDirectoryList(std::string_view bibliotekPrefix, std::uint8_t& liststat
 // Why a file could not be read or saved, a few Danish words in code page 865.
 std::string_view FileFaultReason(platform::FileFault fault);
 
-// One short Danish line naming the file and the reason a save failed, ending in ", tast <ENTER>".
+// One short Danish line naming the file and the reason a save failed, ending in ", tast <ENTER>";
+// for NotSynced the line says that the file was saved but may not be safe on the disk yet.
 String255 SaveFailureMessage(std::string_view filnavn, platform::FileFault fault);
 
 }  // namespace console

@@ -8,15 +8,20 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace nbody {
 namespace {
 
 bool collisionSeen = false;  // an evaluation of the current step met a zero denominator
+bool rangeLeft = false;      // a stored value of the current step lay beyond the range of Real6
 
 // At or above this squared distance every force denominator of the pair lies far above the
-// smallest Real6, so a pair of two massless bodies needs no work at all: its terms are zero.
+// smallest Real6, and while every coordinate lies within kModerate and every minimum distance
+// below it, every pair value lies far below the largest (D below 2^126): then a pair of two
+// massless bodies needs no work at all, its terms are zero and it can neither collide nor overflow.
 constexpr long double kSafeSquare = 0x1p-40L;
+constexpr double kModerate = 0x1p40;
 
 constexpr int kMaxPairs = MaxN * (MaxN - 1) / 2;
 
@@ -45,34 +50,26 @@ struct Stages {
 };
 Stages stages;
 
+// A stage's stores; a stage state beyond the range stops the run even when the final one is not.
 inline void StoreState(int n) {
-  for (int k = 1; k <= n; ++k) params.state[k] = StoreFast(stages.raw[k]);
+  for (int k = 1; k <= n; ++k) params.state[k] = StoreFast(stages.raw[k], rangeLeft);
 }
 
-Real6 stepStartT;         // t at the start of the last step
-int stepEntries = 0;      // state entries in use in the last step
-bool stateUsable = true;  // every entry of the last step's new state is a usable Real6
-
-// The last stage's stores, noting on the way whether one of them is not usable.
-inline void StoreFinalState(int n) {
-  bool usable = true;
-  for (int k = 1; k <= n; ++k) {
-    params.state[k] = StoreFast(stages.raw[k]);
-    usable = usable && real6::Usable(params.state[k]);
-  }
-  stateUsable = usable;
-}
+Real6 stepStartT;     // t at the start of the last step
+int stepEntries = 0;  // state entries in use in the last step
 
 // Stores come in batches, apart from the arithmetic that produced them: a store reads the
 // value's bits through memory, which is cheap once the value has left the floating-point unit
-// and costly right after it.
+// and costly right after it. Every store of the fast evaluation and of the stages notes a value
+// beyond the range, which costs nothing for the values within it.
 inline void StoreAll(std::array<Real6, kMaxPairs>& out, int count) {
-  for (int k = 0; k < count; ++k) out[k] = StoreFast(work.raw[k]);
+  for (int k = 0; k < count; ++k) out[k] = StoreFast(work.raw[k], rangeLeft);
 }
 
 // The evaluation over every ordered pair with its tables, as the equations read. The fast
 // evaluation falls back on it for a zero denominator or a value that is not finite, so that even
-// then the results are the same (the run stops on them anyway).
+// then the results are the same (the run stops on them anyway). It notes every stored value
+// beyond the range; the diagonal of the tables is never read and does not count.
 void LiteralDerivatives(int n) {
   NBodyParameters& p = params;
   std::array<std::array<Real6, MaxN + 1>, MaxN + 1> q, r, D;
@@ -85,7 +82,10 @@ void LiteralDerivatives(int n) {
       const long double s = p.rmin[i] + p.rmin[j];
       if (s > r[i][j]) q[i][j] = s * s;
       D[i][j] = q[i][j] * r[i][j];
-      if (i != j && D[i][j] == 0.0L) collisionSeen = true;
+      if (i == j) continue;
+      if (D[i][j] == 0.0L) collisionSeen = true;
+      // An overflow of q or r leaves D an overflow or NaN as well.
+      if (!D[i][j].IsFinite()) rangeLeft = true;
     }
   }
   for (int i = 1; i <= n; ++i) {
@@ -98,6 +98,8 @@ void LiteralDerivatives(int n) {
       p.ax[i] = p.ax[i] + ((p.G * p.m[j]) * (p.state[StateX(j)] - p.state[StateX(i)])) / D[i][j];
       p.ay[i] = p.ay[i] + ((p.G * p.m[j]) * (p.state[StateY(j)] - p.state[StateY(i)])) / D[i][j];
     }
+    // A partial sum beyond the range never comes back: the last one tells.
+    if (!p.ax[i].IsFinite() || !p.ay[i].IsFinite()) rangeLeft = true;
     p.deriv[StateVx(i)] = p.ax[i];
     p.deriv[StateVy(i)] = p.ay[i];
   }
@@ -109,30 +111,47 @@ void Derivatives() {
   NBodyParameters& p = params;
   Work& w = work;
   const int n = BodiesInUse();
-  bool finite = true;
+  // Moderate values are finite; only when some are not is each tested.
+  bool moderate = true;
+  bool massesFinite = true;
   for (int i = 1; i <= n; ++i) {
     w.X[i] = p.state[StateX(i)];
     w.Y[i] = p.state[StateY(i)];
     w.Gm[i] = p.G * p.m[i];  // the same extended product every term forms
     w.rmin[i] = p.rmin[i];
-    finite = finite && w.X[i].IsFinite() && w.Y[i].IsFinite() && std::isfinite(w.Gm[i]) &&
-             w.rmin[i].IsFinite();
+    moderate &= (std::fabs(w.X[i].AsDouble()) < kModerate) &
+                (std::fabs(w.Y[i].AsDouble()) < kModerate) &
+                (std::fabs(w.rmin[i].AsDouble()) < kModerate);
+    massesFinite &= p.m[i].IsFinite();
   }
-  if (!finite) return LiteralDerivatives(n);
+  if (!massesFinite) return LiteralDerivatives(n);
+  if (!moderate) {
+    for (int i = 1; i <= n; ++i)
+      if (!w.X[i].IsFinite() || !w.Y[i].IsFinite() || !w.rmin[i].IsFinite())
+        return LiteralDerivatives(n);
+  }
 
-  // The pairs that matter: a pair of two massless bodies adds nothing to any sum, and far enough
-  // apart it cannot have a zero denominator either.
+  // The pairs that matter: a pair of two massless bodies adds nothing to any sum, and at a
+  // moderate distance it cannot have a zero denominator or one beyond the range either.
+  // Two loops, so that the common one does not test `moderate` per pair.
   int np = 0;
-  for (int i = 1; i < n; ++i) {
-    for (int j = i + 1; j <= n; ++j) {
-      const long double dx = w.X[i] - w.X[j], dy = w.Y[i] - w.Y[j];
-      const long double sq = dx * dx + dy * dy;
-      if (w.Gm[i] == 0.0L && w.Gm[j] == 0.0L && sq >= kSafeSquare) continue;
-      w.pi[np] = static_cast<std::int8_t>(i);
-      w.pj[np] = static_cast<std::int8_t>(j);
-      w.raw[np] = sq;
-      ++np;
+  const auto collectPairs = [&](auto skipMassless) {
+    for (int i = 1; i < n; ++i) {
+      for (int j = i + 1; j <= n; ++j) {
+        const long double dx = w.X[i] - w.X[j], dy = w.Y[i] - w.Y[j];
+        const long double sq = dx * dx + dy * dy;
+        if (skipMassless && w.Gm[i] == 0.0L && w.Gm[j] == 0.0L && sq >= kSafeSquare) continue;
+        w.pi[np] = static_cast<std::int8_t>(i);
+        w.pj[np] = static_cast<std::int8_t>(j);
+        w.raw[np] = sq;
+        ++np;
+      }
     }
+  };
+  if (moderate) {
+    collectPairs(std::true_type{});
+  } else {
+    collectPairs(std::false_type{});
   }
   // Squared distance, distance and denominator of every pair, each a batch of stores; the
   // softened square is rare enough to be stored on the spot.
@@ -164,12 +183,12 @@ void Derivatives() {
       w.sy[i] = w.ay[i] + (gm * (yj - w.Y[i])) / Dj[i];
     }
     for (int i = 1; i < j; ++i) {
-      w.ax[i] = StoreFast(w.sx[i]);
-      w.ay[i] = StoreFast(w.sy[i]);
+      w.ax[i] = StoreFast(w.sx[i], rangeLeft);
+      w.ay[i] = StoreFast(w.sy[i], rangeLeft);
     }
     for (int i = j + 1; i <= n; ++i) {
-      w.ax[i] = StoreFast(w.sx[i]);
-      w.ay[i] = StoreFast(w.sy[i]);
+      w.ax[i] = StoreFast(w.sx[i], rangeLeft);
+      w.ay[i] = StoreFast(w.sy[i], rangeLeft);
     }
   }
   for (int i = 1; i <= n; ++i) {
@@ -194,6 +213,7 @@ void RungeKuttaStep() {
   Stages& g = stages;
   const int n = 4 * BodiesInUse();
   collisionSeen = false;
+  rangeLeft = false;
   const Real6 t0 = p.t;
   stepStartT = t0;
   stepEntries = n;
@@ -218,7 +238,7 @@ void RungeKuttaStep() {
   Derivatives();
   for (int k = 1; k <= n; ++k)
     g.raw[k] = g.s0[k] + (((g.k1[k] + g.k2[k] * 2.0L) + g.k3[k] * 2.0L) + p.deriv[k]) * p.dt6;
-  StoreFinalState(n);
+  StoreState(n);
 }
 
 void UndoStep() {
@@ -228,7 +248,7 @@ void UndoStep() {
 
 StepFault LastStepFault() {
   if (collisionSeen) return StepFault::Collision;
-  return stateUsable && real6::Usable(params.t) ? StepFault::None : StepFault::Overflow;
+  return !rangeLeft && real6::Usable(params.t) ? StepFault::None : StepFault::Overflow;
 }
 
 }  // namespace nbody

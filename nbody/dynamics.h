@@ -29,7 +29,8 @@ void UndoStep();
 using screens::StepFault;
 
 // The fault of the last RungeKuttaStep: Collision when one of its evaluations met a zero
-// denominator between two different bodies, else Overflow when state[1..4N] or t is not usable.
+// denominator between two different bodies, else Overflow when any value it stored (a pair
+// value, a partial sum, a stage state, the new state or t) is not usable.
 StepFault LastStepFault();
 
 }  // namespace nbody

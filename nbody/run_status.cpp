@@ -1,10 +1,8 @@
-// The status of a vombern run for the host's title: the phase the run code sets, its time, and
-// the energy worked out from the stored values when the host asks.
+// The energies of a vombern run for the status beside the screens, from the stored values.
 #include "nbody/run_status.h"
 
 #include <array>
 
-#include "console/crt.h"
 #include "nbody/dynamics.h"
 #include "nbody/parameters.h"
 #include "screens/run_energy.h"
@@ -12,14 +10,6 @@
 namespace nbody {
 
 namespace {
-
-struct Status {
-  platform::RunPhase phase = platform::RunPhase::Running;
-  RunEnd end = RunEnd::Finished;
-  bool stateReady = false;  // state and t hold this run's values
-  long double e0 = 0.0L;
-};
-Status status;
 
 using Bodies = std::array<screens::EnergyBody, MaxN>;
 
@@ -53,39 +43,13 @@ long double StartDataEnergy() {
 }
 
 void BeginRunStatus() {
-  status = Status{};
-  status.e0 = StartDataEnergy();
-  console::SetRunStatusSource(CurrentRunStatus);
-}
-
-void RunStateReady() { status.stateReady = true; }
-
-void SetRunPhase(platform::RunPhase phase) { status.phase = phase; }
-
-void SetRunStopped(RunEnd why) {
-  // A break by key returns at once; only a fault's message waits under the phase Stopped.
-  if (why != RunEnd::Broken) status.phase = platform::RunPhase::Stopped;
-  status.end = why;
-}
-
-void EndRunStatus() { console::SetRunStatusSource(nullptr); }
-
-RunEnd LastRunEnd() { return status.end; }
-
-platform::RunStatus CurrentRunStatus() {
-  const NBodyParameters& p = params;
-  platform::RunStatus s;
-  s.phase = status.phase;
-  if (!status.stateReady) {
-    s.t = p.tstart.AsDouble();
-    s.energyRelative = status.e0 != 0.0L;
-    return s;
-  }
-  s.t = p.t.AsDouble();
-  const screens::EnergyError error = screens::EnergyErrorOf(RunStateEnergy(), status.e0);
-  s.energyError = error.value;
-  s.energyRelative = error.relative;
-  return s;
+  static constexpr screens::RunStatusProgram kProgram{
+      .startEnergy = StartDataEnergy,
+      .runEnergy = RunStateEnergy,
+      .startTime = [] { return params.tstart.AsDouble(); },
+      .runTime = [] { return params.t.AsDouble(); },
+  };
+  screens::BeginRunStatus(kProgram);
 }
 
 }  // namespace nbody

@@ -89,6 +89,27 @@ void BrailleRenderer::ClearCells(int x0, int y0, int x1, int y1) {
   }
 }
 
+namespace {
+
+// The pixel box of a label's character i, clipped to the framebuffer.
+struct GlyphBox {
+  int x0, y0, x1, y1;
+};
+GlyphBox BoxOf(const Framebuffer& fb, const TextLabel& label, std::size_t i) {
+  const int left = label.x + 8 * static_cast<int>(i);
+  return {std::max(0, left), std::max(0, label.y), std::min(fb.width, left + 8),
+          std::min(fb.height, label.y + 8)};
+}
+
+bool ShowsColour(const Framebuffer& fb, const GlyphBox& box, std::uint8_t color) {
+  for (int y = box.y0; y < box.y1; ++y)
+    for (int x = box.x0; x < box.x1; ++x)
+      if (fb.At(x, y) == color) return true;
+  return false;
+}
+
+}  // namespace
+
 void BrailleRenderer::PlaceLabels(const Framebuffer& fb, const BrailleLayout& layout) {
   labels_.clear();
   if (layout.columns <= 0 || fb.width <= 0 || fb.height <= 0) return;
@@ -99,20 +120,24 @@ void BrailleRenderer::PlaceLabels(const Framebuffer& fb, const BrailleLayout& la
     const int row = static_cast<int>(static_cast<long long>(label.y + 4) * layout.dotsHigh / fb.height / 4);
     if (row < 0 || row >= layout.rows) continue;
     const int column0 = static_cast<int>(static_cast<long long>(label.x) * layout.dotsWide / fb.width / 2);
-    for (std::size_t i = 0; i < label.text.size(); ++i) {
+    // A blank inside a text has no pixels of its own: it shows while any other character of its
+    // text does, and covers the frame behind it like the rest of the text. The blanks before and
+    // after are padding (right-aligned numbers) and stay out, lest they cover a neighbour.
+    const std::size_t first = label.text.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    const std::size_t last = label.text.find_last_not_of(' ');
+    bool textShown = false;
+    for (std::size_t i = first; i <= last && !textShown; ++i)
+      textShown = label.text[i] != ' ' && ShowsColour(fb, BoxOf(fb, label, i), label.color);
+    if (!textShown) continue;
+    for (std::size_t i = first; i <= last; ++i) {
       const int column = column0 + static_cast<int>(i);
       if (column < 0 || column >= layout.columns) continue;
-      const int x0 = std::max(0, label.x + 8 * static_cast<int>(i));
-      const int y0 = std::max(0, label.y);
-      const int x1 = std::min(fb.width, label.x + 8 * static_cast<int>(i) + 8);
-      const int y1 = std::min(fb.height, label.y + 8);
-      bool shown = false;
-      for (int y = y0; y < y1 && !shown; ++y) {
-        for (int x = x0; x < x1 && !shown; ++x) shown = fb.At(x, y) == label.color;
-      }
-      if (!shown) continue;
+      const GlyphBox box = BoxOf(fb, label, i);
+      if (label.text[i] != ' ' && !ShowsColour(fb, box, label.color)) continue;
       labels_.push_back({column, row, static_cast<std::uint8_t>(label.text[i]), label.color});
-      if (rendered) ClearCells(x0, y0, x1, y1);  // the glyph's own dots would only blur the character
+      // The glyph's own dots would only blur the character; the frame's would show through it.
+      if (rendered) ClearCells(box.x0, box.y0, box.x1, box.y1);
     }
   }
 }

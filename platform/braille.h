@@ -44,8 +44,9 @@ class BrailleRenderer {
   const std::vector<BrailleCell>& Cells() const { return cells_; }
 
   // The characters of the remembered texts that the framebuffer still shows (some pixel of the
-  // text's colour inside the character's 8x8 box), later texts over earlier ones. After a Render
-  // of the same framebuffer and layout, the cells under a shown character lose their dots.
+  // text's colour inside the character's 8x8 box; a blank inside the text while another of its
+  // characters shows), later texts over earlier ones. After a Render of the same framebuffer and
+  // layout, the cells under a shown character, inner blanks included, lose their dots.
   void PlaceLabels(const Framebuffer& framebuffer, const BrailleLayout& layout);
   const std::vector<LabelGlyph>& Labels() const { return labels_; }
 

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <utility>
 
 #include "platform/cp865.h"
 
@@ -135,6 +137,43 @@ FileFault OpenFault(int error) {
 
 }  // namespace
 
+namespace {
+
+// A file read twice looks alike when neither its size nor its change time moved in between.
+bool SameLook(const struct stat& a, const struct stat& b) {
+  return a.st_size == b.st_size && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+         a.st_ctim.tv_nsec == b.st_ctim.tv_nsec && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Reads from the start to the end, never beyond the cap.
+FileFault ReadToEnd(int fd, std::size_t expected, std::size_t maxBytes, std::string& bytes) {
+  if (lseek(fd, 0, SEEK_SET) != 0) return FileFault::ReadFailed;
+  // The size may change under us: read to the end, but never beyond the cap.
+  bytes.resize(std::min(maxBytes, expected) + 1);
+  std::size_t used = 0;
+  for (;;) {
+    if (used == bytes.size()) {
+      if (used > maxBytes) return FileFault::TooLarge;
+      bytes.resize(std::min(maxBytes + 1, used * 2 + 1));
+    }
+    const ssize_t n = read(fd, bytes.data() + used, bytes.size() - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return FileFault::ReadFailed;
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  bytes.resize(used);
+  return FileFault::None;
+}
+
+constexpr int kReadAttempts = 4;
+std::function<void(int)> betweenLooks;
+
+}  // namespace
+
+void SetBetweenLooksHook(std::function<void(int attempt)> hook) { betweenLooks = std::move(hook); }
+
 FileContents ReadWholeFile(std::string_view oldPath, std::size_t maxBytes) {
   FileContents result;
   const std::string path = ResolvePath(oldPath);
@@ -144,45 +183,47 @@ FileContents ReadWholeFile(std::string_view oldPath, std::size_t maxBytes) {
     result.fault = OpenFault(errno);
     return result;
   }
-  struct stat st {};
-  if (fstat(fd, &st) != 0) {
+  struct stat before {};
+  if (fstat(fd, &before) != 0) {
     result.fault = FileFault::ReadFailed;
-  } else if (!S_ISREG(st.st_mode)) {
+  } else if (!S_ISREG(before.st_mode)) {
     result.fault = FileFault::NotRegularFile;
-  } else if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
-    result.fault = FileFault::TooLarge;
   } else {
-    // The size may change under us: read to the end, but never beyond the cap.
-    result.bytes.resize(std::min<std::size_t>(maxBytes, static_cast<std::size_t>(st.st_size)) + 1);
-    std::size_t used = 0;
-    for (;;) {
-      if (used == result.bytes.size()) {
-        if (used > maxBytes) {
-          result.fault = FileFault::TooLarge;
-          break;
-        }
-        result.bytes.resize(std::min(maxBytes + 1, used * 2 + 1));
+    // Another program rewriting the file while we read would leave us a torn mixture of its old
+    // and new content: when the file looks different after the read, it is read again.
+    result.fault = FileFault::ChangedWhileRead;
+    for (int attempt = 1; attempt <= kReadAttempts; ++attempt) {
+      if (static_cast<std::uintmax_t>(before.st_size) > maxBytes) {
+        result.fault = FileFault::TooLarge;
+        break;
       }
-      const ssize_t n = read(fd, result.bytes.data() + used, result.bytes.size() - used);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
+      const FileFault fault =
+          ReadToEnd(fd, static_cast<std::size_t>(before.st_size), maxBytes, result.bytes);
+      if (fault != FileFault::None) {
+        result.fault = fault;
+        break;
+      }
+      if (betweenLooks) betweenLooks(attempt);
+      struct stat after {};
+      if (fstat(fd, &after) != 0) {
         result.fault = FileFault::ReadFailed;
         break;
       }
-      if (n == 0) break;
-      used += static_cast<std::size_t>(n);
+      if (SameLook(before, after)) {
+        result.fault = FileFault::None;
+        break;
+      }
+      before = after;
     }
-    result.bytes.resize(result.fault == FileFault::None ? used : 0);
   }
+  if (result.fault != FileFault::None) result.bytes.clear();
   close(fd);
   return result;
 }
 
 // ---- Saving -----------------------------------------------------------------------------------
 
-namespace {
-
-FileFault WriteFault(int error) {
+FileFault WriteFaultOf(int error) {
   switch (error) {
     case ENOENT:
     case ENOTDIR: return FileFault::DirectoryMissing;
@@ -195,6 +236,8 @@ FileFault WriteFault(int error) {
     default: return FileFault::WriteFailed;
   }
 }
+
+namespace {
 
 // The file a save must replace: symlinks followed to their (possibly not yet existing) target.
 std::string FollowLinks(std::string path) {
@@ -228,7 +271,7 @@ FileFault WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return WriteFault(errno);
+    if (n < 0) return WriteFaultOf(errno);
     if (n == 0) return FileFault::WriteFailed;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -244,9 +287,9 @@ FileFault FillTemporary(int fd, std::string_view bytes, const struct stat* old) 
     if (fchown(fd, old->st_uid, old->st_gid) != 0) {
       // Not permitted to give the file away: it stays ours.
     }
-    if (fchmod(fd, old->st_mode & 07777) != 0) return WriteFault(errno);
+    if (fchmod(fd, old->st_mode & 07777) != 0) return WriteFaultOf(errno);
   }
-  if (fsync(fd) != 0) return WriteFault(errno);
+  if (fsync(fd) != 0) return WriteFaultOf(errno);
   return FileFault::None;
 }
 
@@ -270,13 +313,13 @@ FileFault MakeTemporary(const std::string& target, std::string_view bytes, const
     if (fault != FileFault::None) return fault;
     // No /proc or no linking here: the named way below.
   } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-    return WriteFault(errno);
+    return WriteFaultOf(errno);
   }
   temporary = TemporaryName(target);
   fd = open(temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0) return WriteFault(errno);
+  if (fd < 0) return WriteFaultOf(errno);
   FileFault fault = FillTemporary(fd, bytes, old);
-  if (close(fd) != 0 && fault == FileFault::None) fault = WriteFault(errno);
+  if (close(fd) != 0 && fault == FileFault::None) fault = WriteFaultOf(errno);
   if (fault != FileFault::None) unlink(temporary.c_str());
   return fault;
 }
@@ -286,6 +329,20 @@ FileFault MakeTemporary(const std::string& target, std::string_view bytes, const
 FileFault SaveWholeFile(std::string_view oldPath, std::string_view bytes) {
   return SaveWholeFileAt(ResolvePath(oldPath), bytes);
 }
+
+namespace {
+
+// The new name must reach the disk too. The file is already in place when this fails: saved,
+// but perhaps not yet safe on the disk.
+FileFault SyncDirectory(const std::string& directory) {
+  const int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return FileFault::NotSynced;
+  const bool synced = fsync(dirFd) == 0;
+  close(dirFd);
+  return synced ? FileFault::None : FileFault::NotSynced;
+}
+
+}  // namespace
 
 FileFault SaveWholeFileAt(const std::string& path, std::string_view bytes) {
   const std::string target = FollowLinks(path);
@@ -298,7 +355,7 @@ FileFault SaveWholeFileAt(const std::string& path, std::string_view bytes) {
   const bool exists = stat(target.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) return FileFault::NotRegularFile;
   // A file the user may not write stays protected, although the directory would allow replacing.
-  if (exists && access(target.c_str(), W_OK) != 0) return WriteFault(errno);
+  if (exists && access(target.c_str(), W_OK) != 0) return WriteFaultOf(errno);
 
   std::string temporary;
   if (const FileFault fault = MakeTemporary(target, bytes, exists ? &old : nullptr, temporary);
@@ -307,25 +364,10 @@ FileFault SaveWholeFileAt(const std::string& path, std::string_view bytes) {
   if (rename(temporary.c_str(), target.c_str()) != 0) {
     const int error = errno;
     unlink(temporary.c_str());
-    const FileFault fault = WriteFault(error);
+    const FileFault fault = WriteFaultOf(error);
     return fault == FileFault::WriteFailed ? FileFault::RenameFailed : fault;
   }
-  // The new name must reach the disk too. The file is already replaced when this fails, so it is
-  // reported as a write error: the user saves again rather than trusting the file.
-  const int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return FileFault::WriteFailed;
-  const bool synced = fsync(dirFd) == 0;
-  close(dirFd);
-  return synced ? FileFault::None : FileFault::WriteFailed;
-}
-
-// A directory's new entry must reach the disk too.
-FileFault SyncDirectory(const std::string& directory) {
-  const int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return FileFault::WriteFailed;
-  const bool synced = fsync(dirFd) == 0;
-  close(dirFd);
-  return synced ? FileFault::None : FileFault::WriteFailed;
+  return SyncDirectory(directory);
 }
 
 FileFault SaveNewFile(std::string_view oldPath, std::string_view bytes) {
@@ -349,15 +391,15 @@ FileFault SaveNewFile(std::string_view oldPath, std::string_view bytes) {
     if (fault != FileFault::None) return fault;
     if (linked == 0) return SyncDirectory(directory);
     if (error == EEXIST) return FileFault::Exists;
-    if (error != ENOENT && error != EPERM && error != EOPNOTSUPP) return WriteFault(error);
+    if (error != ENOENT && error != EPERM && error != EOPNOTSUPP) return WriteFaultOf(error);
     // No /proc or no linking here: the exclusive creation below.
   } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-    return WriteFault(errno);
+    return WriteFaultOf(errno);
   }
   fd = open(target.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == EEXIST ? FileFault::Exists : WriteFault(errno);
+  if (fd < 0) return errno == EEXIST ? FileFault::Exists : WriteFaultOf(errno);
   FileFault fault = FillTemporary(fd, bytes, nullptr);
-  if (close(fd) != 0 && fault == FileFault::None) fault = WriteFault(errno);
+  if (close(fd) != 0 && fault == FileFault::None) fault = WriteFaultOf(errno);
   if (fault != FileFault::None) {
     unlink(target.c_str());
     return fault;

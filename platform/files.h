@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,12 +18,14 @@ enum class FileFault {
   NoPermission,      // not readable / not writable
   TooLarge,          // larger than any data file can be
   ReadFailed,        // an I/O error while reading
+  ChangedWhileRead,  // another program kept changing the file while it was read
   DirectoryMissing,  // the directory of the file does not exist
   ReadOnly,          // read-only file system
   DiskFull,          // no space left (or quota)
   WriteFailed,       // an I/O error while writing or syncing
   RenameFailed,      // the finished file could not replace the old one
   Exists,            // a new file was asked for and the name is taken
+  NotSynced,         // saved and in place, but the directory's sync failed: maybe not on disk yet
 };
 
 // The Linux path of an old-style path: backslashes (and slashes) separate the components, code
@@ -35,12 +38,21 @@ struct FileContents {
   std::string bytes;
 };
 
-// Reads a whole regular file of at most maxBytes.
+// Reads a whole regular file of at most maxBytes. When its size or change time differs after the
+// read, it is read again, a few times at most; a file that keeps changing is ChangedWhileRead.
 FileContents ReadWholeFile(std::string_view oldPath, std::size_t maxBytes = 1 << 20);
+
+// For tests: called after each read of ReadWholeFile (attempt 1, 2, ...) and before its second
+// look at the file, so that a test can change the file just there. Empty: nothing is called.
+void SetBetweenLooksHook(std::function<void(int attempt)> hook);
+
+// The save fault that an error number of the system means.
+FileFault WriteFaultOf(int error);
 
 // Replaces the file with bytes or leaves it untouched: a temporary file in the same directory,
 // flushed and synced, the old file's permissions kept, renamed over the old name, the directory
 // synced. A symlink is saved through to its target. On failure no temporary file is left.
+// NotSynced: the new file is in place, but the directory's sync failed.
 FileFault SaveWholeFile(std::string_view oldPath, std::string_view bytes);
 // The same for a path of this system as it is (a command line's file name), not looked up.
 FileFault SaveWholeFileAt(const std::string& path, std::string_view bytes);
@@ -49,6 +61,7 @@ FileFault SaveWholeFileAt(const std::string& path, std::string_view bytes);
 // the whole content in place (a file filled unnamed and linked when complete, where the file
 // system allows), and never from a file that exists (Exists, also for a name differing only in
 // case), so that two programs racing for one name cannot overwrite each other.
+// NotSynced, as for SaveWholeFile: the new file is in place, but the directory's sync failed.
 FileFault SaveNewFile(std::string_view oldPath, std::string_view bytes);
 
 // The entries of a directory given as an old-style prefix ("vbndata\"): "." and ".." first, then

@@ -23,20 +23,6 @@ void WriteFd(int fd, std::string_view bytes) {
   }
 }
 
-FileFault FaultOf(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR: return FileFault::DirectoryMissing;
-    case EACCES:
-    case EPERM: return FileFault::NoPermission;
-    case EROFS: return FileFault::ReadOnly;
-    case ENOSPC:
-    case EDQUOT: return FileFault::DiskFull;
-    case EISDIR: return FileFault::NotRegularFile;
-    default: return FileFault::WriteFailed;
-  }
-}
-
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -89,7 +75,7 @@ FileFault OutputStream::Open(const std::string& path) {
     // A pipe or a device (/dev/null, /dev/stdout) is written as it is; nothing to replace.
     if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode)) return FileFault::NotRegularFile;
     fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd_ < 0) return FaultOf(errno);
+    if (fd_ < 0) return WriteFaultOf(errno);
     direct_ = true;
     return FileFault::None;
   }
@@ -98,10 +84,10 @@ FileFault OutputStream::Open(const std::string& path) {
   // nothing behind; else a hidden name beside the target.
   fd_ = open(DirectoryOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd_ >= 0) return FileFault::None;
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return FaultOf(errno);
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return WriteFaultOf(errno);
   std::string name = HiddenName(path);
   fd_ = mkostemp(name.data(), O_CLOEXEC);
-  if (fd_ < 0) return FaultOf(errno);
+  if (fd_ < 0) return WriteFaultOf(errno);
   temporary_ = name;
   return FileFault::None;
 }
@@ -118,7 +104,7 @@ FileFault OutputStream::Flush() {
     const ssize_t n = write(fd, rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      fault_ = n < 0 ? FaultOf(errno) : FileFault::WriteFailed;
+      fault_ = n < 0 ? WriteFaultOf(errno) : FileFault::WriteFailed;
       break;
     }
     rest.remove_prefix(static_cast<std::size_t>(n));
@@ -133,19 +119,19 @@ FileFault OutputStream::Commit() {
   if (direct_) {
     const int fd = fd_;
     fd_ = -1;
-    return close(fd) == 0 ? FileFault::None : fault_ = FaultOf(errno);
+    return close(fd) == 0 ? FileFault::None : fault_ = WriteFaultOf(errno);
   }
   // A new file gets the permissions any new file of the user gets.
   const mode_t mask = umask(0);
   umask(mask);
-  if (fchmod(fd_, 0666 & ~mask) != 0 || fsync(fd_) != 0) return fault_ = FaultOf(errno);
+  if (fchmod(fd_, 0666 & ~mask) != 0 || fsync(fd_) != 0) return fault_ = WriteFaultOf(errno);
   if (temporary_.empty() && !LinkUnnamed(fd_, target_, temporary_)) {
     temporary_.clear();
-    return fault_ = FaultOf(errno);
+    return fault_ = WriteFaultOf(errno);
   }
   if (close(fd_) != 0) {
     fd_ = -1;
-    return fault_ = FaultOf(errno);
+    return fault_ = WriteFaultOf(errno);
   }
   fd_ = -1;
   if (rename(temporary_.c_str(), target_.c_str()) != 0) return fault_ = FileFault::RenameFailed;

@@ -332,7 +332,7 @@ void ShutdownAtExit() {
 std::unique_ptr<Host> CreateSystemHost(std::string_view programName) {
   const std::string name(programName);
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    std::fprintf(stderr, "%s: needs a terminal of at least 80x25 characters\n", name.c_str());
+    std::fprintf(stderr, "%s: standard input and output must be a terminal\n", name.c_str());
     return nullptr;
   }
   int colours = 0;

@@ -121,8 +121,13 @@ bool WriteSave(const BatchProgram& program, const std::string& path) {
     Complain(program, path + ": " + Utf8("et tal er uden for omr\x86" "det"));
     return false;
   }
-  if (const platform::FileFault fault = platform::SaveWholeFileAt(path, bytes);
-      fault != platform::FileFault::None) {
+  const platform::FileFault fault = platform::SaveWholeFileAt(path, bytes);
+  if (fault == platform::FileFault::NotSynced) {
+    // In place and readable: saved, but the folder's entry may not be on the disk yet.
+    Complain(program, path + ": " + Utf8("gemt, men m\x86ske ikke sikret p\x86 disk endnu"));
+    return true;
+  }
+  if (fault != platform::FileFault::None) {
     Complain(program, OutputFault(path, fault));
     return false;
   }

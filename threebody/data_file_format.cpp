@@ -16,10 +16,10 @@ using screens::kInfoLength;
 using screens::WriteIntegers;
 using screens::WriteReals;
 
-// A data file is text with at least one number after its information line. Without this an
-// empty file, or one of NUL bytes, would load as an all-zero set and wipe every value.
+// A data file holds at least one number after its information line. Without this an empty
+// file, or one of blanks or NUL bytes (separators like every code up to 32), would load as an
+// all-zero set and wipe every value.
 bool LooksLikeADataFile(std::string_view bytes) {
-  if (bytes.find('\0') != std::string_view::npos) return false;
   bytes = bytes.substr(0, bytes.find('\x1A'));
   const std::size_t infoEnd = std::min(bytes.find('\r'), kInfoLength);
   for (std::size_t i = infoEnd + 1; i < bytes.size(); ++i)

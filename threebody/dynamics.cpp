@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 #include "threebody/double_step.h"
 
@@ -16,6 +17,14 @@ namespace threebody {
 namespace {
 
 bool collisionSeen = false;  // an evaluation of the current step met a zero denominator
+bool rangeLeft = false;      // a value the current step stored lay beyond the range of Real6
+
+// Notes a stored value beyond the range. Only the extended evaluation needs this: the double one
+// hands such a step over.
+void Note(std::initializer_list<Real6> stored) {
+  for (const Real6 v : stored)
+    if (!v.IsFinite()) rangeLeft = true;
+}
 bool stepInRange = false;    // the double evaluation did the last step: every value in range
 
 }  // namespace
@@ -46,12 +55,15 @@ void Accelerations(Real6 x1, Real6 y1, Real6 x2, Real6 y2, Real6 x3, Real6 y3) {
   const Real6 C23 = S23 * R23;
   const Real6 C31 = S31 * R31;
   if (C12 == 0.0L || C23 == 0.0L || C31 == 0.0L) collisionSeen = true;
+  // The positions passed in are stores too; S or R beyond the range leaves C beyond it as well.
+  Note({x1, y1, x2, y2, x3, y3, C12, C23, C31});
   p.ax1 = p.Gm2 * (x2 - x1) / C12 + p.Gm3 * (x3 - x1) / C31;
   p.ay1 = p.Gm2 * (y2 - y1) / C12 + p.Gm3 * (y3 - y1) / C31;
   p.ax2 = p.Gm3 * (x3 - x2) / C23 + p.Gm1 * (x1 - x2) / C12;
   p.ay2 = p.Gm3 * (y3 - y2) / C23 + p.Gm1 * (y1 - y2) / C12;
   p.ax3 = p.Gm1 * (x1 - x3) / C31 + p.Gm2 * (x2 - x3) / C23;
   p.ay3 = p.Gm1 * (y1 - y3) / C31 + p.Gm2 * (y2 - y3) / C23;
+  Note({p.ax1, p.ay1, p.ax2, p.ay2, p.ax3, p.ay3});
 }
 
 void StepIncrements() {
@@ -63,6 +75,7 @@ void StepIncrements() {
   const Real6 K1x1 = p.ax1 * dt, K1y1 = p.ay1 * dt;
   const Real6 K1x2 = p.ax2 * dt, K1y2 = p.ay2 * dt;
   const Real6 K1x3 = p.ax3 * dt, K1y3 = p.ay3 * dt;
+  Note({K1x1, K1y1, K1x2, K1y2, K1x3, K1y3});
 
   Accelerations(s.x1 + s.vx1 * dt2 + K1x1 * dt8, s.y1 + s.vy1 * dt2 + K1y1 * dt8,
                 s.x2 + s.vx2 * dt2 + K1x2 * dt8, s.y2 + s.vy2 * dt2 + K1y2 * dt8,
@@ -70,6 +83,7 @@ void StepIncrements() {
   const Real6 K2x1 = p.ax1 * dt, K2y1 = p.ay1 * dt;
   const Real6 K2x2 = p.ax2 * dt, K2y2 = p.ay2 * dt;
   const Real6 K2x3 = p.ax3 * dt, K2y3 = p.ay3 * dt;
+  Note({K2x1, K2y1, K2x2, K2y2, K2x3, K2y3});
 
   Accelerations(s.x1 + s.vx1 * dt + K2x1 * dt2, s.y1 + s.vy1 * dt + K2y1 * dt2,
                 s.x2 + s.vx2 * dt + K2x2 * dt2, s.y2 + s.vy2 * dt + K2y2 * dt2,
@@ -77,6 +91,7 @@ void StepIncrements() {
   const Real6 K3x1 = p.ax1 * dt, K3y1 = p.ay1 * dt;
   const Real6 K3x2 = p.ax2 * dt, K3y2 = p.ay2 * dt;
   const Real6 K3x3 = p.ax3 * dt, K3y3 = p.ay3 * dt;
+  Note({K3x1, K3y1, K3x2, K3y2, K3x3, K3y3});
 
   p.dx1 = s.vx1 * dt + (K1x1 + K2x1 * 2.0L) * dt6;
   p.dy1 = s.vy1 * dt + (K1y1 + K2y1 * 2.0L) * dt6;
@@ -91,6 +106,7 @@ void StepIncrements() {
   p.dvy2 = (K1y2 + K2y2 * 4.0L + K3y2) / 6.0L;
   p.dvx3 = (K1x3 + K2x3 * 4.0L + K3x3) / 6.0L;
   p.dvy3 = (K1y3 + K2y3 * 4.0L + K3y3) / 6.0L;
+  Note({p.dx1, p.dy1, p.dx2, p.dy2, p.dx3, p.dy3, p.dvx1, p.dvy1, p.dvx2, p.dvy2, p.dvx3, p.dvy3});
 }
 
 void AdvanceStep() {
@@ -107,6 +123,7 @@ void ExtendedAdvanceStep() {
   StopData& s = p.stopdata;
   stepInRange = false;
   collisionSeen = false;
+  rangeLeft = false;
   StepIncrements();
   s.t += p.dt;
   p.xold1 = s.x1;
@@ -154,6 +171,7 @@ StepFault AdvanceStepOrKeep() {
 StepFault LastStepFault() {
   if (stepInRange) return StepFault::None;
   if (collisionSeen) return StepFault::Collision;
+  if (rangeLeft) return StepFault::Overflow;
   const StopData& s = params.stopdata;
   // Usable is finite: an exponent field short of all ones. Tested without a branch per value,
   // as this runs after every step of a run.

@@ -34,7 +34,8 @@ void ToRelativeFrame(Real6 x1, Real6 y1, Real6 x2, Real6 y2, Real6 x3, Real6 y3,
 using screens::StepFault;
 
 // The fault of the last AdvanceStep: Collision when one of its evaluations met a zero
-// denominator, else Overflow when a stop value is not usable.
+// denominator, else Overflow when any value it stored (a squared distance, a distance, a
+// denominator, an acceleration, a stage value, an increment or a stop value) is not usable.
 StepFault LastStepFault();
 
 // AdvanceStep and its fault, as a run takes them: on a fault the stop data are put back as they

@@ -107,7 +107,7 @@ TEST(Host, NeedsATerminal) {
   std::string out;
   const std::string cmd = std::string(kProbe) + " </dev/null 2>&1; echo \"rc=$?\"";
   EXPECT_EQ(e2e::RunCommand({"sh", "-c", cmd}, &out), 0);
-  EXPECT_EQ(out, "host_probe: needs a terminal of at least 80x25 characters\nrc=1\n");
+  EXPECT_EQ(out, "host_probe: standard input and output must be a terminal\nrc=1\n");
 }
 
 // Every way out gives the terminal back: settings as before, alternate screen left.

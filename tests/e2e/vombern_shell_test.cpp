@@ -103,7 +103,7 @@ TEST(Vombern, NeedsATerminal) {
   std::string out;
   const std::string cmd = std::string(kVombern) + " </dev/null 2>&1; echo \"rc=$?\"";
   EXPECT_EQ(e2e::RunCommand({"sh", "-c", cmd}, &out), 0);
-  EXPECT_EQ(out, "vombern: needs a terminal of at least 80x25 characters\nrc=1\n");
+  EXPECT_EQ(out, "vombern: standard input and output must be a terminal\nrc=1\n");
 }
 
 }  // namespace

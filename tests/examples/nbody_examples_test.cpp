@@ -9,6 +9,7 @@
 #include "nbody/data_files.h"
 #include "nbody/dynamics.h"
 #include "nbody/parameters.h"
+#include "nbody/simulation.h"
 
 namespace nbody {
 namespace {
@@ -38,15 +39,7 @@ void Load(const std::string& name) {
   SetDefaults();
   params.filnavn = name;
   ASSERT_TRUE(LoadDataFile()) << name;
-  for (int i = 1; i <= params.N; ++i) {
-    params.state[4 * i - 3] = params.x[i];
-    params.state[4 * i - 2] = params.y[i];
-    params.state[4 * i - 1] = params.vx[i];
-    params.state[4 * i] = params.vy[i];
-  }
-  params.t = params.tstart;
-  params.dt2 = params.dt / 2.0L;
-  params.dt6 = params.dt / 6.0L;
+  CopyStartData();
 }
 
 // Steps until the time reaches `until` (at most), calling check after every step.

@@ -209,6 +209,43 @@ TEST(SaveFailureMessage, OneShortLinePerFault) {
     reasons.insert(message);
   }
   EXPECT_EQ(reasons.size(), 10u);
+  // Saved, only perhaps not on the disk yet: said so, in a line of the same width.
+  const std::string notSynced(console::SaveFailureMessage("123456789012345", FileFault::NotSynced).view());
+  EXPECT_EQ(notSynced, "123456789012345 er gemt, men m\x86ske ikke sikret p\x86 disk endnu, tast <ENTER>");
+  EXPECT_LE(notSynced.size(), 75u);
+}
+
+// A data file that another program rewrites while it is loaded: loaded whole as it then stands,
+// or, when it never holds still, refused with the set unchanged; never a mixture.
+TEST_F(DataFilesTest, AFileRewrittenDuringTheLoadIsReadAgainOrRefused) {
+  SetDefaults();
+  UseDirectory(dir);
+  params.N = 3;
+  params.info = "ny";
+  const std::string rewritten = FormatDataFile(params);
+  SetDefaults();
+  UseDirectory(dir);
+  const std::string before = FormatDataFile(params);
+  for (const int changes : {1, 100}) {
+    WriteFile("vbn.000", before);
+    platform::SetBetweenLooksHook([&](int attempt) {
+      if (attempt > changes) return;
+      WriteFile("vbn.000", rewritten.substr(0, rewritten.size() / 2));
+      WriteFile("vbn.000", rewritten);
+    });
+    params.x[2] = 7.0L;
+    const bool loaded = LoadDataFile();
+    platform::SetBetweenLooksHook(nullptr);
+    if (changes == 1) {
+      EXPECT_TRUE(loaded);
+      EXPECT_EQ(FormatDataFile(params), rewritten);
+    } else {
+      EXPECT_FALSE(loaded);
+      EXPECT_EQ(params.x[2], 7.0L);
+    }
+    SetDefaults();
+    UseDirectory(dir);
+  }
 }
 
 TEST_F(DataFilesTest, ShippedExamplesLoadAndSaveByteForByte) {

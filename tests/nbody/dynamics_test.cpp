@@ -220,6 +220,37 @@ TEST_F(DynamicsTest, ValuesBeyondTheRangeAreAnOverflow) {
   EXPECT_EQ(LastStepFault(), StepFault::None);
 }
 
+// A pair value beyond the range is a fault although the state it leads to is finite (a
+// denominator that overflows would make the pull exactly 0): the same for massless bodies, whose
+// pair values are stored all the same, and for a softened square beyond the range.
+TEST_F(DynamicsTest, PairValuesBeyondTheRangeAreAnOverflow) {
+  struct Case {
+    const char* what;
+    long double distance, rmin, mass;
+    StepFault fault;
+  };
+  for (const Case& c : {Case{"denominator 2.2e38", 6e12L, 0.0L, 1.0L, StepFault::Overflow},
+                        Case{"massless pair", 6e12L, 0.0L, 0.0L, StepFault::Overflow},
+                        Case{"softened square 4e38", 1.0L, 1e19L, 1.0L, StepFault::Overflow},
+                        Case{"massless and softened", 1.0L, 1e19L, 0.0L, StepFault::Overflow},
+                        Case{"squared distance 1e39", 3.2e19L, 0.0L, 0.0L, StepFault::Overflow},
+                        Case{"denominator 1.25e38", 5e12L, 0.0L, 1.0L, StepFault::None},
+                        Case{"massless 5e12 apart", 5e12L, 0.0L, 0.0L, StepFault::None}}) {
+    TwoBodies(c.distance, c.rmin);
+    params.m[1] = params.m[2] = c.mass;
+    SetStep(0.01L);
+    Reference ref;
+    ref.state = params.state;
+    ref.t = params.t;
+    RungeKuttaStep();
+    EXPECT_EQ(LastStepFault(), c.fault) << c.what;
+    // The state itself stays finite: only the stored pair value tells.
+    ReferenceStep(ref);
+    EXPECT_TRUE(SameRunState(ref)) << c.what;
+    EXPECT_TRUE(params.state[5].IsFinite()) << c.what;
+  }
+}
+
 TEST_F(DynamicsTest, BodyCountOutsideTheTablesStaysWithinThem) {
   params.N = 0;
   EXPECT_EQ(BodiesInUse(), 1);

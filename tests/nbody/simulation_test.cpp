@@ -321,6 +321,18 @@ TEST_F(SimulationTest, NumberBeyondTheRangeStopsTheRun) {
   EXPECT_EQ(params.state[8], params.vy[2]);
 }
 
+// Two bodies 6e12 apart: their force denominator is beyond the range although the pull would
+// merely come out as 0. The run stops at once, the start state kept.
+TEST_F(SimulationTest, FarApartPairStopsTheRun) {
+  params.N = 2;
+  params.x[2] = 6e12L;
+  KeyAtTheEnd();
+  RunToReturn(RunSimulation);
+  EXPECT_EQ(plot::Device().labels.back().text, kOverflowMessage);
+  EXPECT_EQ(params.t.AsDouble(), 0.0);
+  EXPECT_EQ(params.state[5].AsDouble(), 6e12);
+}
+
 TEST_F(SimulationTest, FrameBeyondTheRangeIsRefusedBeforeGraphics) {
   struct Case {
     long double xmin, xmax, fyx;

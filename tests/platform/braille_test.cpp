@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using platform::BrailleLayout;
@@ -81,13 +83,15 @@ TEST(Braille, TextsShowOnlyWhileThePixelsShowThem) {
   for (int i : {0, 2, 4}) Set(fb, 300 + 8 * i + 3, 203, 14);
   BrailleRenderer r;
   r.PlaceLabels(fb, layout);
-  ASSERT_EQ(r.Labels().size(), 3u);
+  // The blanks come with the text, since the rest of it shows.
+  ASSERT_EQ(r.Labels().size(), 5u);
+  EXPECT_EQ(r.Labels()[1].ch, ' ');
   EXPECT_EQ(r.Labels()[0].column, 300 * 133 / 640 / 2);
   EXPECT_EQ(r.Labels()[0].row, 204 * 100 / 480 / 4);
   EXPECT_EQ(r.Labels()[0].ch, 't');
-  EXPECT_EQ(r.Labels()[1].ch, '=');
-  EXPECT_EQ(r.Labels()[2].ch, '1');
-  EXPECT_EQ(r.Labels()[2].color, 14);
+  EXPECT_EQ(r.Labels()[2].ch, '=');
+  EXPECT_EQ(r.Labels()[4].ch, '1');
+  EXPECT_EQ(r.Labels()[4].color, 14);
 
   // Rendered first, the glyphs' own dots go; a dot beside the text stays.
   Set(fb, 200, 203, 9);
@@ -96,6 +100,31 @@ TEST(Braille, TextsShowOnlyWhileThePixelsShowThem) {
   const int row = 203 * 100 / 480 / 4;
   EXPECT_EQ(r.Cells()[row * layout.columns + (300 + 3) * 133 / 640 / 2].dots, 0);
   EXPECT_NE(r.Cells()[row * layout.columns + 200 * 133 / 640 / 2].dots, 0);
+
+  // A frame line behind the blank does not show through it: the blank is part of the text.
+  Set(fb, 300 + 8 + 3, 204, 15);
+  r.Render(fb, layout);
+  r.PlaceLabels(fb, layout);
+  ASSERT_EQ(r.Labels().size(), 5u);
+  EXPECT_EQ(r.Labels()[1].ch, ' ');
+  EXPECT_EQ(r.Labels()[1].column, r.Labels()[0].column + 1);
+  EXPECT_EQ(r.Cells()[row * layout.columns + (300 + 8 + 3) * 133 / 640 / 2].dots, 0);
+  Set(fb, 300 + 8 + 3, 204, 0);
+
+  // The blanks in front of a right-aligned number are padding: they do not cover the number
+  // just before it, whose eight-pixel characters take less than a cell each here.
+  Framebuffer axis;
+  axis.labels = {{100, 300, 15, "    -1.500"}, {100 + 72, 300, 15, "    -1.000"}};
+  for (int i = 4; i < 10; ++i) {
+    Set(axis, 100 + 8 * i + 3, 303, 15);
+    Set(axis, 172 + 8 * i + 3, 303, 15);
+  }
+  r.Render(axis, layout);
+  r.PlaceLabels(axis, layout);
+  std::string shown(layout.columns, ' ');
+  for (const platform::LabelGlyph& g : r.Labels()) shown[static_cast<std::size_t>(g.column)] = static_cast<char>(g.ch);
+  EXPECT_NE(shown.find("-1.500"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("-1.000"), std::string::npos) << shown;
 
   // Wiped in the background colour: the pixels are gone, and so is the text.
   for (int i : {0, 2, 4}) Set(fb, 300 + 8 * i + 3, 203, 0);

@@ -100,6 +100,15 @@ TEST_F(FaultTest, AFailingSyncLeavesTheOldFile) {
   ExpectOldFileUntouched();
 }
 
+// The directory's sync comes after the new file took the name: saved, but perhaps not on the
+// disk yet, which is what the user is told.
+TEST_F(FaultTest, AFailingDirectorySyncIsSavedButNotSynced) {
+  EXPECT_EQ(SaveUnderStrace({"-e", "inject=fsync:error=EIO:when=2"}), static_cast<int>(FileFault::NotSynced));
+  EXPECT_EQ(ReadFile(path), kNew);
+  EXPECT_EQ(Mode(path), 0640u);
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"vbn.000"});
+}
+
 TEST_F(FaultTest, AFailingRenameLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(SaveUnderStrace({"-e", "inject=rename,renameat,renameat2:error=EIO"}),
             static_cast<int>(FileFault::RenameFailed));

@@ -47,6 +47,51 @@ TEST_F(FilesTest, ReadRefusesWhatIsNotARegularFile) {
   }
 }
 
+// Another program rewrites the file (truncated, then written anew, as an editor saves) between
+// the read and the second look at it: the file is read again, and one that never holds still is
+// refused, never taken torn.
+TEST_F(FilesTest, AFileChangedWhileReadIsReadAgainOrRefused) {
+  const std::string path = dir + "/vbn.000";
+  struct Case {
+    const char* what;
+    int changes;  // the reads after which the file is rewritten
+    FileFault fault;
+    const char* bytes;
+    int reads;
+  };
+  for (const Case& c : {Case{"still", 0, FileFault::None, "old content", 1},
+                        Case{"changed once", 1, FileFault::None, "new content 1", 2},
+                        Case{"changed thrice", 3, FileFault::None, "new content 3", 4},
+                        Case{"never still", 100, FileFault::ChangedWhileRead, "", 4}}) {
+    WriteFile(path, "old content");
+    int reads = 0;
+    platform::SetBetweenLooksHook([&](int attempt) {
+      reads = attempt;
+      if (attempt > c.changes) return;
+      WriteFile(path, "");  // the torn moment: a read here would see nothing or half
+      WriteFile(path, "new content " + std::to_string(attempt));
+    });
+    const platform::FileContents contents = ReadWholeFile(OldPath(path));
+    platform::SetBetweenLooksHook(nullptr);
+    EXPECT_EQ(contents.fault, c.fault) << c.what;
+    EXPECT_EQ(contents.bytes, c.bytes) << c.what;
+    EXPECT_EQ(reads, c.reads) << c.what;
+  }
+}
+
+// Rewritten to the same size, only the change time tells.
+TEST_F(FilesTest, ARewriteOfTheSameSizeIsSeenToo) {
+  const std::string path = dir + "/vbn.000";
+  WriteFile(path, "aaaa");
+  platform::SetBetweenLooksHook([&](int attempt) {
+    if (attempt == 1) WriteFile(path, "bbbb");
+  });
+  const platform::FileContents contents = ReadWholeFile(OldPath(path));
+  platform::SetBetweenLooksHook(nullptr);
+  EXPECT_EQ(contents.fault, FileFault::None);
+  EXPECT_EQ(contents.bytes, "bbbb");
+}
+
 TEST_F(FilesTest, NamesAreFoundIgnoringCase) {
   fs::create_directory(dir + "/VbnData");
   WriteFile(dir + "/VbnData/VBN.000", "upper");

@@ -40,6 +40,10 @@ TEST(StoreFast, GivesTheBitsOfTheStoreRule) {
     const long double x = FromBits(m, e | (gen() % 2 ? 0x8000u : 0u));
     const Real6 fast = StoreFast(x);
     ASSERT_TRUE(SameBits(fast, Real6(x))) << std::hexfloat << x;
+    // The noting store: the same bits, and its mark exactly for what is not usable.
+    bool unusable = false;
+    ASSERT_TRUE(SameBits(StoreFast(x, unusable), fast)) << std::hexfloat << x;
+    ASSERT_EQ(unusable, !fast.IsFinite()) << std::hexfloat << x;
   }
   for (long double x : {0.0L, -0.0L, 0x1p-129L, -0x1p-200L, 0x1p127L, -0x1.fffffffffep126L}) {
     ASSERT_TRUE(SameBits(StoreFast(x), Real6(x))) << std::hexfloat << x;

@@ -27,6 +27,9 @@ std::vector<std::string> Lines(const std::string& bytes) {
   return lines;
 }
 
+// The information line and its carriage return.
+constexpr std::size_t kInfoEnd = 66;
+
 std::string Sci(Real6 v) { return std::string(console::FormatReal(v, 23, -1).view()); }
 
 TEST_F(DataFileFormatTest, DefaultSetSavesAsFourteenLines) {
@@ -130,6 +133,31 @@ TEST_F(DataFileFormatTest, CrLfTabsAndCtrlZLoad) {
   EXPECT_EQ(params.sinke, 0);  // the file ended before it
 }
 
+// NUL is a separator like every other code up to 32, as in vombern's files.
+TEST_F(DataFileFormatTest, NulSeparatorsLoadAsBlanksDo) {
+  ThreeBodyParameters& p = params;
+  p.x1 = 1.0L / 3.0L;
+  p.vy2 = -7.25L;
+  p.fksrel = 1;
+  p.sinke = 40;
+  const std::string blanks = FormatDataFile(p);
+  const auto nulFor = [&](std::string_view separators) {
+    std::string bytes = blanks;
+    for (std::size_t i = kInfoEnd; i < bytes.size(); ++i)
+      if (separators.find(bytes[i]) != std::string_view::npos) bytes[i] = '\0';
+    return bytes;
+  };
+  for (const std::string& bytes : {nulFor(" "), nulFor("\r"), nulFor(" \r")}) {
+    ASSERT_NE(bytes, blanks);
+    WriteFile("nul", bytes);
+    SetDefaults();
+    UseDirectory(dir);
+    params.filnavn = "nul";
+    ASSERT_TRUE(LoadDataFile());
+    EXPECT_EQ(FormatDataFile(params), blanks);
+  }
+}
+
 TEST_F(DataFileFormatTest, ShortFileLoadsWithZerosAndLowBitsOfIntegers) {
   WriteFile("lav", "x\r1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 258 513 1 2 3 1 2 3 4 5 6 7 8 300 -1 65537");
   params.filnavn = "lav";
@@ -188,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Hostile{"garbage", -1, "\x7f\x45LF\x02\x01\x01\rjunk\r\x80\x81"},
                       Hostile{"empty", -1, ""}, Hostile{"information only", -1, "bare tekst\r\n"},
                       Hostile{"NUL bytes", -1, std::string(300, '\0')},
-                      Hostile{"NUL inside", -1, std::string("info\r1 2\0 3\r", 12)}),
+                      Hostile{"NUL after the information", -1, std::string("info\r\0\0 \0\r", 10)}),
     [](const ::testing::TestParamInfo<Hostile>& info) {
       std::string name;
       for (const char c : std::string(info.param.what))

@@ -62,6 +62,8 @@ Compared CompareSteps(int steps) {
     } else {
       EXPECT_TRUE(SameBits(params.stopdata.x1, before.x1) && SameBits(params.stopdata.t, before.t))
           << "a refused step wrote the stop data";
+      // It hands over only what the extended evaluation finds a fault in.
+      EXPECT_TRUE(fault) << "step " << n;
     }
     params.stopdata = extended.stop;
     if (fault) break;
@@ -115,9 +117,39 @@ TEST(DoubleStepTest, RandomSystemsBitForBit) {
     all.done += c.done;
     if (HasFailure()) return;
   }
-  // The double evaluation hands over only at faults (and where a value leaves the range on
-  // the way without reaching the stop data).
+  // The double evaluation hands over only at faults.
   EXPECT_GT(all.done, all.steps * 99 / 100) << all.done << " of " << all.steps;
+}
+
+// Stored values beyond the range that never reach the stop data: a denominator, a squared
+// distance, a softened square, an acceleration times dt, a stage position. Both evaluations
+// stop on the same step; values just within go on in both.
+TEST(DoubleStepTest, ValuesBeyondTheRangeOnTheWayAreFaultsInBoth) {
+  struct Case {
+    const char* what;
+    long double x2, rmin, m, vx3, dt;
+    bool fault;
+  };
+  for (const Case& c : {Case{"C12 of 6e12", 6e12L, 0, 1, 0, 0.001L, true},
+                        Case{"C12 of a massless pair", 6e12L, 0, 0, 0, 0.001L, true},
+                        Case{"S12 of 1.4e19", 1.4e19L, 0, 0, 0, 0.001L, true},
+                        Case{"softened square", 0.5L, 1e19L, 1, 0, 0.001L, true},
+                        Case{"stage position", 0.5L, 0, 1, 1e30L, 1e9L, true},
+                        Case{"C12 of 5e12", 5e12L, 0, 1, 0, 0.001L, false},
+                        Case{"fast body 3", 0.5L, 0, 1, 1e6L, 0.001L, false}}) {
+    SCOPED_TRACE(c.what);
+    SetDefaults();
+    ThreeBodyParameters& p = params;
+    p.x2 = c.x2;
+    p.rmin1 = p.rmin2 = c.rmin;
+    p.m1 = p.m2 = c.m;
+    p.vx3 = c.vx3;
+    p.dt = c.dt;
+    StartRun();
+    const Compared compared = CompareSteps(3);
+    EXPECT_EQ(compared.steps, c.fault ? 1 : 3);
+    EXPECT_EQ(compared.done, c.fault ? 0 : 3);
+  }
 }
 
 // A sum that lands on a half in double while its rest lies just below: the extended sum rounds

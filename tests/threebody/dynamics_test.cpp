@@ -275,6 +275,22 @@ TEST_F(DynamicsTest, CoincidingBodiesAndOverflowAreFaults) {
   AdvanceStep();
   EXPECT_EQ(LastStepFault(), StepFault::Overflow);
 
+  // A denominator beyond the range (bodies 6e12 apart, massless or not) is a fault although the
+  // pulls would merely vanish and the stop data stay finite.
+  for (const long double mass : {1.0L, 0.0L}) {
+    SetDefaults();
+    params.m1 = params.m2 = mass;
+    params.x2 = 6e12L;
+    StartFromStartData();
+    EXPECT_EQ(AdvanceStepOrKeep(), StepFault::Overflow) << mass;
+    EXPECT_TRUE(SameBits(params.stopdata.x2, params.x2));
+    EXPECT_EQ(params.stopdata.t, 0.0L);
+  }
+  SetDefaults();
+  params.x2 = 5e12L;  // C12 = 1.25e38, still within
+  StartFromStartData();
+  EXPECT_EQ(AdvanceStepOrKeep(), StepFault::None);
+
   SetDefaults();
   params.m1 = 0.0L;
   params.x3 = params.x1;  // a massless pair at one point is a collision too

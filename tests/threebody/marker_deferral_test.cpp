@@ -202,13 +202,13 @@ TEST_F(MarkerDeferralTest, TrailAroundAMarkerAndTheRelativeFrame) {
   EXPECT_LT(deferredDraws * 3, referenceDraws);
 }
 
-// A run stopped by an overflow a thousand steps on (body 3 runs out of range) shows its message
-// with the markers as they last stood.
+// A run stopped by an overflow a thousand steps on (body 3 runs so far off that its pair
+// denominators pass the range) shows its message with the markers as they last stood.
 TEST_F(MarkerDeferralTest, FaultMessageOverTheLastMarkers) {
   CompareRuns("overflow", [&] {
     SetDefaults();
     params.sinke = 0;
-    params.vx3 = 1.6e38L;
+    params.vx3 = 5e12L;
     host.SetFrameDueEvery(0);
     host.Type("x", 1 << 30);
   });

@@ -244,6 +244,18 @@ TEST_F(SimulationTest, OverflowStopsATextListingWithALine) {
   EXPECT_EQ(params.stopdata.t, 0.0L);
 }
 
+// Two bodies 6e12 apart: their denominator C12 is beyond the range although the pulls would
+// merely come out as 0. The run stops at its first step with the fault line.
+TEST_F(SimulationTest, FarApartPairStopsTheRun) {
+  params.x2 = 6e12L;
+  AtTheEnd("x");
+  RunToReturn([] { RunSimulation(); });
+  EXPECT_TRUE(HasLabel("Tal uden for omr\x86" "det - stop, tast <ENTER>", 14));
+  EXPECT_EQ(host.Polls(), 0u);
+  EXPECT_TRUE(SameBits(params.stopdata.x2, params.x2));
+  EXPECT_EQ(params.stopdata.t, 0.0L);
+}
+
 TEST_F(SimulationTest, RelativeFrameWithBodiesOneAndTwoTogetherIsRefused) {
   params.fksrel = 1;
   params.x2 = params.x1;
@@ -253,8 +265,8 @@ TEST_F(SimulationTest, RelativeFrameWithBodiesOneAndTwoTogetherIsRefused) {
   EXPECT_TRUE(HasLabel("To vomber i samme punkt", 14));
 }
 
-// The step itself goes on (its squares beyond the range only make the pulls vanish), but the
-// relative frame of its result is beyond the range: the run stops with the state before it.
+// A step whose relative frame would lie beyond the range has its own pair values beyond it
+// already: the run stops with the state before it.
 TEST_F(SimulationTest, RelativeFrameBeyondTheRangeAfterAStepKeepsTheStateBeforeIt) {
   ThreeBodyParameters& p = params;
   p.fksrel = 1;
