@@ -353,10 +353,11 @@ template <int body>
 
 }  // namespace
 
-void DrawPlainFrameStep() {
+StepFault DrawPlainFrameStep() {
   PlainStepBody<0>();
   PlainStepBody<1>();
   PlainStepBody<2>();
+  return StepFault::None;
 }
 
 void StoreTrailPixels() { StoreKeptPixels(); }

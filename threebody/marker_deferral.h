@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "threebody/dynamics.h"
 #include "threebody/parameters.h"
 
 namespace threebody {
@@ -22,7 +23,8 @@ void MoveMarker(int body, Real6 xold, Real6 yold, Real6 x, Real6 y, Real6 rmin, 
 void TrailPixel(Real6 x, Real6 y, std::uint8_t colour);
 
 // The step of the plain frame: each body's marker to its stop position, or its trail pixel there.
-void DrawPlainFrameStep();
+// It cannot fault; the None it gives lets DrawStep end in it rather than call it.
+StepFault DrawPlainFrameStep();
 
 // Everything kept back, drawn: before the picture can be seen and before a plain-colour drawing.
 void FlushKeptBack();

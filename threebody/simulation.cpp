@@ -300,10 +300,7 @@ StepFault DrawStep() {
     WritePositions();
     return StepFault::None;
   }
-  if (p.fksrel == 0) {
-    DrawPlainFrameStep();
-    return StepFault::None;
-  }
+  if (p.fksrel == 0) return DrawPlainFrameStep();
   // The old frame was the new one of the step before, already found usable.
   ToRelativeFrame(p.xold1, p.yold1, p.xold2, p.yold2, p.xold3, p.yold3, p.xrel3old, p.yrel3old,
                   p.r12old);
