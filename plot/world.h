@@ -32,20 +32,8 @@ inline bool WorldDevicePoint(real6::Real6 x, real6::Real6 y, std::int16_t& X, st
 void WorldMoveTo(real6::Real6 x, real6::Real6 y);
 void WorldLineTo(real6::Real6 x, real6::Real6 y);
 
-// The rest of WorldPutPixel: the extended mapping where double does not decide, the range
-// tests and PutPixel's clipping.
-void WorldPutPixelSlowly(real6::Real6 x, real6::Real6 y, std::uint16_t color);
-
-// A point whose device point double decides and that lies inside the pixel window is stored at
-// once: it fits in 16 bits anyway, so the range tests are left to the other points.
-inline void WorldPutPixel(real6::Real6 x, real6::Real6 y, std::uint16_t color) {
-  const std::ptrdiff_t index = WorldPixelIndex(x, y);
-  if (index < 0) [[unlikely]] {
-    WorldPutPixelSlowly(x, y, color);
-    return;
-  }
-  PutPixelAtIndex(index, color);
-}
+// The device point (in double where that decides it), then PutPixel.
+void WorldPutPixel(real6::Real6 x, real6::Real6 y, std::uint16_t color);
 
 void WorldOutTextXY(real6::Real6 x, real6::Real6 y, std::string_view text);
 void WorldCircle(real6::Real6 x, real6::Real6 y, real6::Real6 r);

@@ -1,16 +1,13 @@
-// The fast mapping of world points onto device pixels: the rounding in one x87 instruction, the
-// device values in double arithmetic where double decides them, and both axes at once in SSE2.
-// Internal to plot/ and the step code that draws a pixel per body and step; everything else
-// draws through plot/world.h. Each quick answer is tested against the extended mapping.
+// The fast mapping of world points onto device pixels: the rounding in one x87 instruction, and
+// the device values in double arithmetic where double decides them. Internal to plot/: the
+// world procedures of plot/world.h use it. Each quick answer is tested against the extended one.
 #pragma once
 
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 
 #include <emmintrin.h>
 
-#include "plot/graph.h"
 #include "plot/world_state.h"
 #include "real6/real6.h"
 
@@ -61,48 +58,6 @@ inline bool WorldDeviceValuesQuick(real6::Real6 x, real6::Real6 y, std::int64_t&
   X = rx;
   Y = ks.ksHeight - ry;
   return true;
-}
-
-// The pair loads below read x1 with y1 and x2 with y2 as neighbours in memory.
-static_assert(offsetof(detail::PixelWindow, y1) == offsetof(detail::PixelWindow, x1) + sizeof(int));
-static_assert(offsetof(detail::PixelWindow, y2) == offsetof(detail::PixelWindow, x2) + sizeof(int));
-
-// The framebuffer index of the world point (x, y), given as the pair (x, y), where the double
-// mapping of WorldDeviceValuesQuick decides its device point and that lies in the pixel window;
-// -1 where not. Both axes at once, and one branch: a run maps a point per trail and step.
-inline std::ptrdiff_t WorldPixelIndexQuick(__m128d xy) {
-  const KsState& ks = Ks();
-  const __m128d lowest = _mm_set_pd(ks.ksYmin.AsDouble(), ks.ksXmin.AsDouble());
-  const __m128d scale = _mm_set_pd(ks.ksYscale.AsDouble(), ks.ksXscale.AsDouble());
-  // (vx, -vy): Y = ksHeight - Round(vy) = ksHeight + Round(-vy), a rounding to even being
-  // symmetric.
-  const __m128d v = _mm_xor_pd(
-      _mm_add_pd(_mm_mul_pd(_mm_sub_pd(xy, lowest), scale), _mm_set_pd(1.0, -1.0)),
-      _mm_set_pd(-0.0, 0.0));
-  // Nearest, a tie to even: the SSE rounding mode, which nothing here changes. Beyond 32 bits
-  // (and NaN) the rounding is INT32_MIN, far from v or outside the window.
-  const __m128i rounded = _mm_cvtpd_epi32(v);
-  const __m128d offHalf = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_sub_pd(v, _mm_cvtepi32_pd(rounded)));
-  const bool decided =
-      _mm_movemask_pd(_mm_cmplt_pd(offHalf, _mm_set1_pd(0.5 - 0x1p-30))) == 3;
-  // The window lies well within 16 bits, so a point in it has |v| below 2^16 as the decision
-  // asks (a Y beyond 32 bits wraps far outside it).
-  const __m128i device = _mm_add_epi32(rounded, _mm_set_epi32(0, 0, ks.ksHeight, 0));
-  const detail::PixelWindow& w = detail::pixelWindow;
-  const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&w.x1));   // x1, y1
-  const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&w.x2));  // x2, y2
-  const __m128i outside =
-      _mm_or_si128(_mm_cmplt_epi32(device, low), _mm_cmpgt_epi32(device, high));
-  const bool inside = (_mm_movemask_ps(_mm_castsi128_ps(outside)) & 3) == 0;
-  if (!(decided && inside)) return -1;
-  const int X = _mm_cvtsi128_si32(device);
-  const int Y = _mm_cvtsi128_si32(_mm_shuffle_epi32(device, 1));
-  return w.origin + std::ptrdiff_t{Y} * w.width + X;
-}
-
-// The same for the world point (x, y) given as two values.
-inline std::ptrdiff_t WorldPixelIndex(real6::Real6 x, real6::Real6 y) {
-  return WorldPixelIndexQuick(_mm_set_pd(y.AsDouble(), x.AsDouble()));
 }
 
 }  // namespace plot

@@ -1,5 +1,5 @@
 // The drawing of a displayed run's steps kept back until the picture can be seen: a moving
-// marker's erase and redraw, and the trail pixels in order. The framebuffer is, bit for bit,
+// marker's erase and redraw. The framebuffer is, bit for bit,
 // the one of drawing each at once whenever it can be seen or drawn on otherwise; the tests
 // compare the two (DeferMarkers off).
 #include "threebody/marker_deferral.h"
@@ -15,7 +15,6 @@
 
 #include "plot/graph.h"
 #include "plot/world.h"
-#include "plot/world_quick.h"
 #include "real6/read_alone.h"
 #include "threebody/parameters.h"
 #include "threebody/simulation.h"
@@ -31,36 +30,6 @@ namespace {
 // its new place, and the pairs kept back are drawn (flushed) before the picture can be seen
 // (the host presents it, or waits for a key) and before a trail pixel or a text may land on one
 // of them. Drawing the markers of every step made up most of the price of a displayed run.
-
-// ---- Trail pixels kept back -----------------------------------------------------------------
-// The framebuffer address of a step's trail pixel comes from the step's last values, and a store
-// to it, mostly to a line not in the cache, held up the steps after it: about a third of the
-// price of a displayed run. So trail pixels are noted in order and stored in one go, where the
-// stores overlap: before anything else is drawn (a marker, a pixel the quick mapping cannot
-// place), before the picture can be seen (with the markers kept back), and when the note is
-// full. Nothing else is drawn in between, so the framebuffer is the same as if each had been
-// stored at once.
-struct KeptPixels {
-  static constexpr int kMost = 256;
-  std::array<std::ptrdiff_t, kMost> index;  // as WorldPixelIndexQuick gives them
-  std::array<std::uint8_t, kMost> colour;
-  int count = 0;
-};
-KeptPixels keptPixels;
-
-void StoreKeptPixels() {
-  KeptPixels& k = keptPixels;
-  if (k.count == 0) return;
-  plot::PutPixelsAtIndices(k.index.data(), k.colour.data(), k.count);
-  k.count = 0;
-}
-
-inline void KeepPixel(std::ptrdiff_t index, std::uint8_t colour) {
-  KeptPixels& k = keptPixels;
-  k.index[static_cast<std::size_t>(k.count)] = index;
-  k.colour[static_cast<std::size_t>(k.count)] = colour;
-  if (++k.count == KeptPixels::kMost) [[unlikely]] StoreKeptPixels();
-}
 
 struct PendingMarker {
   bool pending = false;
@@ -139,7 +108,6 @@ void ClearNearTable() {
 // A new run keeps nothing back; its world window sets the slack of the nearness test, and its
 // markers their slots in the table.
 void ClearKeptBack() {
-  keptPixels.count = 0;  // a run ends with a flush, so nothing is left to store
   PendingMarkers& pm = pendingMarkers;
   for (PendingMarker& m : pm.body) m.pending = false;
   pm.count = 0;
@@ -170,9 +138,8 @@ void FlushMarker(int body) {
 
 }  // namespace
 
-// The trail pixels kept back, then every pair kept back, in body order.
+// Every pair kept back, in body order.
 void FlushKeptBack() {
-  StoreKeptPixels();
   PendingMarkers& pm = pendingMarkers;
   if (pm.count == 0) return;
   for (int body = 0; body < 3; ++body)
@@ -282,20 +249,12 @@ void MoveMarker(int body, Real6 xold, Real6 yold, Real6 x, Real6 y, Real6 rmin, 
 
 namespace {
 
-// One pixel more of a trail, after the pairs kept back that it may land on. Where the double
-// mapping places it in the window, it is kept back with the trail pixels before it.
+// One pixel more of a trail, after the pairs kept back that it may land on.
 inline void TrailPixelAt(__m128d xy, std::uint8_t colour) {
   if (const int nearSlots = NearPendingMarkers(xy); nearSlots != 0) [[unlikely]]
     FlushNearMarkers(nearSlots);
-  const std::ptrdiff_t index = plot::WorldPixelIndexQuick(xy);
-  if (index < 0) [[unlikely]] {
-    StoreKeptPixels();
-    plot::WorldPutPixelSlowly(Real6::FromStored(_mm_cvtsd_f64(xy)),
-                              Real6::FromStored(_mm_cvtsd_f64(_mm_unpackhi_pd(xy, xy))), colour);
-    return;
-  }
-  KeepPixel(index, colour);
-  if (!pendingMarkers.defer) [[unlikely]] StoreKeptPixels();
+  plot::WorldPutPixel(Real6::FromStored(_mm_cvtsd_f64(xy)),
+                      Real6::FromStored(_mm_cvtsd_f64(_mm_unpackhi_pd(xy, xy))), colour);
 }
 
 }  // namespace
@@ -359,8 +318,6 @@ StepFault DrawPlainFrameStep() {
   PlainStepBody<2>();
   return StepFault::None;
 }
-
-void StoreTrailPixels() { StoreKeptPixels(); }
 
 void DeferMarkers(bool on) {
   FlushKeptBack();

@@ -1,5 +1,5 @@
-// What a displayed run draws per step, kept back until the picture can be seen: the erase and
-// redraw of moving markers, and the trail pixels in order. The run calls these; the picture
+// What a displayed run draws per step, the erase and redraw of moving markers kept back until
+// the picture can be seen, and its trail pixels. The run calls these; the picture
 // whenever it can be seen is the one of drawing everything at once.
 #pragma once
 
@@ -29,7 +29,5 @@ StepFault DrawPlainFrameStep();
 // Everything kept back, drawn: before the picture can be seen and before a plain-colour drawing.
 void FlushKeptBack();
 
-// The trail pixels kept back, stored: before anything else is drawn (a marker).
-void StoreTrailPixels();
 
 }  // namespace threebody

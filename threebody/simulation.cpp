@@ -260,7 +260,6 @@ void CopyStartToStop() {
 }
 
 void DrawMarker(Real6 x, Real6 y, Real6 r, Real6 d, std::uint8_t colour) {
-  StoreTrailPixels();  // drawn after them
   // Each coordinate is rounded as it is passed. Computing them next to the calls is measurably
   // faster than computing the shared corners once up front.
   plot::SetColor(colour);
