@@ -9,6 +9,7 @@
 
 #include "console/line_backlog.h"
 #include "platform/scripted_host.h"
+#include "platform/keys.h"
 
 namespace console {
 
@@ -66,13 +67,13 @@ void PutChar(std::uint8_t c) {
   switch (c) {
     case 7:  // the bell has no sound here
       return;
-    case 8:
+    case platform::key::kBackspace:
       if (s.cursorColumn > state.window.left) --s.cursorColumn;
       break;
     case 10:
       NextRow();
       break;
-    case 13:
+    case platform::key::kEnter:
       s.cursorColumn = state.window.left;
       break;
     default:
@@ -307,15 +308,15 @@ String255 ReadLine() {
   for (;;) {
     const platform::KeyEvent key = host->WaitKey();
     if (key.ch == 0) continue;  // a key without a character (arrows, function keys)
-    if (key.ch == 13) break;
-    if (key.ch == 8) {
+    if (key.ch == platform::key::kEnter) break;
+    if (key.ch == platform::key::kBackspace) {
       if (!line.empty()) {
         line = line.view().substr(0, line.size() - 1);
         EraseEcho();
       }
-    } else if (key.ch == 27) {
+    } else if (key.ch == platform::key::kEscape) {
       for (; !line.empty(); line = line.view().substr(0, line.size() - 1)) EraseEcho();
-    } else if (key.ch >= 32 && line.size() < kMaxLineLength) {
+    } else if (key.ch >= platform::key::kSpace && line.size() < kMaxLineLength) {
       line.push_back(static_cast<char>(key.ch));
       PutChar(key.ch);
     }
@@ -359,11 +360,15 @@ void Delay(std::uint16_t milliseconds) {
   host->Delay(milliseconds);
 }
 
+bool FrameDue() { return host->FrameDue(); }
+
 std::uint64_t QuietSteps() { return state.scanPending ? 0 : host->QuietSteps(); }
 
 void SkipQuietSteps(std::uint64_t steps) {
   if (steps > 0) host->SkipQuietSteps(steps);
 }
+
+std::uint64_t TimeOfDayMicros() { return host->TimeOfDayMicros(); }
 
 void SetRunStatusSource(platform::RunStatusSource source) { host->SetRunStatusSource(source); }
 void SetPictureSaver(platform::PictureSaver saver) { host->SetPictureSaver(saver); }

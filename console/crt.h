@@ -51,11 +51,18 @@ char ReadKey();
 bool KeyPressed();
 void Delay(std::uint16_t milliseconds);
 
-// Steps of a run that polls with Delay(0) and KeyPressed after the host's FrameDue: how many
+// True when the next Delay or KeyPressed may present the screen, so that a run keeping drawing
+// back brings the picture up to date first (see platform::Host).
+bool FrameDue();
+
+// Steps of a run that polls with Delay(0) and KeyPressed after FrameDue: how many
 // next ones are sure to present nothing and find no key (none while a scan code waits here), and
 // those left out, accounted for at the host before it is called again (see platform::Host).
 std::uint64_t QuietSteps();
 void SkipQuietSteps(std::uint64_t steps);
+
+// Microseconds of the time of day, for seeding.
+std::uint64_t TimeOfDayMicros();
 
 // Outside the old screens: what the title shows of the run in progress (nullptr when none), and
 // what saves a picture of the screen when the user asks for one.

@@ -65,7 +65,7 @@ RunEnd RunStepsOnly(std::uint64_t chunk, void (*tick)(std::uint64_t steps),
     RungeKuttaStep();
     if (const StepFault fault = LastStepFault(); fault != StepFault::None) {
       UndoStep();  // the last finite state stays as stop data
-      return fault == StepFault::Collision ? RunEnd::Collision : RunEnd::Overflow;
+      return screens::RunEndOf(fault);
     }
     ++steps;
     if (--untilTick == 0) {

@@ -75,8 +75,8 @@ void LiteralDerivatives(int n) {
   std::array<std::array<Real6, MaxN + 1>, MaxN + 1> q, r, D;
   for (int i = 1; i <= n; ++i) {
     for (int j = 1; j <= n; ++j) {
-      const long double dx = p.state[4 * i - 3] - p.state[4 * j - 3];
-      const long double dy = p.state[4 * i - 2] - p.state[4 * j - 2];
+      const long double dx = p.state[StateX(i)] - p.state[StateX(j)];
+      const long double dy = p.state[StateY(i)] - p.state[StateY(j)];
       q[i][j] = dx * dx + dy * dy;
       r[i][j] = sqrtl(q[i][j]);
       const long double s = p.rmin[i] + p.rmin[j];
@@ -89,19 +89,19 @@ void LiteralDerivatives(int n) {
     }
   }
   for (int i = 1; i <= n; ++i) {
-    p.deriv[4 * i - 3] = p.state[4 * i - 1];
-    p.deriv[4 * i - 2] = p.state[4 * i];
+    p.deriv[StateX(i)] = p.state[StateVx(i)];
+    p.deriv[StateY(i)] = p.state[StateVy(i)];
     p.ax[i] = 0.0L;
     p.ay[i] = 0.0L;
     for (int j = 1; j <= n; ++j) {
       if (j == i) continue;
-      p.ax[i] = p.ax[i] + ((p.G * p.m[j]) * (p.state[4 * j - 3] - p.state[4 * i - 3])) / D[i][j];
-      p.ay[i] = p.ay[i] + ((p.G * p.m[j]) * (p.state[4 * j - 2] - p.state[4 * i - 2])) / D[i][j];
+      p.ax[i] = p.ax[i] + ((p.G * p.m[j]) * (p.state[StateX(j)] - p.state[StateX(i)])) / D[i][j];
+      p.ay[i] = p.ay[i] + ((p.G * p.m[j]) * (p.state[StateY(j)] - p.state[StateY(i)])) / D[i][j];
     }
     // A partial sum beyond the range never comes back: the last one tells.
     if (!p.ax[i].IsFinite() || !p.ay[i].IsFinite()) rangeLeft = true;
-    p.deriv[4 * i - 1] = p.ax[i];
-    p.deriv[4 * i] = p.ay[i];
+    p.deriv[StateVx(i)] = p.ax[i];
+    p.deriv[StateVy(i)] = p.ay[i];
   }
 }
 
@@ -115,8 +115,8 @@ void Derivatives() {
   bool moderate = true;
   bool massesFinite = true;
   for (int i = 1; i <= n; ++i) {
-    w.X[i] = p.state[4 * i - 3];
-    w.Y[i] = p.state[4 * i - 2];
+    w.X[i] = p.state[StateX(i)];
+    w.Y[i] = p.state[StateY(i)];
     w.Gm[i] = p.G * p.m[i];  // the same extended product every term forms
     w.rmin[i] = p.rmin[i];
     moderate &= (std::fabs(w.X[i].AsDouble()) < kModerate) &
@@ -194,10 +194,10 @@ void Derivatives() {
   for (int i = 1; i <= n; ++i) {
     p.ax[i] = w.ax[i];
     p.ay[i] = w.ay[i];
-    p.deriv[4 * i - 3] = p.state[4 * i - 1];
-    p.deriv[4 * i - 2] = p.state[4 * i];
-    p.deriv[4 * i - 1] = w.ax[i];
-    p.deriv[4 * i] = w.ay[i];
+    p.deriv[StateX(i)] = p.state[StateVx(i)];
+    p.deriv[StateY(i)] = p.state[StateVy(i)];
+    p.deriv[StateVx(i)] = w.ax[i];
+    p.deriv[StateVy(i)] = w.ay[i];
   }
 }
 

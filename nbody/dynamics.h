@@ -7,6 +7,7 @@
 
 #include "nbody/parameters.h"
 #include "real6/store_batch.h"
+#include "screens/run_messages.h"
 
 namespace nbody {
 
@@ -25,12 +26,7 @@ void RungeKuttaStep();
 // Puts state and t back to where the last RungeKuttaStep started.
 void UndoStep();
 
-// Why the state of the last step cannot be carried on with.
-enum class StepFault {
-  None,
-  Collision,  // two different bodies at one point: a zero force denominator
-  Overflow,   // a stored value beyond the range of Real6 (overflow mark or NaN)
-};
+using screens::StepFault;
 
 // The fault of the last RungeKuttaStep: Collision when one of its evaluations met a zero
 // denominator between two different bodies, else Overflow when any value it stored (a pair

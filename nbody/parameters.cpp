@@ -42,7 +42,7 @@ void SetDefaults() {
   p.taldec = 3;
   p.sinke = 0;
   p.info = "Basisdata";
-  for (int k = 0; k < 65 - 9; ++k) p.info += ' ';
+  while (p.info.size() < screens::kInfoLength) p.info += ' ';
   p.bibliotek = "vbndata";
   p.bibliotekPrefix = p.bibliotek.view();
   p.bibliotekPrefix += '\\';

@@ -7,6 +7,7 @@
 
 #include "console/pstring.h"
 #include "real6/real6.h"
+#include "screens/info_text.h"
 
 namespace nbody {
 
@@ -18,6 +19,12 @@ inline constexpr int MaxN = 21;
 // has always numbered them.
 using BodyArray = std::array<Real6, MaxN + 1>;
 using StateArray = std::array<Real6, 4 * MaxN + 1>;
+
+// Body i's place in the run state: x, y, vx and vy at 4i-3, 4i-2, 4i-1 and 4i.
+inline constexpr int StateX(int i) { return 4 * i - 3; }
+inline constexpr int StateY(int i) { return 4 * i - 2; }
+inline constexpr int StateVx(int i) { return 4 * i - 1; }
+inline constexpr int StateVy(int i) { return 4 * i; }
 
 struct NBodyParameters {
   // Start data of every body; only bodies 1..N take part in anything.
@@ -39,7 +46,7 @@ struct NBodyParameters {
   Real6 vrafmin, vrafmax;    // random velocity components
   Real6 mrafmin, mrafmax;    // random masses
 
-  console::PString<65> info;             // information text, travels in data files
+  screens::InfoText info;                // information text, travels in data files
   console::PString<65> bibliotek;        // data directory as typed
   console::PString<66> bibliotekPrefix;  // bibliotek and a backslash: room for both, so a
                                          // 65-character directory keeps its separator

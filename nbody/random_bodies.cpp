@@ -88,7 +88,7 @@ void ShowRandomRanges() {
 void GenerateBodies() {
   NBodyParameters& p = params;
   p.raflet = 1;
-  Uniform random(console::CurrentHost().TimeOfDayMicros());
+  Uniform random(console::TimeOfDayMicros());
   const long double dx = Width(p.xrafmin, p.xrafmax);
   const long double dv = Width(p.vrafmin, p.vrafmax);
   const long double dm = Width(p.mrafmin, p.mrafmax);

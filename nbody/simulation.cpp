@@ -12,17 +12,16 @@
 #include "plot/frame.h"
 #include "plot/graph.h"
 #include "plot/world.h"
+#include "screens/layout.h"
+#include "screens/pause_time.h"
 
 namespace nbody {
 
 namespace {
 
-constexpr char kEnter = 13;
-constexpr char kEscape = 27;
-constexpr char kSpace = 32;
-constexpr std::uint8_t kYellow = 14;
-
-bool IsBreak(char key) { return key == kEnter || key == kEscape; }
+using screens::IsMenuExit;
+using screens::kSpace;
+using screens::kYellow;
 
 std::uint8_t BodyColour(int i) { return static_cast<std::uint8_t>(i % 7 + 9); }
 
@@ -67,17 +66,10 @@ char PausedKey() {
 // The pause after SPACE; true when the run goes on.
 bool Pause(bool graphics) {
   const NBodyParameters& p = params;
-  if (!graphics) return !IsBreak(PausedKey());
-  const plot::KsState& ks = plot::Ks();
-  const Real6 px = ks.ksXmin + ks.ksXrange * 0.05L;
-  const Real6 py = ks.ksYmin + ks.ksYrange * 0.05L;
-  console::String255 text("t = ");
-  text += console::FormatReal(p.t, p.talfelt, p.taldec).view();
-  plot::SetColor(kYellow);
-  plot::WorldOutTextXY(px, py, text);
-  if (IsBreak(PausedKey())) return false;
-  plot::SetColor(p.bkcol);  // drawn over in the background colour, which wipes it
-  plot::WorldOutTextXY(px, py, text);
+  if (!graphics) return !IsMenuExit(PausedKey());
+  screens::DrawPauseTime(p.t, p.talfelt, p.taldec, kYellow);
+  if (IsMenuExit(PausedKey())) return false;
+  screens::DrawPauseTime(p.t, p.talfelt, p.taldec, p.bkcol);
   return true;
 }
 
@@ -109,17 +101,13 @@ bool RunOneStep(bool graphics) {
   NBodyParameters& p = params;
   const int n = BodiesInUse();
   for (int i = 1; i <= n; ++i) {
-    p.xold[i] = p.state[4 * i - 3];
-    p.yold[i] = p.state[4 * i - 2];
+    p.xold[i] = p.state[StateX(i)];
+    p.yold[i] = p.state[StateY(i)];
   }
   RungeKuttaStep();
   if (const StepFault fault = LastStepFault(); fault != StepFault::None) {
     UndoStep();  // the last finite state stays as stop data
-    if (fault == StepFault::Collision) {
-      ReportStop(RunEnd::Collision, kCollisionMessage, graphics);
-    } else {
-      ReportStop(RunEnd::Overflow, kOverflowMessage, graphics);
-    }
+    ReportStop(screens::RunEndOf(fault), screens::StopMessageOf(fault), graphics);
     return false;
   }
   if (graphics) {
@@ -131,7 +119,7 @@ bool RunOneStep(bool graphics) {
   console::Delay(p.sinke);
   if (!console::KeyPressed()) return true;
   const char key = console::ReadKey();
-  if (IsBreak(key)) {
+  if (IsMenuExit(key)) {
     SetRunStopped(RunEnd::Broken);
     return false;
   }
@@ -147,10 +135,10 @@ bool RunOneStep(bool graphics) {
 void CopyStartData() {
   NBodyParameters& p = params;
   for (int i = 1; i <= BodiesInUse(); ++i) {
-    p.state[4 * i - 3] = p.x[i];
-    p.state[4 * i - 2] = p.y[i];
-    p.state[4 * i - 1] = p.vx[i];
-    p.state[4 * i] = p.vy[i];
+    p.state[StateX(i)] = p.x[i];
+    p.state[StateY(i)] = p.y[i];
+    p.state[StateVx(i)] = p.vx[i];
+    p.state[StateVy(i)] = p.vy[i];
   }
   p.t = p.tstart;
   p.dt2 = p.dt / 2.0L;
@@ -166,7 +154,7 @@ void DrawBodies() {
     std::array<std::int16_t, MaxN + 1> X, Y;
     std::array<bool, MaxN + 1> fits;
     for (int i = 1; i <= n; ++i)
-      fits[i] = plot::WorldDevicePoint(p.state[4 * i - 3], p.state[4 * i - 2], X[i], Y[i]);
+      fits[i] = plot::WorldDevicePoint(p.state[StateX(i)], p.state[StateY(i)], X[i], Y[i]);
     for (int i = 1; i <= n; ++i) {
       if (fits[i]) plot::PutPixel(X[i], Y[i], BodyColour(i));
     }
@@ -174,7 +162,7 @@ void DrawBodies() {
   }
   for (int i = 1; i <= BodiesInUse(); ++i) {
     plot::SetColor(BodyColour(i));
-    plot::WorldCircle(p.state[4 * i - 3], p.state[4 * i - 2], p.rmin[i]);
+    plot::WorldCircle(p.state[StateX(i)], p.state[StateY(i)], p.rmin[i]);
   }
 }
 

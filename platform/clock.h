@@ -23,9 +23,26 @@ class Pacer {
   bool FrameDue(std::uint64_t now) const { return lastFrame_ == 0 || now - lastFrame_ >= kFramePeriod; }
   void Presented(std::uint64_t now) { lastFrame_ = now; }
 
+  // The clock read of a frame check, held for the delay and key test after it until a
+  // presentation, so that they decide on the very time that the frame check answered for.
+  std::uint64_t HoldClock() {
+    held_ = MonotonicNanos();
+    holding_ = true;
+    return held_;
+  }
+  std::uint64_t Clock() const { return holding_ ? held_ : MonotonicNanos(); }
+  std::uint64_t TakeClock() {
+    const std::uint64_t now = Clock();
+    holding_ = false;
+    return now;
+  }
+  void ReleaseClock() { holding_ = false; }
+
  private:
   std::uint64_t lastPoll_ = 0;
   std::uint64_t lastFrame_ = 0;
+  std::uint64_t held_ = 0;
+  bool holding_ = false;
 };
 
 // How many steps of a run a host that follows the clock lets go by without its calls: as many as

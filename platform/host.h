@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/display.h"
+#include "platform/keys.h"
 
 namespace platform {
 
@@ -20,15 +21,6 @@ struct KeyEvent {
   std::uint8_t scan = 0;
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
-
-// Old scan codes of keys that have no character.
-namespace scan {
-inline constexpr std::uint8_t kF1 = 59;  // F1..F10 are 59..68
-inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77;
-inline constexpr std::uint8_t kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
-// Keys the old programs never read; the system host takes them itself (fullscreen, picture).
-inline constexpr std::uint8_t kF11 = 133, kF12 = 134;
-}  // namespace scan
 
 // What the title shows of a run, beside the screens.
 enum class RunPhase : std::uint8_t { Running, Paused, Finished, Stopped };
@@ -71,17 +63,18 @@ class Host {
   // Presents what changed, then waits; input arriving meanwhile is queued.
   virtual void Delay(std::uint16_t milliseconds) = 0;
 
-  // True when the next Delay or KeyWaiting may present, so that a program keeping drawing work
-  // back brings the picture up to date first; false promises that neither presents before the
-  // next KeyWaiting has run. Called once per simulation step, so it must be nearly free.
+  // A run that polls once a step calls FrameDue, Delay(0) and KeyWaiting in that order. A host
+  // keeps three promises about them:
+  //  1. FrameDue true: the next Delay or KeyWaiting may present, so a program keeping drawing
+  //     work back brings the picture up to date first. False: neither presents before the next
+  //     KeyWaiting has run. Called once per step, so it must be nearly free.
+  //  2. QuietSteps(): that many next steps are quiet for sure (FrameDue false, Delay(0)
+  //     presenting nothing, KeyWaiting false), as long as nothing else calls the host. A host
+  //     whose answers follow the clock gives the steps that take a small part of its key poll
+  //     period, so a key or a due frame is seen at most that much later; 0 asks every step.
+  //  3. SkipQuietSteps(n), n at most what QuietSteps gave, before the run's next call: the host
+  //     then answers as if the n steps' calls had all been made.
   virtual bool FrameDue() = 0;
-
-  // A quiet step is FrameDue answering false, then Delay(0) presenting nothing, then KeyWaiting
-  // answering false. QuietSteps says how many such steps come next for sure, as long as nothing
-  // else calls the host meanwhile; a run may then leave their calls out and account for them
-  // with one SkipQuietSteps(n) (n at most that many) before its next call of the host. A host
-  // whose answers follow the clock gives the steps that take a small part of its key poll
-  // period, so that a key or a due frame is seen at most that much later; 0 asks every step.
   virtual std::uint64_t QuietSteps() { return 0; }
   virtual void SkipQuietSteps(std::uint64_t steps) {
     for (; steps > 0; --steps) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/keys.h"
 
 namespace platform {
 
@@ -30,8 +31,8 @@ class ScriptedHost final : public Host {
   // after `afterPolls` calls of KeyWaiting have answered false (WaitKey takes it at once).
   void Type(std::string_view chars, int afterPolls = 0);
   void Press(KeyEvent key, int afterPolls = 0);
-  void Enter(int afterPolls = 0) { Press({13, 0}, afterPolls); }
-  void Escape(int afterPolls = 0) { Press({27, 0}, afterPolls); }
+  void Enter(int afterPolls = 0) { Press({key::kEnter, 0}, afterPolls); }
+  void Escape(int afterPolls = 0) { Press({key::kEscape, 0}, afterPolls); }
   std::size_t KeysLeft() const { return keys_.size(); }
   void ClearKeys() { keys_.clear(); }
 

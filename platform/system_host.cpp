@@ -84,7 +84,6 @@ class SystemHost final : public Host {
   void SavePictureIfAsked();
   void UpdateTitle();
   void TakeHostKeys();
-  std::uint64_t PacingClock();
   void TakeOver();
   void Wait(int timeoutMs);
   void Drain();
@@ -108,10 +107,6 @@ class SystemHost final : public Host {
   PrintService printer_;
   Pacer pacer_;
   QuietBudget quietBudget_;
-  // The clock read of the last FrameDue, which the next Delay and KeyWaiting reuse until a
-  // presentation, so that they decide on the very time that FrameDue answered for.
-  std::uint64_t frameDueClock_ = 0;
-  bool frameDueClockHeld_ = false;
   KeyQueue queue_;
   std::vector<KeyEvent> incoming_;
   // What was presented last.
@@ -179,7 +174,7 @@ void SystemHost::UpdateTitle() {
 }
 
 void SystemHost::Present() {
-  frameDueClockHeld_ = false;
+  pacer_.ReleaseClock();
   TakeOver();
   SavePictureIfAsked();
   UpdateTitle();
@@ -248,9 +243,7 @@ void SystemHost::Wait(int timeoutMs) {
 // A frame is due by the pacing clock; one clock read, kept for the Delay and KeyWaiting after.
 bool SystemHost::FrameDue() {
   quietBudget_.Stepped(1);
-  frameDueClock_ = MonotonicNanos();
-  frameDueClockHeld_ = true;
-  return pacer_.FrameDue(frameDueClock_);
+  return pacer_.FrameDue(pacer_.HoldClock());
 }
 
 // Steps whose calls the run may leave out: none while a key waits or a frame is due, else what
@@ -262,15 +255,10 @@ std::uint64_t SystemHost::QuietSteps() {
   return grant;
 }
 
-// The time that pacing decides on: the read of the last FrameDue while it holds, else a new one.
-std::uint64_t SystemHost::PacingClock() {
-  return frameDueClockHeld_ ? frameDueClock_ : MonotonicNanos();
-}
 
 bool SystemHost::KeyWaiting() {
   if (!queue_.Empty()) return true;
-  const std::uint64_t now = PacingClock();
-  frameDueClockHeld_ = false;
+  const std::uint64_t now = pacer_.TakeClock();
   if (!pacer_.PollDue(now)) return false;
   if (pacer_.FrameDue(now)) Present();
   Wait(0);
@@ -278,7 +266,6 @@ bool SystemHost::KeyWaiting() {
 }
 
 KeyEvent SystemHost::WaitKey() {
-  frameDueClockHeld_ = false;
   for (;;) {
     Present();
     if (!queue_.Empty()) return queue_.Pop();
@@ -287,7 +274,8 @@ KeyEvent SystemHost::WaitKey() {
 }
 
 void SystemHost::Delay(std::uint16_t milliseconds) {
-  std::uint64_t now = PacingClock();
+  // A delay that waits gives up the held clock; Delay(0) decides on it.
+  std::uint64_t now = milliseconds > 0 ? pacer_.TakeClock() : pacer_.Clock();
   // A short delay per step must not present per step: only at the frame rate.
   if (pacer_.FrameDue(now) || milliseconds * 1'000'000ULL >= Pacer::kFramePeriod) Present();
   const std::uint64_t end = now + milliseconds * 1'000'000ULL;
@@ -297,7 +285,6 @@ void SystemHost::Delay(std::uint16_t milliseconds) {
     now = MonotonicNanos();
     if (pacer_.FrameDue(now) && Changed()) Present();
   }
-  if (milliseconds > 0) frameDueClockHeld_ = false;
 }
 
 void SystemHost::EndProgram() {

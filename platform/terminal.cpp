@@ -1,6 +1,7 @@
 // The ncursesw terminal: a back grid composed from the models, a front grid of what the terminal
 // shows, and only the differing cells sent, in one refresh. Colour pairs are made as needed.
 #include "platform/terminal.h"
+#include "platform/keys.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -296,9 +297,9 @@ bool Terminal::ReadKeys(std::vector<KeyEvent>& keys) {
     if (rc == KEY_CODE_YES) {
       const int key = static_cast<int>(wch);
       if (key == KEY_ENTER) {
-        keys.push_back({13, 0});
+        keys.push_back({key::kEnter, 0});
       } else if (key == KEY_BACKSPACE) {
-        keys.push_back({8, 0});
+        keys.push_back({key::kBackspace, 0});
       } else if (const std::uint8_t s = ScanOf(key); s != 0) {
         keys.push_back({0, s});
       }
@@ -307,7 +308,7 @@ bool Terminal::ReadKeys(std::vector<KeyEvent>& keys) {
     if (wch == 3) return false;  // Ctrl+C: the break key
     if (wch == 0) continue;      // Ctrl+Space: a 0 would read as the start of a scan code
     if (wch == 127) {
-      keys.push_back({8, 0});  // most terminals send DEL for Backspace
+      keys.push_back({key::kBackspace, 0});  // most terminals send DEL for Backspace
     } else if (wch < 128) {
       keys.push_back({static_cast<std::uint8_t>(wch), 0});
     } else if (const int byte = UnicodeToCp865(static_cast<char32_t>(wch)); byte >= 0) {

@@ -3,6 +3,7 @@
 // includes SDL; SDL's and the graphics stack's chatter on stderr is kept off the terminal while
 // SDL starts.
 #include "platform/window.h"
+#include "platform/keys.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -95,10 +96,10 @@ KeyEvent KeyWithoutText(const SDL_Keysym& key) {
   if (key.sym == SDLK_F12) return {0, scan::kF12};
   switch (key.sym) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return {13, 0};
-    case SDLK_ESCAPE: return {27, 0};
-    case SDLK_BACKSPACE: return {8, 0};
-    case SDLK_TAB: return {9, 0};
+    case SDLK_KP_ENTER: return {key::kEnter, 0};
+    case SDLK_ESCAPE: return {key::kEscape, 0};
+    case SDLK_BACKSPACE: return {key::kBackspace, 0};
+    case SDLK_TAB: return {key::kTab, 0};
     case SDLK_HOME: return {0, scan::kHome};
     case SDLK_UP: return {0, scan::kUp};
     case SDLK_PAGEUP: return {0, scan::kPgUp};
@@ -436,7 +437,7 @@ void DesktopWindow::PumpEvents(std::vector<KeyEvent>& keys) {
   }
   if (keypad.scan != 0) keys.push_back(keypad);
   // A close request comes as a window event and a quit event together: one ESC for both.
-  if (close && impl_->visible) keys.push_back({27, 0});
+  if (close && impl_->visible) keys.push_back({key::kEscape, 0});
   if (!redraw || !impl_->visible) return;
   if (!impl_->uploaded && impl_->last) impl_->Upload(*impl_->last);
   impl_->Render();

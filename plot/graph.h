@@ -68,25 +68,11 @@ void PutPixelFull(std::int16_t x, std::int16_t y, std::uint16_t color);
 
 }  // namespace detail
 
-// The pixel at a framebuffer index inside the pixel window (see also WorldPixelIndexQuick).
-inline void PutPixelAtIndex(std::ptrdiff_t index, std::uint16_t color) {
-  const detail::PixelWindow& w = detail::pixelWindow;
-  w.pixels[index] = static_cast<std::uint8_t>(color & 15);
-  ++*w.version;
-}
-
-// Pixels at framebuffer indices inside the pixel window, in order.
-inline void PutPixelsAtIndices(const std::ptrdiff_t* index, const std::uint8_t* color, int count) {
-  const detail::PixelWindow& w = detail::pixelWindow;
-  std::uint8_t* const pixels = w.pixels;  // a pixel store does not move the pixel memory
-  for (int k = 0; k < count; ++k) pixels[index[k]] = static_cast<std::uint8_t>(color[k] & 15);
-  *w.version += static_cast<std::uint64_t>(count);
-}
-
 inline void PutPixel(std::int16_t x, std::int16_t y, std::uint16_t color) {
   const detail::PixelWindow& w = detail::pixelWindow;
   if (x >= w.x1 && x <= w.x2 && y >= w.y1 && y <= w.y2) [[likely]] {
-    PutPixelAtIndex(w.origin + std::ptrdiff_t{y} * w.width + x, color);
+    w.pixels[w.origin + std::ptrdiff_t{y} * w.width + x] = static_cast<std::uint8_t>(color & 15);
+    ++*w.version;
   } else {
     detail::PutPixelFull(x, y, color);
   }

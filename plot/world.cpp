@@ -21,7 +21,7 @@ bool pointerValid = true;
 
 constinit KsState detail::ksState;
 
-void WorldPutPixelSlowly(Real6 x, Real6 y, std::uint16_t color) {
+void WorldPutPixel(Real6 x, Real6 y, std::uint16_t color) {
   std::int64_t dx = 0, dy = 0;
   if (!WorldDeviceValuesQuick(x, y, dx, dy)) WorldDeviceValues(x, y, dx, dy);
   if (Fits16(dx) && Fits16(dy))

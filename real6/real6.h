@@ -13,6 +13,15 @@ namespace real6 {
 static_assert(std::numeric_limits<long double>::digits == 64,
               "the arithmetic needs the x87 80-bit extended long double");
 
+// The store rule on the bits of a double, for every code that applies it to them.
+namespace bits {
+inline constexpr std::uint64_t kHalf = std::uint64_t{1} << 12;       // the 41st significant bit
+inline constexpr std::uint64_t kCut = (std::uint64_t{1} << 13) - 1;  // bits 41..53
+inline constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+inline constexpr std::uint64_t kLowest = std::uint64_t{1023 - 128} << 52;  // 2^-128
+inline constexpr std::uint64_t kSpan = std::uint64_t{127 + 128} << 52;  // 2^-128 .. below 2^127
+}  // namespace bits
+
 // The store rule: cut to the 40 leading significant bits, round on the next bit alone (an exact
 // half goes away from zero, a carry may raise the exponent); a rounded magnitude below 2^-128 is 0
 // (never -0); a rounded magnitude of 2^127 or more becomes an infinity of that sign, the overflow
@@ -26,18 +35,14 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 // cannot forward to the loads, several times slower in arithmetic-heavy code.
 inline double StoreReal6(long double x) {
   const double d = static_cast<double>(x);
-  std::uint64_t bits;
-  std::memcpy(&bits, &d, sizeof bits);
-  constexpr std::uint64_t kHalf = std::uint64_t{1} << 12;       // the 41st significant bit
-  constexpr std::uint64_t kCut = (std::uint64_t{1} << 13) - 1;  // bits 41..53
+  std::uint64_t b;
+  std::memcpy(&b, &d, sizeof b);
+  using bits::kCut, bits::kHalf, bits::kLowest, bits::kSign, bits::kSpan;
   std::uint64_t up = kHalf;
-  if ((bits & kCut) == kHalf) [[unlikely]]
+  if ((b & kCut) == kHalf) [[unlikely]]
     up = std::fabs(x) < std::fabs(static_cast<long double>(d)) ? 0 : kHalf;
-  bits = (bits + up) & ~kCut;  // a carry runs into the exponent as it should
-  constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
-  constexpr std::uint64_t kLowest = std::uint64_t{1023 - 128} << 52;  // 2^-128
-  constexpr std::uint64_t kSpan = std::uint64_t{127 + 128} << 52;     // 2^-128 .. below 2^127
-  const std::uint64_t magnitude = bits & ~kSign;
+  b = (b + up) & ~kCut;  // a carry runs into the exponent as it should
+  const std::uint64_t magnitude = b & ~kSign;
   if (magnitude - kLowest >= kSpan) [[unlikely]] {
     if (std::isnan(d)) return d;  // checked first: a NaN's payload may have carried away
     if (magnitude < kLowest) return 0.0;
@@ -45,7 +50,7 @@ inline double StoreReal6(long double x) {
                            : std::numeric_limits<double>::infinity();
   }
   double r;
-  std::memcpy(&r, &bits, sizeof r);
+  std::memcpy(&r, &b, sizeof r);
   return r;
 }
 

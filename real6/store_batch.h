@@ -24,9 +24,11 @@ inline Real6 StoreFastOr(const long double& x, Slow slow) {
   std::memcpy(&signExp, raw + 8, 2);
   const unsigned exp = signExp & 0x7fffu;
   if (exp - (16383u - 128u) > 253u) return slow();  // outside 2^-128 .. 2^126
-  const std::uint64_t m = mant + (std::uint64_t{1} << 23);  // half of the 40th bit
-  const std::uint64_t carry = (m >> 63) ^ 1;                // the top bit ran out
-  const std::uint64_t fraction = ((m << 1) >> 12) & ~std::uint64_t{0x1fff};
+  // The extended significand has 64 bits, the double's 53 (its top one implied): the 41st
+  // significant bit lies 11 places further down, and the double's bits below the 40th are kCut.
+  const std::uint64_t m = mant + (bits::kHalf << 11);  // half of the 40th bit
+  const std::uint64_t carry = (m >> 63) ^ 1;          // the top bit ran out
+  const std::uint64_t fraction = ((m << 1) >> 12) & ~bits::kCut;
   const std::uint64_t bits = (static_cast<std::uint64_t>(signExp >> 15) << 63) |
                              ((exp - (16383u - 1023u) + carry) << 52) | fraction;
   return std::bit_cast<Real6>(bits);

@@ -5,7 +5,7 @@
 namespace screens {
 
 void WriteInfoLine(console::TextFileWriter& w, std::string_view info) {
-  for (std::size_t i = info.size(); i < kInfoColumns; ++i) w.Blank();
+  for (std::size_t i = info.size(); i < kInfoLength; ++i) w.Blank();
   w.Text(info);
   w.LineEnd();
 }
@@ -29,7 +29,7 @@ void WriteIntegers(console::TextFileWriter& w, std::initializer_list<std::int32_
 }
 
 console::String255 FieldReader::Info() {
-  const console::String255 info = reader_.ReadString(kInfoColumns);
+  const console::String255 info = reader_.ReadString(kInfoLength);
   reader_.SkipChar();
   return info;
 }

@@ -13,10 +13,10 @@
 #include "console/text_file.h"
 #include "platform/files.h"
 #include "real6/real6.h"
+#include "screens/info_text.h"
 
 namespace screens {
 
-inline constexpr std::size_t kInfoColumns = 65;
 // The largest data file has 94 lines of at most 71 characters; hand-edited files with generous
 // spacing still fit well within this.
 inline constexpr std::size_t kMaxDataFileBytes = 1 << 20;
@@ -27,7 +27,7 @@ struct FileTexts {
   console::PString<65>* bibliotek;        // data directory as typed
   console::PString<66>* bibliotekPrefix;  // bibliotek and a backslash
   console::PString<15>* filnavn;          // current data file name
-  console::PString<65>* info;             // information text, the file's first line
+  InfoText* info;                         // information text, the file's first line
   std::uint8_t* liststate;                // 1: the next list starts a new directory search
 };
 

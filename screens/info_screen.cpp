@@ -5,6 +5,7 @@
 #include "console/crt.h"
 #include "console/numbers.h"
 #include "console/printer.h"
+#include "screens/info_text.h"
 #include "screens/layout.h"
 
 namespace screens {
@@ -14,10 +15,8 @@ namespace {
 // A printer that is not there and one that gives up on the way are reported alike.
 constexpr std::string_view kPrinterFailed = "Printer er ikke tilsluttet, tast <ENTER>";
 
-constexpr std::size_t kInfoLength = 65;
-
-void NewInfo(console::PString<65>& info) {
-  const console::PString<65> old = info;
+void NewInfo(InfoText& info) {
+  const InfoText old = info;
   WriteAt(27, 6, "(ENTER uden input = skip input)");
   WriteAt(5, 3, "Skriv information om data (max ");
   console::Write(console::FormatInteger(kInfoLength, 0));

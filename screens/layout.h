@@ -5,14 +5,17 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/keys.h"
+
 namespace screens {
 
 inline constexpr std::uint8_t kYellow = 14;
 inline constexpr std::uint8_t kBlack = 0;
 inline constexpr std::uint8_t kBlue = 1;
 inline constexpr std::uint8_t kGreen = 2;
-inline constexpr char kEnter = 13;
-inline constexpr char kEscape = 27;
+inline constexpr char kEnter = static_cast<char>(platform::key::kEnter);
+inline constexpr char kEscape = static_cast<char>(platform::key::kEscape);
+inline constexpr char kSpace = static_cast<char>(platform::key::kSpace);
 
 // A window across the whole width, yellow on the background, cleared.
 void OpenWindow(int top, int bottom, std::uint8_t background);

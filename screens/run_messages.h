@@ -1,5 +1,5 @@
-// The lines with which a run of either program stops when it cannot go on (code page 865:
-// \x86 is "a ring"). A key then returns to the main menu.
+// Why a run of either program cannot go on after a step, and the lines with which it then stops
+// (code page 865: \x86 is "a ring"). A key then returns to the main menu.
 #pragma once
 
 #include <string_view>
@@ -18,5 +18,20 @@ inline constexpr std::string_view kOverflowMessage =
 // The coordinate system's edges cannot be drawn; the run does not start.
 inline constexpr std::string_view kBoundsMessage =
     "KS kan ikke tegnes: xmin, xmax, ymin eller fyx er uden for omr\x86" "det, tast <ENTER>";
+
+// Why the state of the last step cannot be carried on with.
+enum class StepFault {
+  None,
+  Collision,  // two bodies at one point: a zero force denominator
+  Overflow,   // a stored value beyond the range of Real6 (overflow mark or NaN)
+};
+
+// How a run ends on a fault, and the line it stops with.
+constexpr RunEnd RunEndOf(StepFault fault) {
+  return fault == StepFault::Collision ? RunEnd::Collision : RunEnd::Overflow;
+}
+constexpr std::string_view StopMessageOf(StepFault fault) {
+  return fault == StepFault::Collision ? kCollisionMessage : kOverflowMessage;
+}
 
 }  // namespace screens

@@ -102,7 +102,7 @@ RunEnd RunStepsOnly(std::uint64_t chunk, void (*tick)(std::uint64_t steps),
     if (frameMayFault) before = p.stopdata;
     const StepFault fault = AdvanceStepOrKeep();
     if (fault != StepFault::None)
-      return fault == StepFault::Collision ? RunEnd::Collision : RunEnd::Overflow;
+      return screens::RunEndOf(fault);
     if (frameMayFault) {
       if (const RunEnd frame = FrameFault(FrameOfStop()); frame != RunEnd::Finished) {
         p.stopdata = before;

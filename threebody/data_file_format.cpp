@@ -12,7 +12,7 @@ namespace threebody {
 namespace {
 
 using screens::FieldReader;
-using screens::kInfoColumns;
+using screens::kInfoLength;
 using screens::WriteIntegers;
 using screens::WriteReals;
 
@@ -21,7 +21,7 @@ using screens::WriteReals;
 // all-zero set and wipe every value.
 bool LooksLikeADataFile(std::string_view bytes) {
   bytes = bytes.substr(0, bytes.find('\x1A'));
-  const std::size_t infoEnd = std::min(bytes.find('\r'), kInfoColumns);
+  const std::size_t infoEnd = std::min(bytes.find('\r'), kInfoLength);
   for (std::size_t i = infoEnd + 1; i < bytes.size(); ++i)
     if (static_cast<unsigned char>(bytes[i]) > 32) return true;
   return false;

@@ -26,11 +26,8 @@ namespace {
 using Bits = std::uint64_t;
 
 constexpr double kU = 0x1p-53;
-constexpr Bits kCut = (Bits{1} << 13) - 1;  // the bits below the 40 significant ones
-constexpr Bits kHalf = Bits{1} << 12;       // the 41st significant bit
-constexpr Bits kSign = Bits{1} << 63;
-constexpr Bits kLowest = Bits{1023 - 128} << 52;  // 2^-128
-constexpr Bits kSpan = Bits{127 + 128} << 52;     // 2^-128 .. below 2^127
+using real6::bits::kCut, real6::bits::kHalf, real6::bits::kLowest, real6::bits::kSign,
+    real6::bits::kSpan;
 
 inline Bits ToBits(double d) { return std::bit_cast<Bits>(d); }
 inline double FromBits(Bits b) { return std::bit_cast<double>(b); }

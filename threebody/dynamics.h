@@ -4,6 +4,7 @@
 // its start data.
 #pragma once
 
+#include "screens/run_messages.h"
 #include "threebody/parameters.h"
 
 namespace threebody {
@@ -29,12 +30,8 @@ void ExtendedAdvanceStep();
 void ToRelativeFrame(Real6 x1, Real6 y1, Real6 x2, Real6 y2, Real6 x3, Real6 y3, Real6& xrel,
                      Real6& yrel, Real6& r12);
 
-// Why the state of the last step cannot be carried on with.
-enum class StepFault {
-  None,
-  Collision,  // two bodies at one point: a zero force denominator (or r12 = 0 in the frame)
-  Overflow,   // a stored value beyond the range of Real6 (overflow mark or NaN)
-};
+// Collision also where the relative frame meets r12 = 0.
+using screens::StepFault;
 
 // The fault of the last AdvanceStep: Collision when one of its evaluations met a zero
 // denominator, else Overflow when any value it stored (a squared distance, a distance, a

@@ -56,7 +56,7 @@ void SetDefaults() {
   p.col2 = 11;
   p.col3 = 12;
   p.info = "Basisdata";
-  for (std::size_t k = p.info.size(); k < 65; ++k) p.info += ' ';
+  while (p.info.size() < screens::kInfoLength) p.info += ' ';
   p.bibliotek = "vb3data";
   p.bibliotekPrefix = p.bibliotek.view();
   p.bibliotekPrefix += '\\';

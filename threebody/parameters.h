@@ -6,6 +6,7 @@
 
 #include "console/pstring.h"
 #include "real6/real6.h"
+#include "screens/info_text.h"
 
 namespace threebody {
 
@@ -39,7 +40,7 @@ struct ThreeBodyParameters {
   std::int8_t taldec = 3;    // decimals; negative: scientific notation
   std::uint16_t sinke = 20;  // pause after every step, milliseconds
 
-  console::PString<65> info;             // information text, travels in data files
+  screens::InfoText info;                // information text, travels in data files
   console::PString<65> bibliotek;        // data directory as typed: "vb3data"
   console::PString<66> bibliotekPrefix;  // bibliotek and a backslash: room for both, so a
                                          // 65-character directory keeps its separator

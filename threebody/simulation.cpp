@@ -1,24 +1,21 @@
 // The run loop of vomber3 with its pause, its ways out and its stops on a fault, the start
-// picture, the drawing of each step (markers kept back until the picture can be seen) and the
-// text listing.
+// picture, the drawing of each step and the text listing. What a displayed step draws is kept
+// back in marker_deferral.cpp until the picture can be seen.
 #include "threebody/simulation.h"
 
-#include <array>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <string_view>
-#include <utility>
-
-#include <emmintrin.h>
 
 #include "console/crt.h"
 #include "console/numbers.h"
 #include "plot/frame.h"
 #include "plot/graph.h"
 #include "plot/world.h"
+#include "real6/read_alone.h"
+#include "screens/pause_time.h"
 #include "screens/run_messages.h"
+#include "threebody/marker_deferral.h"
 #include "threebody/run_status.h"
 #include "threebody/screen.h"
 
@@ -26,23 +23,10 @@ namespace threebody {
 
 namespace {
 
-constexpr char kSpace = ' ';
-
+using screens::kSpace;
 using screens::kBoundsMessage;
-using screens::kCollisionMessage;
-using screens::kOverflowMessage;
 
 bool graphicsRun = false;  // the current run draws in the frame
-
-// A value read on its own. The step has just stored each position by itself, and a read of x
-// and y together (which the compiler would make of two neighbours) cannot be served from two
-// stores: it waits until both have reached the cache, a stall of about a fifth of the drawing
-// of a step.
-inline Real6 ReadAlone(Real6 v) {
-  double d = v.AsDouble();
-  __asm__("" : "+x"(d));
-  return Real6::FromStored(d);
-}
 
 // A body as its marker or one trail pixel.
 void DrawBody(std::uint8_t fmrk, Real6 x, Real6 y, Real6 rmin, Real6 d, std::uint8_t colour) {
@@ -53,320 +37,13 @@ void DrawBody(std::uint8_t fmrk, Real6 x, Real6 y, Real6 rmin, Real6 d, std::uin
   }
 }
 
-// ---- Pending markers ------------------------------------------------------------------------
-// Exclusive-or drawing commutes: erasing a marker where the framebuffer shows it and drawing it
-// where it is now gives the pixels of all the erases and draws of the steps in between, as long
-// as nothing is drawn in plain colour on those pixels meanwhile. So a moving marker only notes
-// its new place, and the pairs kept back are drawn (flushed) before the picture can be seen
-// (the host presents it, or waits for a key) and before a trail pixel or a text may land on one
-// of them. Drawing the markers of every step made up most of the price of a displayed run.
-
-// ---- Trail pixels kept back -----------------------------------------------------------------
-// The framebuffer address of a step's trail pixel comes from the step's last values, and a store
-// to it, mostly to a line not in the cache, held up the steps after it: about a third of the
-// price of a displayed run. So trail pixels are noted in order and stored in one go, where the
-// stores overlap: before anything else is drawn (a marker, a pixel the quick mapping cannot
-// place), before the picture can be seen (with the markers kept back), and when the note is
-// full. Nothing else is drawn in between, so the framebuffer is the same as if each had been
-// stored at once.
-struct KeptPixels {
-  static constexpr int kMost = 256;
-  std::array<std::ptrdiff_t, kMost> index;  // as WorldPixelIndexQuick gives them
-  std::array<std::uint8_t, kMost> colour;
-  int count = 0;
-};
-KeptPixels keptPixels;
-
-void StoreKeptPixels() {
-  KeptPixels& k = keptPixels;
-  if (k.count == 0) return;
-  plot::PutPixelsAtIndices(k.index.data(), k.colour.data(), k.count);
-  k.count = 0;
-}
-
-inline void KeepPixel(std::ptrdiff_t index, std::uint8_t colour) {
-  KeptPixels& k = keptPixels;
-  k.index[static_cast<std::size_t>(k.count)] = index;
-  k.colour[static_cast<std::size_t>(k.count)] = colour;
-  if (++k.count == KeptPixels::kMost) [[unlikely]] StoreKeptPixels();
-}
-
-struct PendingMarker {
-  bool pending = false;
-  bool erased = false;   // the marker where it was drawn is erased already, only the draw is kept
-  Real6 xDrawn, yDrawn;  // where the framebuffer shows the marker; the wanted place is its slot's
-  Real6 rmin, d;
-  std::uint8_t colour = 0;
-  alignas(16) double reach[2] = {0.0, 0.0};  // x, y: of the nearness test, without rounding
-};
-
-// The nearness test's view of the pairs kept back, two centres a marker (slot 2*rank the drawn,
-// 2*rank+1 the wanted one, rank counting the bodies drawn as markers): a trail pixel is tested
-// against them at once and without a branch per centre. A run with a trail has at most two
-// markers, so the test looks at the first four slots only. The wanted slot's centre is where a
-// marker kept back stands by now, the one value a step of the plain frame writes. A slot with
-// nothing kept back has a reach of minus infinity, so that every finite point is far from it
-// (a NaN point is near all of them, and a flush with nothing kept back draws nothing). Centre
-// and reach are (x, y) pairs, written and read 16 bytes at a time, so that no read spans two
-// narrower stores just made (see ReadAlone).
-struct alignas(16) NearSlot {
-  double centre[2];
-  double reach[2];
-};
-struct NearTable {
-  std::array<NearSlot, 6> slot;
-};
-
-struct PendingMarkers {
-  std::array<PendingMarker, 3> body;
-  NearTable near;
-  std::array<int, 3> slot{0, 2, 4};  // each body's first slot in the table
-  int count = 0;                             // bodies with a pair kept back
-  long double slackX = 0.0L, slackY = 0.0L;  // two pixels in world units
-  bool defer = true;
-};
-PendingMarkers pendingMarkers;
-
-constexpr double kFarFromAll = -std::numeric_limits<double>::infinity();
-
-inline __m128d Magnitude(__m128d v) { return _mm_andnot_pd(_mm_set1_pd(-0.0), v); }
-
-// The position of a body, as the pair (x, y).
-inline __m128d PositionPair(Real6 x, Real6 y) {
-  return _mm_set_pd(ReadAlone(y).AsDouble(), ReadAlone(x).AsDouble());
-}
-
-NearSlot& SlotOf(int slot) { return pendingMarkers.near.slot[static_cast<std::size_t>(slot)]; }
-NearSlot& WantedSlot(int body) {
-  return SlotOf(pendingMarkers.slot[static_cast<std::size_t>(body)] + 1);
-}
-Real6 WantedX(int body) { return Real6::FromStored(WantedSlot(body).centre[0]); }
-Real6 WantedY(int body) { return Real6::FromStored(WantedSlot(body).centre[1]); }
-
-inline void SetWanted(int body, __m128d xy) { _mm_store_pd(WantedSlot(body).centre, xy); }
-
-void SetNearSlot(int slot, const PendingMarker& m, Real6 x, Real6 y) {
-  NearSlot& n = SlotOf(slot);
-  n.centre[0] = x.AsDouble();
-  n.centre[1] = y.AsDouble();
-  n.reach[0] = m.reach[0];
-  n.reach[1] = m.reach[1];
-}
-
-void ClearNearSlot(int slot) {
-  NearSlot& n = SlotOf(slot);
-  n.centre[0] = n.centre[1] = 0.0;
-  n.reach[0] = n.reach[1] = kFarFromAll;
-}
-
-void ClearNearTable() {
-  for (int slot = 0; slot < 6; ++slot) ClearNearSlot(slot);
-}
-
-// A new run keeps nothing back; its world window sets the slack of the nearness test, and its
-// markers their slots in the table.
-void ClearPendingMarkers() {
-  keptPixels.count = 0;  // a run ends with a flush, so nothing is left to store
-  PendingMarkers& pm = pendingMarkers;
-  for (PendingMarker& m : pm.body) m.pending = false;
-  pm.count = 0;
-  ClearNearTable();
-  const ThreeBodyParameters& p = params;
-  int rank = 0;
-  for (const auto& [body, fmrk] : {std::pair{0, p.fmrk1}, {1, p.fmrk2}, {2, p.fmrk3}}) {
-    pm.slot[body] = 2 * rank;
-    if (fmrk == 1) ++rank;
-  }
-}
-
-void SetMarkerSlack() {
-  const plot::KsState& ks = plot::Ks();
-  pendingMarkers.slackX = 2.0L / ks.ksXscale;
-  pendingMarkers.slackY = 2.0L / ks.ksYscale;
-}
-
-// The pair kept back of a body, as the steps would have drawn it.
-void FlushMarker(int body) {
-  PendingMarker& m = pendingMarkers.body[static_cast<std::size_t>(body)];
-  if (!m.erased) DrawMarker(m.xDrawn, m.yDrawn, m.rmin, m.d, m.colour);
-  DrawMarker(WantedX(body), WantedY(body), m.rmin, m.d, m.colour);
-  m.pending = false;
-}
-
-// The trail pixels kept back, then every pair kept back, in body order.
-void FlushMarkers() {
-  StoreKeptPixels();
-  PendingMarkers& pm = pendingMarkers;
-  if (pm.count == 0) return;
-  for (int body = 0; body < 3; ++body)
-    if (pm.body[static_cast<std::size_t>(body)].pending) FlushMarker(body);
-  pm.count = 0;
-  ClearNearTable();
-}
-
-// A marker's pixels lie within |rmin| of its centre, widened by the rounding of its end points
-// to Real6 (at most (|centre| + |rmin|) * 2^-40) and by a pixel for the rounding of both points
-// to device pixels. The reach takes twice the slack and a relative margin that covers the
-// rounding of the test's own double arithmetic; the nearness test adds the centre's part.
-void SetReach(PendingMarker& m) {
-  const PendingMarkers& pm = pendingMarkers;
-  const long double r = fabsl(m.rmin);
-  constexpr long double kMargin = 1.0L + 0x1p-30L;
-  m.reach[0] = static_cast<double>((r + r * 0x1p-38L + pm.slackX) * kMargin);
-  m.reach[1] = static_cast<double>((r + r * 0x1p-38L + pm.slackY) * kMargin);
-}
-
-// The pairs kept back whose pixels a trail pixel may land on; the others commute with it and
-// stay back. A marker along which a trail circles is met again and again, and the flush of the
-// other markers with it would only cost their drawing. Near only where the marker was drawn,
-// only its erase is drawn: that erase came before the pixel anyway, and the draw where it is
-// wanted stays back (a trail about a moving marker crosses its drawn place every few dozen
-// steps, its wanted place seldom).
-[[gnu::noinline]] void FlushNearMarkers(int nearSlots) {
-  PendingMarkers& pm = pendingMarkers;
-  for (int body = 0; body < 3; ++body) {
-    const int slot = pm.slot[static_cast<std::size_t>(body)];
-    PendingMarker& m = pm.body[static_cast<std::size_t>(body)];
-    if (!m.pending || (nearSlots & (3 << slot)) == 0) continue;
-    if ((nearSlots & (2 << slot)) == 0) {
-      DrawMarker(m.xDrawn, m.yDrawn, m.rmin, m.d, m.colour);
-      m.erased = true;
-      ClearNearSlot(slot);
-      continue;
-    }
-    FlushMarker(body);
-    --pm.count;
-    ClearNearSlot(slot);
-    ClearNearSlot(slot + 1);
-  }
-}
-
-// The slots (bit k for slot k) whose centre lies within its reach of the point on both axes,
-// widened per axis by 2^-37 of the point's magnitude, where a pixel drawn in plain colour would
-// not commute with the pair kept back (anything not finite counts as near). The centre's own
-// rounding term, 2^-38 of its magnitude, is at most that where the point is near: |c| is at
-// most |p| + |p - c|, so |p - c| <= R + |c| 2^-38 gives |p - c| <= (R + |p| 2^-38) / (1 - 2^-38),
-// below R (1 + 2^-37) + |p| 2^-37, and the reach's margin holds the first factor. In double, as
-// the values are doubles and the test runs every step; the point's term once for all slots, so
-// that a moving marker only writes its centre.
-inline int NearPendingMarkers(__m128d point) {
-  const std::array<NearSlot, 6>& n = pendingMarkers.near.slot;
-  const __m128d rounding = _mm_mul_pd(Magnitude(point), _mm_set1_pd(0x1p-37));
-  // Per slot, x and y beyond the limit; ordered comparisons, so a NaN distance is not beyond.
-  __m128d beyond[4];
-  for (std::size_t k = 0; k < 4; ++k) {
-    beyond[k] = _mm_cmpgt_pd(Magnitude(_mm_sub_pd(point, _mm_load_pd(n[k].centre))),
-                             _mm_add_pd(_mm_load_pd(n[k].reach), rounding));
-  }
-  // Far from slots 0 and 1, and from 2 and 3: beyond on x or on y.
-  const __m128d far01 = _mm_or_pd(_mm_unpacklo_pd(beyond[0], beyond[1]),
-                                  _mm_unpackhi_pd(beyond[0], beyond[1]));
-  const __m128d far23 = _mm_or_pd(_mm_unpacklo_pd(beyond[2], beyond[3]),
-                                  _mm_unpackhi_pd(beyond[2], beyond[3]));
-  return ~(_mm_movemask_pd(far01) | _mm_movemask_pd(far23) << 2) & 15;
-}
-
-// The steps of a marker that leave its wanted place, or start it; kept out of the step's own
-// code.
-[[gnu::noinline]] void MoveMarkerSlowly(int body, Real6 xold, Real6 yold, Real6 x, Real6 y,
-                                        Real6 rmin, Real6 d, std::uint8_t colour) {
-  PendingMarkers& pm = pendingMarkers;
-  if (!pm.defer) {
-    DrawMarker(xold, yold, rmin, d, colour);
-    DrawMarker(x, y, rmin, d, colour);
-    return;
-  }
-  PendingMarker& m = pm.body[static_cast<std::size_t>(body)];
-  if (m.pending) FlushMarkers();  // an erase elsewhere: what was kept back goes first
-  m = PendingMarker{true, false, xold, yold, rmin, d, colour};
-  SetReach(m);
-  SetNearSlot(pm.slot[static_cast<std::size_t>(body)], m, xold, yold);
-  SetNearSlot(pm.slot[static_cast<std::size_t>(body)] + 1, m, x, y);
-  ++pm.count;
-}
-
-// A marker moves: the old one erased, the new one drawn. At the very same place the two draws
-// cancel pixel for pixel, so both are left out (body 1 in the relative frame, a body at rest).
-// Kept back, a move from where the marker was wanted last only moves the wanted place.
-void MoveMarker(int body, Real6 xold, Real6 yold, Real6 x, Real6 y, Real6 rmin, Real6 d,
-                std::uint8_t colour) {
-  if (SameBits(xold, x) && SameBits(yold, y)) return;
-  if (pendingMarkers.body[static_cast<std::size_t>(body)].pending &&
-      SameBits(WantedX(body), xold) && SameBits(WantedY(body), yold)) {
-    SetWanted(body, _mm_set_pd(y.AsDouble(), x.AsDouble()));
-    return;
-  }
-  MoveMarkerSlowly(body, xold, yold, x, y, rmin, d, colour);
-}
-
-// One pixel more of a trail, after the pairs kept back that it may land on. Where the double
-// mapping places it in the window, it is kept back with the trail pixels before it.
-inline void TrailPixel(__m128d xy, std::uint8_t colour) {
-  if (const int nearSlots = NearPendingMarkers(xy); nearSlots != 0) [[unlikely]]
-    FlushNearMarkers(nearSlots);
-  const std::ptrdiff_t index = plot::WorldPixelIndexQuick(xy);
-  if (index < 0) [[unlikely]] {
-    StoreKeptPixels();
-    plot::WorldPutPixelSlowly(Real6::FromStored(_mm_cvtsd_f64(xy)),
-                              Real6::FromStored(_mm_cvtsd_f64(_mm_unpackhi_pd(xy, xy))), colour);
-    return;
-  }
-  KeepPixel(index, colour);
-  if (!pendingMarkers.defer) [[unlikely]] StoreKeptPixels();
-}
-
 // One body of a step in the relative frame: a moving marker, or one more pixel of its trail.
 void RelativeStepBody(int body, std::uint8_t fmrk, Real6 xold, Real6 yold, Real6 x, Real6 y,
                       Real6 rmin, Real6 d, std::uint8_t colour) {
   if (fmrk == 1) {
     MoveMarker(body, xold, yold, x, y, rmin, d, colour);
   } else {
-    TrailPixel(_mm_set_pd(y.AsDouble(), x.AsDouble()), colour);
-  }
-}
-
-// A body's fields, for the step of the plain frame.
-struct BodyFields {
-  Real6 StopData::*x;
-  Real6 StopData::*y;
-  Real6 ThreeBodyParameters::*xold;
-  Real6 ThreeBodyParameters::*yold;
-  Real6 ThreeBodyParameters::*rmin;
-  Real6 ThreeBodyParameters::*d;
-  std::uint8_t ThreeBodyParameters::*fmrk;
-  std::uint8_t ThreeBodyParameters::*colour;
-};
-using P = ThreeBodyParameters;
-constexpr std::array<BodyFields, 3> kBodies{{
-    {&StopData::x1, &StopData::y1, &P::xold1, &P::yold1, &P::rmin1, &P::d1, &P::fmrk1, &P::col1},
-    {&StopData::x2, &StopData::y2, &P::xold2, &P::yold2, &P::rmin2, &P::d2, &P::fmrk2, &P::col2},
-    {&StopData::x3, &StopData::y3, &P::xold3, &P::yold3, &P::rmin3, &P::d3, &P::fmrk3, &P::col3},
-}};
-
-// The first move of a marker in the plain frame, or one while it is drawn at once.
-template <int body>
-[[gnu::noinline]] void StartMarker() {
-  constexpr BodyFields f = kBodies[body];
-  const ThreeBodyParameters& p = params;
-  MoveMarker(body, p.*f.xold, p.*f.yold, p.stopdata.*f.x, p.stopdata.*f.y, p.*f.rmin, p.*f.d,
-             p.*f.colour);
-}
-
-// One body of a step in the plain frame. Every move of a marker starts where it was wanted
-// last: AdvanceStep saves the stop positions of the step before as the old ones, and a move to
-// the same place leaves the wanted place as it is. So a marker kept back only takes its new
-// place (never kept back while drawing at once).
-template <int body>
-[[gnu::always_inline]] inline void PlainStepBody() {
-  constexpr BodyFields f = kBodies[body];
-  const ThreeBodyParameters& p = params;
-  const __m128d xy = PositionPair(p.stopdata.*f.x, p.stopdata.*f.y);
-  if (p.*f.fmrk != 1) {
-    TrailPixel(xy, p.*f.colour);
-  } else if (pendingMarkers.body[body].pending) [[likely]] {
-    SetWanted(body, xy);
-  } else {
-    StartMarker<body>();
+    TrailPixel(x, y, colour);
   }
 }
 
@@ -420,7 +97,7 @@ StepFault DrawStartPicture() {
 
 // Back to the text screen, whichever way the run ends.
 void LeaveRun() {
-  FlushMarkers();
+  FlushKeptBack();
   if (graphicsRun) plot::RestoreCrtMode();
   graphicsRun = false;
 }
@@ -428,7 +105,7 @@ void LeaveRun() {
 // One short line saying why the run stopped, and a key.
 void ReportStop(RunEnd why, std::string_view message) {
   SetRunStopped(why);
-  FlushMarkers();
+  FlushKeptBack();
   if (graphicsRun) {
     // Centred above the frame and its ticks, on the whole screen, in plain colour.
     const plot::KsState& ks = plot::Ks();
@@ -445,13 +122,7 @@ void ReportStop(RunEnd why, std::string_view message) {
   params.key = console::ReadKey();
 }
 
-void ReportFault(StepFault fault) {
-  if (fault == StepFault::Collision) {
-    ReportStop(RunEnd::Collision, kCollisionMessage);
-  } else {
-    ReportStop(RunEnd::Overflow, kOverflowMessage);
-  }
-}
+void ReportFault(StepFault fault) { ReportStop(screens::RunEndOf(fault), screens::StopMessageOf(fault)); }
 
 // The key that ends the pause, in p.key.
 void ReadPausedKey() {
@@ -467,18 +138,11 @@ bool Pause() {
     ReadPausedKey();
     return !IsMenuExit(p.key);
   }
-  FlushMarkers();  // the text is drawn in plain colour, and the picture is seen
-  const plot::KsState& ks = plot::Ks();
-  const Real6 px = ks.ksXmin + ks.ksXrange * 0.05L;
-  const Real6 py = ks.ksYmin + ks.ksYrange * 0.05L;
-  console::String255 text("t = ");
-  text += console::FormatReal(p.stopdata.t, p.talfelt, p.taldec).view();
-  plot::SetColor(kYellow);
-  plot::WorldOutTextXY(px, py, text);
+  FlushKeptBack();  // the text is drawn in plain colour, and the picture is seen
+  screens::DrawPauseTime(p.stopdata.t, p.talfelt, p.taldec, kYellow);
   ReadPausedKey();
   if (IsMenuExit(p.key)) return false;
-  plot::SetColor(p.bkcol);
-  plot::WorldOutTextXY(px, py, text);
+  screens::DrawPauseTime(p.stopdata.t, p.talfelt, p.taldec, p.bkcol);
   return true;
 }
 
@@ -490,7 +154,7 @@ bool StartRun() {
   RunStateReady();
   console::ClrScr();
   graphicsRun = false;
-  ClearPendingMarkers();
+  ClearKeptBack();
   quiet = QuietSteps{};
   quietAskIn = 0;
   if (p.fgraf != 1) {
@@ -507,7 +171,7 @@ bool StartRun() {
     return false;
   }
   plot::DrawKS(p.xmin, p.xmax, p.ymin, p.ymax, p.talfelt, p.taldec);
-  SetMarkerSlack();
+  SetNearnessSlack();
   graphicsRun = true;
   plot::SetWriteMode(plot::XorPut);
   if (const StepFault fault = DrawStartPicture(); fault != StepFault::None) {
@@ -530,7 +194,7 @@ void KeepLastFinite() {
                                  &StopData::y2, &StopData::x3, &StopData::y3, &StopData::vx1,
                                  &StopData::vy1, &StopData::vx2, &StopData::vy2, &StopData::vx3,
                                  &StopData::vy3})
-    lastFinite.*value = ReadAlone(s.*value);
+    lastFinite.*value = real6::ReadAlone(s.*value);
 }
 
 // One pass of the main loop; false when the run ends here.
@@ -553,7 +217,7 @@ bool RunOneStep() {
   }
   SettleQuietSteps();
   // The picture is brought up to date when the host may present it in the delay or key test.
-  if (graphicsRun && (console::CurrentHost().FrameDue() || p.sinke > 0)) FlushMarkers();
+  if (graphicsRun && (console::FrameDue() || p.sinke > 0)) FlushKeptBack();
   console::Delay(p.sinke);
   if (!console::KeyPressed()) {
     // Quiet steps are those with no delay; the console keeps a listing's lines back meanwhile.
@@ -566,7 +230,7 @@ bool RunOneStep() {
     }
     return true;
   }
-  FlushMarkers();
+  FlushKeptBack();
   p.key = console::ReadKey();
   if (IsMenuExit(p.key) || (p.key == kSpace && !Pause())) {
     SetRunStopped(RunEnd::Broken);
@@ -596,7 +260,6 @@ void CopyStartToStop() {
 }
 
 void DrawMarker(Real6 x, Real6 y, Real6 r, Real6 d, std::uint8_t colour) {
-  StoreKeptPixels();
   // Each coordinate is rounded as it is passed. Computing them next to the calls is measurably
   // faster than computing the shared corners once up front.
   plot::SetColor(colour);
@@ -644,12 +307,7 @@ StepFault DrawStep() {
     WritePositions();
     return StepFault::None;
   }
-  if (p.fksrel == 0) {
-    PlainStepBody<0>();
-    PlainStepBody<1>();
-    PlainStepBody<2>();
-    return StepFault::None;
-  }
+  if (p.fksrel == 0) return DrawPlainFrameStep();
   // The old frame was the new one of the step before, already found usable.
   ToRelativeFrame(p.xold1, p.yold1, p.xold2, p.yold2, p.xold3, p.yold3, p.xrel3old, p.yrel3old,
                   p.r12old);
@@ -675,7 +333,7 @@ void RunFromStart() {
     }
   }
   SettleQuietSteps();
-  FlushMarkers();
+  FlushKeptBack();
   SetRunPhase(platform::RunPhase::Finished);
   p.key = console::ReadKey();
   LeaveRun();
@@ -687,11 +345,6 @@ void RunSimulation() {
   BeginRunStatus();
   RunFromStart();
   EndRunStatus();
-}
-
-void DeferMarkers(bool on) {
-  FlushMarkers();
-  pendingMarkers.defer = on;
 }
 
 }  // namespace threebody

@@ -28,8 +28,7 @@ void DrawMarker(Real6 x, Real6 y, Real6 r, Real6 d, std::uint8_t colour);
 void WritePositions();
 
 // On (the default), a moving marker's erase and redraw are kept back until the picture can be
-// seen or something in plain colour may be drawn over them, and trail pixels until anything
-// else is drawn; off, each step draws them at once.
+// seen or something in plain colour may be drawn over them; off, each step draws them at once.
 // The framebuffer is the same either way whenever it can be seen; tests compare the two.
 void DeferMarkers(bool on);
 

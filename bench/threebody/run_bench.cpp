@@ -38,6 +38,26 @@ void BM_DefaultRunDisplayed(benchmark::State& state) {
 }
 BENCHMARK(BM_DefaultRunDisplayed)->Arg(20000)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same run at the frame rate with its drawing not kept back: each marker's erase and redraw
+// and each trail pixel drawn at once, the plain twin of the markers and pixels kept back.
+void BM_DefaultRunDisplayedDrawnAtOnce(benchmark::State& state) {
+  platform::ScriptedHost host;
+  host.SetFrameDueEvery(20000);
+  console::Attach(host);
+  plot::Attach(host);
+  threebody::SetDefaults();
+  threebody::CheckGraphics();
+  params.sinke = 0;
+  threebody::DeferMarkers(false);
+  for (auto _ : state) {
+    host.Type("x", 1 << 30);
+    threebody::RunSimulation();
+  }
+  threebody::DeferMarkers(true);
+  benchmark::DoNotOptimize(params.stopdata);
+}
+BENCHMARK(BM_DefaultRunDisplayedDrawnAtOnce)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_DefaultRunComputeOnly(benchmark::State& state) {
   threebody::SetDefaults();
   for (auto _ : state) {

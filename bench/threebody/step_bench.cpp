@@ -1,5 +1,6 @@
 // One three-body step with every named value stored as a Real6, beside the same equations in
-// plain long double and plain double (no stores): the price of the exact arithmetic.
+// plain long double and plain double (no stores): the price of the exact arithmetic; and the
+// exact step by the extended evaluation alone, without the double one.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -80,14 +81,22 @@ void StartDefaultRun() {
   p.stopdata = {p.tstart, p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, p.vx1, p.vy1, p.vx2, p.vy2, p.vx3, p.vy3};
 }
 
-void BM_StepExactReal6(benchmark::State& state) {
+void ExactSteps(benchmark::State& state, void (*step)()) {
   StartDefaultRun();
   for (auto _ : state) {
-    threebody::AdvanceStep();
+    step();
     benchmark::DoNotOptimize(params.stopdata);
   }
 }
+
+void BM_StepExactReal6(benchmark::State& state) { ExactSteps(state, threebody::AdvanceStep); }
 BENCHMARK(BM_StepExactReal6);
+
+// The same exact step by the extended evaluation alone: the plain twin of the double evaluation.
+void BM_StepExactExtendedOnly(benchmark::State& state) {
+  ExactSteps(state, threebody::ExtendedAdvanceStep);
+}
+BENCHMARK(BM_StepExactExtendedOnly);
 
 void BM_StepPlainLongDouble(benchmark::State& state) {
   PlainSystem<long double> s = DefaultSystem<long double>();

@@ -11,6 +11,7 @@
 
 #include "plot/graph.h"
 #include "plot/world.h"
+#include "plot/world_quick.h"
 
 namespace {
 
@@ -92,8 +93,7 @@ TEST(RoundToInt32, AgreesWithRintlOnRandomValues) {
 // The device values in double decide only where they give the extended values' integers: over
 // windows of the world tests, of the default run and of odd scales, at random points and at
 // points a few steps of the last Real6 bit around every half of their columns and rows, exact
-// ties included. Most points are decided quickly, the ones at a half are not. The framebuffer
-// index of both axes at once is that of the same decision, for the points on the screen.
+// ties included. Most points are decided quickly, the ones at a half are not.
 TEST(WorldDeviceValuesQuick, DecidesOnlyAsTheExtendedRoundingDoes) {
   plot::ResetDevice(640, 480);
   plot::SetGraphMode(plot::GetGraphMode());
@@ -108,7 +108,7 @@ TEST(WorldDeviceValuesQuick, DecidesOnlyAsTheExtendedRoundingDoes) {
       {1e6L, 1e-3L, -3e-5L, 2.5e7L, 99},
   };
   std::mt19937_64 gen(11);
-  int decided = 0, declined = 0, randomPoints = 0, randomDecided = 0, indexed = 0;
+  int decided = 0, declined = 0, randomPoints = 0, randomDecided = 0;
   for (const Window& w : windows) {
     plot::KsState& ks = plot::Ks();
     ks = plot::KsState{};
@@ -125,10 +125,6 @@ TEST(WorldDeviceValuesQuick, DecidesOnlyAsTheExtendedRoundingDoes) {
       ++decided;
       EXPECT_EQ(QX, X) << std::hexfloat << x.AsDouble() << " " << y.AsDouble();
       EXPECT_EQ(QY, Y) << std::hexfloat << x.AsDouble() << " " << y.AsDouble();
-      const bool onScreen = X >= 0 && X < 640 && Y >= 0 && Y < 480;
-      const std::ptrdiff_t index = plot::WorldPixelIndexQuick(_mm_set_pd(y.AsDouble(), x.AsDouble()));
-      EXPECT_EQ(index, onScreen ? Y * 640 + X : -1) << std::hexfloat << x.AsDouble() << " " << y.AsDouble();
-      indexed += index >= 0;
       return true;
     };
     // A few Real6 steps (2^-39 relative) around a value.
@@ -161,11 +157,6 @@ TEST(WorldDeviceValuesQuick, DecidesOnlyAsTheExtendedRoundingDoes) {
   EXPECT_GT(declined, 1000);
   EXPECT_GT(decided, 40000);
   EXPECT_GT(randomDecided * 100, randomPoints * 99);
-  EXPECT_GT(indexed, 20000);
-  // Where the double mapping does not decide, nor does the index.
-  EXPECT_EQ(plot::WorldPixelIndexQuick(_mm_set_pd(0.0, 2.5)), -1);
-  EXPECT_EQ(plot::WorldPixelIndexQuick(_mm_set_pd(0.25, 3.0)), -1);
-  EXPECT_EQ(plot::WorldPixelIndexQuick(_mm_set_pd(-50.0, 3.0)), 98 * 640 + 2);  // ksHeight 99
 }
 
 // The 640x480 frame of the world tests: one pixel a unit along x, two along y.

@@ -1,0 +1,17 @@
+// A stored real read on its own, for code that reads values the arithmetic has just stored one
+// by one: the compiler would read two neighbours with one wide load, and a load that spans two
+// narrower stores just made waits until both have reached the cache.
+#pragma once
+
+#include "real6/real6.h"
+
+namespace real6 {
+
+// The empty asm keeps the value in a register of its own, so no wider load can take it along.
+inline Real6 ReadAlone(Real6 v) {
+  double d = v.AsDouble();
+  __asm__("" : "+x"(d));
+  return Real6::FromStored(d);
+}
+
+}  // namespace real6
