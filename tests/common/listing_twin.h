@@ -89,4 +89,26 @@ std::uint64_t CompareListings(platform::ScriptedHost& host, const std::string& n
   return index;
 }
 
+// The window a random listing run writes into, its frames due and its keys: pauses (SPACE, then
+// a key that goes on, or the break key `pauseBreak` ends it in the pause), now and then a
+// break-off at once, then the key for the end. `pick(n)` draws from 0..n-1.
+template <typename Pick>
+void ArrangeRandomWindowAndKeys(platform::ScriptedHost& host, unsigned seed, Pick pick, int steps,
+                                int maxGap, const char* pauseBreak) {
+  const int left = 1 + pick(30), top = 1 + pick(12);
+  console::Window(left, top, pick(2) ? 80 : left + pick(81 - left), top + pick(26 - top));
+  const int oneIn = pick(4) == 0 ? 0 : 1 + pick(60);
+  if (oneIn == 0) host.SetFrameDueEvery(0); else host.SetFrameDueRandomly(seed, oneIn);
+  for (int gap = pick(30), at = gap; at < steps; gap = 1 + pick(maxGap), at += gap) {
+    const int what = pick(10);
+    if (what == 0) {
+      host.Type(pick(2) ? "\r" : "\x1b", gap);
+      break;
+    }
+    host.Type(what == 1 ? pauseBreak : (what == 2 ? "q" : " x"), gap);
+    if (what == 1) break;
+  }
+  host.Type("x", 1 << 30);
+}
+
 }  // namespace vomber::test

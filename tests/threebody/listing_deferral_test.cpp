@@ -49,21 +49,7 @@ void ArrangeRandomRun(unsigned seed, platform::ScriptedHost& host) {
   p.tstop = p.tstart + p.dt * steps;
   p.sinke = pick(10) == 0 ? 1 : 0;
 
-  const int left = 1 + pick(30), top = 1 + pick(12);
-  console::Window(left, top, pick(2) ? 80 : left + pick(81 - left), top + pick(26 - top));
-  const int oneIn = pick(4) == 0 ? 0 : 1 + pick(60);
-  if (oneIn == 0) host.SetFrameDueEvery(0); else host.SetFrameDueRandomly(seed, oneIn);
-  // Pauses (SPACE, then a key that goes on), now and then a break-off, then the end's key.
-  for (int gap = pick(30), at = gap; at < steps; gap = 1 + pick(80), at += gap) {
-    const int what = pick(10);
-    if (what == 0) {
-      host.Type(pick(2) ? "\r" : "\x1b", gap);
-      break;
-    }
-    host.Type(what == 1 ? " \x1b" : (what == 2 ? "q" : " x"), gap);
-    if (what == 1) break;
-  }
-  host.Type("x", 1 << 30);
+  vomber::test::ArrangeRandomWindowAndKeys(host, seed, pick, steps, 80, " \x1b");
 }
 
 TEST_F(ListingDeferralTest, RandomRunsShowTheListingOfTheRunWritingEveryLine) {
