@@ -17,8 +17,6 @@
 
 namespace platform {
 
-// ---- Saving -----------------------------------------------------------------------------------
-
 FileFault WriteFaultOf(int error) {
   switch (error) {
     case ENOENT:
