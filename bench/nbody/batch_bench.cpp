@@ -4,6 +4,7 @@
 // Read the ratios BM_Batch* / BM_BatchPureCompute, and 60 calls a second against a second.
 #include <benchmark/benchmark.h>
 
+#include "bench/common/batch_run.h"
 #include "console/crt.h"
 #include "nbody/batch.h"
 #include "nbody/dynamics.h"
@@ -11,33 +12,19 @@
 #include "nbody/run_status.h"
 #include "nbody/shell.h"
 #include "nbody/simulation.h"
-#include "platform/batch_host.h"
 #include "plot/graph.h"
 
 namespace {
 
 using nbody::params;
 
-screens::CommandLine BatchRequest(const char* csv = "") {
-  screens::CommandLine request;
-  request.action = screens::CommandLine::Action::Batch;
-  request.csv = csv;
-  request.every = 100;
-  return request;
+void BM_BatchRun(benchmark::State& st) {
+  bench::BatchRun(st, nbody::kBatchProgram, nbody::SetDefaults, bench::BatchRequest());
 }
-
-void BatchRun(benchmark::State& st, const screens::CommandLine& request) {
-  platform::BatchHost host;
-  console::Attach(host);
-  plot::Attach(host);
-  for (auto _ : st) {
-    nbody::SetDefaults();
-    benchmark::DoNotOptimize(screens::RunBatch(nbody::kBatchProgram, request, host));
-  }
+void BM_BatchRunCsvEvery100(benchmark::State& st) {
+  bench::BatchRun(st, nbody::kBatchProgram, nbody::SetDefaults,
+                  bench::BatchRequest("/dev/null"));
 }
-
-void BM_BatchRun(benchmark::State& st) { BatchRun(st, BatchRequest()); }
-void BM_BatchRunCsvEvery100(benchmark::State& st) { BatchRun(st, BatchRequest("/dev/null")); }
 
 void BM_BatchPureCompute(benchmark::State& st) {
   for (auto _ : st) {

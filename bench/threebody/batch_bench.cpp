@@ -5,8 +5,8 @@
 // every 20 000 steps (about 60 a second) and every 1 000 steps (far more than the host does).
 #include <benchmark/benchmark.h>
 
+#include "bench/common/batch_run.h"
 #include "console/crt.h"
-#include "platform/batch_host.h"
 #include "platform/scripted_host.h"
 #include "plot/graph.h"
 #include "threebody/batch.h"
@@ -20,26 +20,13 @@ namespace {
 
 using threebody::params;
 
-screens::CommandLine BatchRequest(const char* csv = "") {
-  screens::CommandLine request;
-  request.action = screens::CommandLine::Action::Batch;
-  request.csv = csv;
-  request.every = 100;
-  return request;
+void BM_BatchRun(benchmark::State& st) {
+  bench::BatchRun(st, threebody::kBatchProgram, threebody::SetDefaults, bench::BatchRequest());
 }
-
-void BatchRun(benchmark::State& st, const screens::CommandLine& request) {
-  platform::BatchHost host;
-  console::Attach(host);
-  plot::Attach(host);
-  for (auto _ : st) {
-    threebody::SetDefaults();
-    benchmark::DoNotOptimize(screens::RunBatch(threebody::kBatchProgram, request, host));
-  }
+void BM_BatchRunCsvEvery100(benchmark::State& st) {
+  bench::BatchRun(st, threebody::kBatchProgram, threebody::SetDefaults,
+                  bench::BatchRequest("/dev/null"));
 }
-
-void BM_BatchRun(benchmark::State& st) { BatchRun(st, BatchRequest()); }
-void BM_BatchRunCsvEvery100(benchmark::State& st) { BatchRun(st, BatchRequest("/dev/null")); }
 
 void BM_BatchPureCompute(benchmark::State& st) {
   for (auto _ : st) {
