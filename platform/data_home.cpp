@@ -41,14 +41,8 @@ bool IsDirectory(const std::string& path) {
 
 namespace {
 
-// Writes bytes as folder/name unless that name exists: a temporary file, then link(2), which
-// fails rather than replace anything.
-void CopyIfAbsent(const fs::path& folder, const std::string& name, const std::string& bytes) {
-  const fs::path target = folder / name;
-  if (access(target.c_str(), F_OK) == 0 || errno != ENOENT) return;
-  std::string temp = (folder / ".seed-XXXXXX").string();
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return;
+// Every byte written, a write cut short by a signal tried again.
+bool WriteAllTo(int fd, const std::string& bytes) {
   std::size_t done = 0;
   bool ok = true;
   while (ok && done < bytes.size()) {
@@ -57,10 +51,37 @@ void CopyIfAbsent(const fs::path& folder, const std::string& name, const std::st
     ok = n > 0;
     if (ok) done += static_cast<std::size_t>(n);
   }
+  return ok;
+}
+
+// A new file of exactly these bytes at target; nothing when the name is taken. A partly written
+// one is removed.
+void WriteNew(const fs::path& target, const std::string& bytes) {
+  const int fd = open(target.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  bool ok = WriteAllTo(fd, bytes);
+  ok = fsync(fd) == 0 && ok;
+  ok = close(fd) == 0 && ok;
+  if (!ok) unlink(target.c_str());
+}
+
+// Writes bytes as folder/name unless that name exists: a temporary file, then link(2), which
+// fails rather than replace anything.
+void CopyIfAbsent(const fs::path& folder, const std::string& name, const std::string& bytes) {
+  const fs::path target = folder / name;
+  if (access(target.c_str(), F_OK) == 0 || errno != ENOENT) return;
+  std::string temp = (folder / ".seed-XXXXXX").string();
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return;
+  bool ok = WriteAllTo(fd, bytes);
   ok = fchmod(fd, 0644) == 0 && fsync(fd) == 0 && ok;
   ok = close(fd) == 0 && ok;
-  if (ok) link(temp.c_str(), target.c_str());  // EEXIST: the user's file stays
+  const bool linked = ok && link(temp.c_str(), target.c_str()) == 0;  // EEXIST: the user's file stays
+  const bool noLinks = ok && !linked && (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK);
   unlink(temp.c_str());
+  // A file system without hard links (FAT; the browser's says EMLINK): created exclusively, which
+  // fails as well rather than replace anything.
+  if (noLinks) WriteNew(target, bytes);
 }
 
 }  // namespace

@@ -1,0 +1,286 @@
+// The web host: see web_host.h. The page's script (web/site/vomber.js) owns the canvas, the
+// keyboard, the files and the print dialog; this side hands it whole frames as RGBA and takes
+// its keys from a queue. Presentation is paced as the system host paces it: at most one frame
+// per frame period, and whenever the program waits.
+#include "platform/web/web_host.h"
+
+#include <emscripten.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/cp865.h"
+#include "platform/data_home.h"
+#include "platform/keys.h"
+#include "platform/status_title.h"
+#include "plot/text_picture.h"
+
+// The page's side. Each is a no-op when the page has not set the hook (node, a test page).
+EM_JS(void, vomber_js_present, (const std::uint8_t* rgba, int width, int height), {
+  if (Module.vomberPresent) Module.vomberPresent(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(void, vomber_js_status, (const char* title, const char* line), {
+  if (Module.vomberStatus) Module.vomberStatus(UTF8ToString(title), UTF8ToString(line));
+});
+EM_JS(void, vomber_js_printout, (const char* text), {
+  if (Module.vomberPrintout) Module.vomberPrintout(UTF8ToString(text));
+});
+EM_JS(void, vomber_js_picture_saved, (const char* name), {
+  if (Module.vomberPictureSaved) Module.vomberPictureSaved(UTF8ToString(name));
+});
+EM_JS(void, vomber_js_sync_files, (), {
+  if (Module.vomberSyncFiles) Module.vomberSyncFiles();
+});
+
+namespace platform {
+namespace {
+
+constexpr int kWaitSliceMs = 15;  // how long a wait for a key sleeps between looks at the queue
+
+class KeyQueue {
+ public:
+  bool Empty() const { return head_ == tail_; }
+  void Push(KeyEvent key) {
+    if (tail_ - head_ < keys_.size()) keys_[tail_++ % keys_.size()] = key;
+  }
+  KeyEvent Pop() { return keys_[head_++ % keys_.size()]; }
+
+ private:
+  std::array<KeyEvent, 256> keys_{};
+  std::size_t head_ = 0;
+  std::size_t tail_ = 0;
+};
+
+class WebHost;
+WebHost* gHost = nullptr;  // the page's keys and buttons reach the host here
+
+std::uint32_t Rgba(std::uint8_t colour) {
+  const std::uint32_t rgb = kPalette[colour & 15];
+  // Little-endian bytes R, G, B, A as the canvas takes them.
+  return 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+}
+
+class WebHost final : public Host {
+ public:
+  explicit WebHost(std::string_view name) : name_(name), title_(name_) { gHost = this; }
+  ~WebHost() override { gHost = nullptr; }
+
+  void AttachText(const TextScreen* text) override { text_ = text; }
+  void AttachGraphics(const Framebuffer* graphics) override { graphics_ = graphics; }
+  GraphicsAdapter DetectGraphics() override { return GraphicsAdapter::Window; }
+  void GraphicsModeChanged() override { dirty_ = true; }
+  KeyEvent WaitKey() override;
+  bool KeyWaiting() override;
+  void Delay(std::uint16_t milliseconds) override;
+  bool FrameDue() override {
+    quietBudget_.Stepped(1);
+    return pacer_.FrameDue(pacer_.HoldClock());
+  }
+  std::uint64_t QuietSteps() override {
+    const std::uint64_t now = MonotonicNanos();
+    const std::uint64_t grant = quietBudget_.Grant(now);
+    if (!queue_.Empty() || pacer_.FrameDue(now)) return 0;
+    return grant;
+  }
+  void SkipQuietSteps(std::uint64_t steps) override { quietBudget_.Stepped(steps); }
+  bool PrinterWrite(std::string_view bytes) override;
+  std::uint64_t TimeOfDayMicros() override { return WallClockMicros(); }
+  void SetRunStatusSource(RunStatusSource source) override { statusSource_ = source; }
+  void SetPictureSaver(PictureSaver saver) override { saver_ = saver; }
+
+  // A key from the page; F12 is the host's own (the old programs never read it).
+  void Key(KeyEvent key) {
+    if (key.ch == 0 && key.scan == scan::kF12) pictureAsked_ = true;
+    else if (!(key.ch == 0 && key.scan == scan::kF11)) queue_.Push(key);
+  }
+  void AskPicture() { pictureAsked_ = true; }
+
+ private:
+  bool Changed() const;
+  void Present();
+  void Yield(int milliseconds);
+  void SavePictureIfAsked();
+  void UpdateStatus();
+
+  std::string name_;
+  const TextScreen* text_ = nullptr;
+  const Framebuffer* graphics_ = nullptr;
+  Pacer pacer_;
+  QuietBudget quietBudget_;
+  KeyQueue queue_;
+  std::vector<std::uint32_t> rgba_;
+  bool dirty_ = true;
+  std::uint64_t textVersion_ = 0;
+  int cursorColumn_ = 0;
+  int cursorRow_ = 0;
+  std::uint64_t graphicsVersion_ = 0;
+  bool graphicsShown_ = false;
+  RunStatusSource statusSource_ = nullptr;
+  PictureSaver saver_ = nullptr;
+  StatusTitle title_;
+  bool pictureAsked_ = false;
+  std::string printJob_;  // code page 865 bytes of the printout being written
+};
+
+bool WebHost::Changed() const {
+  if (dirty_) return true;
+  const bool graphics = graphics_ && graphics_->graphicsMode;
+  if (graphics != graphicsShown_) return true;
+  if (graphics && graphics_->version != graphicsVersion_) return true;
+  return text_ && (text_->version != textVersion_ || text_->cursorColumn != cursorColumn_ ||
+                   text_->cursorRow != cursorRow_);
+}
+
+// Saved only at a presentation: a run may keep drawing back until one is due.
+void WebHost::SavePictureIfAsked() {
+  if (!pictureAsked_) return;
+  pictureAsked_ = false;
+  if (!saver_) return;
+  const std::string note = saver_();
+  title_.Note(note, MonotonicNanos());
+  constexpr std::string_view kSaved = "gemt ";
+  if (note.starts_with(kSaved)) {
+    const std::size_t end = note.find(',', kSaved.size());
+    const std::string name = note.substr(kSaved.size(), end == std::string::npos ? end : end - kSaved.size());
+    vomber_js_picture_saved(name.c_str());
+  }
+}
+
+// The title and the status line under the picture: the same words, asked at presentations only.
+void WebHost::UpdateStatus() {
+  RunStatus status;
+  if (statusSource_) status = statusSource_();
+  const auto title = title_.Update(statusSource_ ? &status : nullptr, MonotonicNanos());
+  if (!title) return;
+  const std::string prefix = name_ + " – ";
+  const std::string line = title->starts_with(prefix) ? title->substr(prefix.size()) : std::string();
+  vomber_js_status(title->c_str(), line.c_str());
+}
+
+void WebHost::Present() {
+  pacer_.ReleaseClock();
+  SavePictureIfAsked();
+  UpdateStatus();
+  if (!Changed()) return;
+  const bool graphics = graphics_ && graphics_->graphicsMode;
+  int width = 0, height = 0;
+  if (graphics) {
+    width = graphics_->width;
+    height = graphics_->height;
+    rgba_.resize(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = Rgba(graphics_->pixels[i]);
+  } else if (text_) {
+    const Framebuffer picture = plot::TextScreenPicture(*text_);
+    width = picture.width;
+    height = picture.height;
+    rgba_.resize(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = Rgba(picture.pixels[i]);
+    // The cursor as the text mode showed it: the cell's two bottom rows in its colour.
+    const int column = text_->cursorColumn, row = text_->cursorRow;
+    if (column >= 1 && column <= kTextColumns && row >= 1 && row <= kTextRows) {
+      const std::uint32_t colour = Rgba(text_->At(column, row).fg);
+      for (int y = plot::kTextCellHeight - 2; y < plot::kTextCellHeight; ++y)
+        for (int x = 0; x < plot::kTextCellWidth; ++x)
+          rgba_[static_cast<std::size_t>((row - 1) * plot::kTextCellHeight + y) * width +
+                (column - 1) * plot::kTextCellWidth + x] = colour;
+    }
+  }
+  if (width > 0) vomber_js_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), width, height);
+  if (graphics) graphicsVersion_ = graphics_->version;
+  graphicsShown_ = graphics;
+  if (text_) {
+    textVersion_ = text_->version;
+    cursorColumn_ = text_->cursorColumn;
+    cursorRow_ = text_->cursorRow;
+  }
+  dirty_ = false;
+  pacer_.Presented(MonotonicNanos());
+}
+
+// Gives the browser its turn: the page paints, and keys come in.
+void WebHost::Yield(int milliseconds) { emscripten_sleep(static_cast<unsigned>(milliseconds)); }
+
+bool WebHost::KeyWaiting() {
+  if (!queue_.Empty()) return true;
+  const std::uint64_t now = pacer_.TakeClock();
+  if (!pacer_.PollDue(now)) return false;
+  if (!pacer_.FrameDue(now)) return false;
+  // Once a frame: present and let the page run, which is when its keys arrive.
+  Present();
+  Yield(0);
+  return !queue_.Empty();
+}
+
+KeyEvent WebHost::WaitKey() {
+  // A wait for a key follows every save the programs make, so the files go to the browser's
+  // storage here.
+  vomber_js_sync_files();
+  for (;;) {
+    Present();
+    if (!queue_.Empty()) return queue_.Pop();
+    Yield(kWaitSliceMs);
+  }
+}
+
+void WebHost::Delay(std::uint16_t milliseconds) {
+  std::uint64_t now = milliseconds > 0 ? pacer_.TakeClock() : pacer_.Clock();
+  if (pacer_.FrameDue(now) || milliseconds * 1'000'000ULL >= Pacer::kFramePeriod) {
+    Present();
+    if (milliseconds == 0) Yield(0);
+  }
+  const std::uint64_t end = now + milliseconds * 1'000'000ULL;
+  while (now < end) {
+    const auto left = static_cast<int>((end - now + 999'999) / 1'000'000);
+    Yield(left < kWaitSliceMs ? left : kWaitSliceMs);
+    now = MonotonicNanos();
+    if (pacer_.FrameDue(now) && Changed()) Present();
+  }
+}
+
+// A job ends with its form feed: then the page offers it as text (printed or downloaded).
+bool WebHost::PrinterWrite(std::string_view bytes) {
+  printJob_.append(bytes);
+  if (bytes.find('\f') == std::string_view::npos) return true;
+  std::string text;
+  for (const char c : Cp865ToUtf8(printJob_))
+    if (c != '\r') text += c;
+  printJob_.clear();
+  vomber_js_printout(text.c_str());
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Host> CreateWebHost(std::string_view programName) {
+  return std::make_unique<WebHost>(programName);
+}
+
+bool PrepareWebDataFolder(const std::string& name, std::string& why) {
+  if (!IsDirectory("/data") || !ChangeDirectory("/data")) {
+    why = "the page's data folder is missing";
+    return false;
+  }
+  return MakeSeededFolder("/data/" + name, "/shipped/" + name, why);
+}
+
+}  // namespace platform
+
+// The page's keys and buttons.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void vomber_web_key(int ch, int scan) {
+  if (platform::gHost)
+    platform::gHost->Key(platform::KeyEvent{static_cast<std::uint8_t>(ch), static_cast<std::uint8_t>(scan)});
+}
+// A typed character as Unicode; one without a code page 865 byte is dropped.
+EMSCRIPTEN_KEEPALIVE void vomber_web_char(int unicode) {
+  const int byte = platform::UnicodeToCp865(static_cast<char32_t>(unicode));
+  if (byte > 0 && platform::gHost) platform::gHost->Key(platform::KeyEvent{static_cast<std::uint8_t>(byte), 0});
+}
+EMSCRIPTEN_KEEPALIVE void vomber_web_picture() {
+  if (platform::gHost) platform::gHost->AskPicture();
+}
+}

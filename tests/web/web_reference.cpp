@@ -1,0 +1,77 @@
+// The native build's screen after a key script, as a PNG, for the browser tests to compare the
+// page's canvas with: a program started as the page starts it (defaults, the data folder of the
+// current folder), keys typed until the script runs out, then what the screen shows at that wait:
+// the picture in graphics mode, else the text screen in the programs' font with the cursor as
+// the page draws it (the cell's two bottom rows in its colour).
+// Usage: web_reference vombern|vomber3 KEYS OUT.png
+// KEYS: characters, and \r ENTER, \e ESC, \b BACKSPACE, \d and \u the arrows down and up.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "console/crt.h"
+#include "nbody/batch.h"
+#include "nbody/shell.h"
+#include "platform/scripted_host.h"
+#include "plot/graph.h"
+#include "plot/png_dump.h"
+#include "plot/text_picture.h"
+#include "screens/program_start.h"
+#include "threebody/batch.h"
+#include "threebody/shell.h"
+
+namespace {
+
+void TypeKeys(platform::ScriptedHost& host, std::string_view keys) {
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] != '\\' || i + 1 == keys.size()) {
+      host.Type(keys.substr(i, 1));
+      continue;
+    }
+    switch (const char c = keys[++i]) {
+      case 'r': host.Enter(); break;
+      case 'e': host.Escape(); break;
+      case 'b': host.Press({platform::key::kBackspace, 0}); break;
+      case 'd': host.Press({0, platform::scan::kDown}); break;
+      case 'u': host.Press({0, platform::scan::kUp}); break;
+      default: host.Type(std::string(1, c)); break;
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: web_reference vombern|vomber3 KEYS OUT.png\n");
+    return 2;
+  }
+  const std::string program = argv[1];
+  const bool nbody = program == "vombern";
+  const char* const noArgs[] = {argv[0]};
+  const screens::CommandLine request = screens::ReadCommandLine(1, noArgs);
+  if (nbody ? nbody::StartOutsideTheScreens(request) : threebody::StartOutsideTheScreens(request)) return 2;
+  platform::ScriptedHost host;
+  console::Attach(host);
+  plot::Attach(host);
+  TypeKeys(host, argv[2]);
+  try {
+    nbody ? nbody::RunProgramAsLoaded() : threebody::RunProgramAsLoaded();
+    std::fprintf(stderr, "web_reference: the program ended before the keys ran out\n");
+    return 1;
+  } catch (const platform::ScriptExhausted&) {
+  }
+  const platform::Framebuffer& device = plot::Device();
+  if (device.graphicsMode) return plot::WritePng(device, argv[3]) ? 0 : 1;
+  platform::Framebuffer picture = plot::TextScreenPicture(console::Screen());
+  const platform::TextScreen& text = console::Screen();
+  if (text.cursorColumn >= 1 && text.cursorColumn <= platform::kTextColumns && text.cursorRow >= 1 &&
+      text.cursorRow <= platform::kTextRows) {
+    const std::uint8_t colour = text.At(text.cursorColumn, text.cursorRow).fg & 15;
+    for (int y = plot::kTextCellHeight - 2; y < plot::kTextCellHeight; ++y)
+      for (int x = 0; x < plot::kTextCellWidth; ++x)
+        picture.pixels[static_cast<std::size_t>((text.cursorRow - 1) * plot::kTextCellHeight + y) * picture.width +
+                       (text.cursorColumn - 1) * plot::kTextCellWidth + x] = colour;
+  }
+  return plot::WritePng(picture, argv[3]) ? 0 : 1;
+}
