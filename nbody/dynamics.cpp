@@ -121,8 +121,8 @@ void Derivatives() {
     w.Y[i] = p.state[StateY(i)];
     w.Gm[i] = p.G * p.m[i];  // the same extended product every term forms
     w.rmin[i] = p.rmin[i];
-    moderate &= (std::fabs(w.X[i].AsDouble()) < kModerate) &
-                (std::fabs(w.Y[i].AsDouble()) < kModerate) &
+    moderate &= (std::fabs(w.X[i].AsDouble()) < kModerate) &&
+                (std::fabs(w.Y[i].AsDouble()) < kModerate) &&
                 (std::fabs(w.rmin[i].AsDouble()) < kModerate);
     massesFinite &= p.m[i].IsFinite();
   }
