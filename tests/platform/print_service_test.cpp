@@ -3,6 +3,7 @@
 // default destination and a refused job must fail the write.
 #include "platform/print_service.h"
 #include "platform/system_host.h"
+#include "tests/common/missing_tool.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -140,7 +141,7 @@ class PrintService : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (!running_) GTEST_SKIP() << "cupsd (package cups) could not be started here with a private configuration";
+    if (!running_) SKIP_FOR_MISSING_TOOL() << "cupsd (package cups) could not be started here with a private configuration";
     ASSERT_TRUE(listener_.Start());
     const std::string uri = "socket://127.0.0.1:" + std::to_string(listener_.Port());
     ASSERT_EQ(Command({"lpadmin", "-p", "vomber", "-E", "-v", uri.c_str()}), 0);
