@@ -114,10 +114,17 @@ bool DoubleLanesRun(DoubleLanes lanes) {
   switch (lanes) {
     case DoubleLanes::Baseline:
       return true;
+#ifndef VOMBER_DOUBLE_LANES_BASELINE_ONLY
     case DoubleLanes::Avx2:
       return __builtin_cpu_supports("avx2");
     case DoubleLanes::Avx512:
       return __builtin_cpu_supports("avx512f");
+#else
+    // A build for a machine without them (the browser's SIMD has lanes of 2).
+    case DoubleLanes::Avx2:
+    case DoubleLanes::Avx512:
+      return false;
+#endif
   }
   return false;
 }
@@ -171,12 +178,18 @@ bool DoubleRungeKuttaStep(DoubleLanes lanes) {
     case DoubleLanes::Baseline:
       done = fast::StepBaseline(d);
       break;
+#ifndef VOMBER_DOUBLE_LANES_BASELINE_ONLY
     case DoubleLanes::Avx2:
       done = fast::StepAvx2(d);
       break;
     case DoubleLanes::Avx512:
       done = fast::StepAvx512(d);
       break;
+#else
+    case DoubleLanes::Avx2:
+    case DoubleLanes::Avx512:
+      break;
+#endif
   }
   counts.recomputed += d.recomputed;
   if (!done) {
