@@ -7,6 +7,7 @@
 #include "platform/batch_host.h"
 #include "platform/streams.h"
 #include "plot/graph.h"
+#include "real6/fp_environment.h"
 
 namespace screens {
 
@@ -27,6 +28,13 @@ std::optional<int> StartOutsideTheScreens(const ProgramStart& program,
       return kExitUsage;
     case Action::Interactive:
     case Action::Batch: break;
+  }
+  // Every number a run prints or saves would differ in its last bits.
+  if (const std::string fault = real6::FloatingPointFault(); !fault.empty()) {
+    platform::WriteStderr(std::string(program.name) +
+                          ": regnemiljøet er ikke det, programmet er bygget til (" + fault +
+                          "); programmet kører ikke\n");
+    return kExitRunFault;
   }
   program.setDefaults();
   if (request.action == Action::Interactive && request.file.empty()) program.chooseDataFolder();
