@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "plot/device.h"
-#include "plot/font.h"
+#include "plot/private/device.h"
+#include "plot/private/font.h"
 
 namespace plot {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plot/font.h"
+#include "plot/private/font.h"
 
 namespace {
 

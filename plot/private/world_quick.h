@@ -8,7 +8,7 @@
 
 #include <emmintrin.h>
 
-#include "plot/world_state.h"
+#include "plot/private/world_state.h"
 #include "real6/real6.h"
 
 namespace plot {
