@@ -6,9 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 
 #include "console/line_backlog.h"
-#include "platform/scripted_host.h"
+#include "platform/host.h"
 #include "platform/keys.h"
 
 namespace console {
@@ -37,8 +38,24 @@ struct ConsoleState {
 
 ConsoleState state;
 
-// Until a host is attached the console still works as a model; waits then find no keys.
-platform::ScriptedHost detachedHost;
+// Until a host is attached the console still works as a model: nothing is presented, time
+// stands still, the printer fails and no key comes (waiting for one is the caller's fault).
+class DetachedHost final : public platform::Host {
+ public:
+  void AttachText(const platform::TextScreen*) override {}
+  void AttachGraphics(const platform::Framebuffer*) override {}
+  platform::GraphicsAdapter DetectGraphics() override { return platform::GraphicsAdapter::None; }
+  void GraphicsModeChanged() override {}
+  platform::KeyEvent WaitKey() override {
+    throw std::logic_error("console: a key awaited with no host attached");
+  }
+  bool KeyWaiting() override { return false; }
+  void Delay(std::uint16_t) override {}
+  bool FrameDue() override { return false; }
+  bool PrinterWrite(std::string_view) override { return false; }
+  std::uint64_t TimeOfDayMicros() override { return 0; }
+};
+DetachedHost detachedHost;
 platform::Host* host = &detachedHost;
 
 constexpr std::size_t kMaxLineLength = 126;
