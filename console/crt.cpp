@@ -11,6 +11,7 @@
 #include "console/line_backlog.h"
 #include "platform/host.h"
 #include "platform/keys.h"
+#include "real6/plain_twins.h"
 
 namespace console {
 
@@ -31,7 +32,7 @@ struct ConsoleState {
   bool scanPending = false;  // ReadKey gave 0; the scan code comes next
   std::uint8_t pendingScan = 0;
   LineBacklog backlog;       // listing lines not yet on the cells
-  bool deferLines = true;
+  bool deferLines = !real6::kPlainTwins;
   bool linesListed = false;  // listing lines came since the host last could present
   bool frameNotDue = false;  // FrameDue said no, which holds until the next KeyWaiting
 };
@@ -316,7 +317,7 @@ void WriteLnLater(const ListingLine& line) {
 
 void DeferLines(bool on) {
   BringUpToDate();
-  state.deferLines = on;
+  state.deferLines = on && !real6::kPlainTwins;
 }
 
 String255 ReadLine() {
@@ -379,7 +380,10 @@ void Delay(std::uint16_t milliseconds) {
 
 bool FrameDue() { return host->FrameDue(); }
 
-std::uint64_t QuietSteps() { return state.scanPending ? 0 : host->QuietSteps(); }
+std::uint64_t QuietSteps() {
+  if constexpr (real6::kPlainTwins) return 0;
+  return state.scanPending ? 0 : host->QuietSteps();
+}
 
 void SkipQuietSteps(std::uint64_t steps) {
   if (steps > 0) host->SkipQuietSteps(steps);

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "real6/plain_twins.h"
+
 namespace nbody {
 namespace {
 
@@ -111,6 +113,7 @@ void Derivatives() {
   NBodyParameters& p = params;
   Work& w = work;
   const int n = BodiesInUse();
+  if constexpr (real6::kPlainTwins) return LiteralDerivatives(n);
   // Moderate values are finite; only when some are not is each tested.
   bool moderate = true;
   bool massesFinite = true;
