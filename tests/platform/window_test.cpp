@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "plot/png_dump.h"
 #include "tests/common/missing_tool.h"
 #include "tests/e2e/window_xvfb.h"  // last: it brings Xlib's macros

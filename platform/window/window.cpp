@@ -2,7 +2,7 @@
 // scaling), fullscreen on F11 or Alt+Enter, keys turned into old key codes. The only file that
 // includes SDL; SDL's and the graphics stack's chatter on stderr is kept off the terminal while
 // SDL starts.
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "platform/keys.h"
 
 #include <SDL.h>
@@ -17,7 +17,7 @@
 #include <string>
 
 #include "platform/cp865.h"
-#include "platform/picture_fit.h"
+#include "platform/window/picture_fit.h"
 
 namespace platform {
 namespace {
@@ -93,7 +93,7 @@ KeyEvent KeyWithoutText(const SDL_Keysym& key) {
   if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) {
     return {0, static_cast<std::uint8_t>(scan::kF1 + (key.sym - SDLK_F1))};
   }
-  if (key.sym == SDLK_F12) return {0, scan::kF12};
+  if (key.sym == SDLK_F12) return {0, (key.mod & KMOD_SHIFT) != 0 ? scan::kShiftF12 : scan::kF12};
   switch (key.sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return {key::kEnter, 0};
