@@ -214,18 +214,13 @@ namespace {
 
 StepPath chosenPath = StepPath::Automatic;
 
-// Below this many bodies the double evaluation does not pay.
-constexpr int kDoubleFrom = 4;
-
-StepPath BuildPath(int n) {
+// The double evaluation pays from one body on, in every instruction set.
+StepPath BuildPath() {
 #if defined(VOMBER_NBODY_STEP_LITERAL)
-  static_cast<void>(n);
   return StepPath::Literal;
 #elif defined(VOMBER_NBODY_STEP_EXTENDED)
-  static_cast<void>(n);
   return StepPath::Extended;
 #else
-  if (n < kDoubleFrom) return StepPath::Extended;
   switch (WidestDoubleLanes()) {
     case DoubleLanes::Avx512:
       return StepPath::DoubleAvx512;
@@ -253,9 +248,7 @@ bool StepPathRuns(StepPath path) {
 
 void UseStepPath(StepPath path) { chosenPath = StepPathRuns(path) ? path : StepPath::Automatic; }
 
-StepPath ActiveStepPath(int n) {
-  return chosenPath == StepPath::Automatic ? BuildPath(n) : chosenPath;
-}
+StepPath ActiveStepPath() { return chosenPath == StepPath::Automatic ? BuildPath() : chosenPath; }
 
 void RungeKuttaStep() {
   NBodyParameters& p = params;
@@ -269,7 +262,7 @@ void RungeKuttaStep() {
   // Only the entries in use are copied: the whole tables cost a memmove a stage.
   CopyEntries(p.state, g.s0, n);
 
-  const StepPath path = ActiveStepPath(BodiesInUse());
+  const StepPath path = ActiveStepPath();
   const auto doubleStep = [&](DoubleLanes lanes) {
     if (!DoubleRungeKuttaStep(lanes)) return false;
     p.t = t0 + p.dt;

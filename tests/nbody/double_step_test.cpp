@@ -283,21 +283,31 @@ INSTANTIATE_TEST_SUITE_P(Lanes, DoubleStep,
                            return std::string(Name(info.param));
                          });
 
+// The extended step, which the double one leaves the faults to and a build may choose instead,
+// is the literal one as well.
+TEST(StepPaths, TheExtendedStepGivesTheLiteralBits) {
+  for (int n = 1; n <= MaxN; ++n) {
+    for (bool soft : {false, true}) {
+      RandomSystem(n, 500 + static_cast<unsigned>(n), Masses::SomeMassless, soft);
+      EXPECT_TRUE(SameRun(StepPath::Extended, 10)) << "N " << n << (soft ? ", softened" : "");
+    }
+  }
+}
+
 // The default path of this build and processor, and which lanes it takes.
 TEST(StepPaths, TheDefaultTakesTheWidestLanesThisProcessorRuns) {
   const StepPath widest = StepPathRuns(StepPath::DoubleAvx512) ? StepPath::DoubleAvx512
                           : StepPathRuns(StepPath::DoubleAvx2) ? StepPath::DoubleAvx2
                                                                : StepPath::DoubleBaseline;
   UseStepPath(StepPath::Automatic);
-  const StepPath active = ActiveStepPath(MaxN);
+  const StepPath active = ActiveStepPath();
   RecordProperty("lanes", Name(widest));
   if (active == StepPath::Extended || active == StepPath::Literal) {
     GTEST_SKIP() << "this build takes the extended step";
   }
   EXPECT_EQ(active, widest);
   UseStepPath(StepPath::DoubleAvx2);
-  EXPECT_EQ(ActiveStepPath(MaxN),
-            StepPathRuns(StepPath::DoubleAvx2) ? StepPath::DoubleAvx2 : widest);
+  EXPECT_EQ(ActiveStepPath(), StepPathRuns(StepPath::DoubleAvx2) ? StepPath::DoubleAvx2 : widest);
   UseStepPath(StepPath::Automatic);
 }
 
