@@ -30,6 +30,7 @@ struct Lanes<2> {
   typedef long long I __attribute__((vector_size(16)));
   static D Sqrt(D x) { return (D)_mm_sqrt_pd((__m128d)x); }
   static bool Any(I m) { return _mm_movemask_pd((__m128d)m) != 0; }
+  static bool All(I m) { return _mm_movemask_pd((__m128d)m) == 3; }
 };
 
 #ifdef __AVX2__
@@ -39,6 +40,7 @@ struct Lanes<4> {
   typedef long long I __attribute__((vector_size(32)));
   static D Sqrt(D x) { return (D)_mm256_sqrt_pd((__m256d)x); }
   static bool Any(I m) { return _mm256_movemask_pd((__m256d)m) != 0; }
+  static bool All(I m) { return _mm256_movemask_pd((__m256d)m) == 15; }
 };
 #endif
 
@@ -50,6 +52,7 @@ struct Lanes<8> {
   // The masked form: the plain one starts from an undefined register, which GCC 12 warns of.
   static D Sqrt(D x) { return (D)_mm512_mask_sqrt_pd((__m512d)x, 0xff, (__m512d)x); }
   static bool Any(I m) { return _mm512_test_epi64_mask((__m512i)m, (__m512i)m) != 0; }
+  static bool All(I m) { return _mm512_test_epi64_mask((__m512i)m, (__m512i)m) == 255; }
 };
 #endif
 
@@ -106,9 +109,10 @@ struct Kernel {
   }
   // A longer evaluation with the bound on its error.
   // The rounding is monotonic, so the two ends decide; a zero bound leaves d = 0, stored as 0.
+  // The value is d's own rounding, so that a chain of sums waits on that alone.
   static D Bounded(D d, D bound, I& ok) {
-    const D r = Round40(d - bound);
-    ok = ((Round40(d + bound) == r) & InRange(r)) | (bound == 0.0);
+    const D r = Round40(d);
+    ok = ((Round40(d - bound) == Round40(d + bound)) & InRange(r)) | (bound == 0.0);
     return r;
   }
 
@@ -179,7 +183,7 @@ struct Kernel {
         I okx, oky;
         D sx = Bounded(ax + tx, (Abs(ax) + Abs(tx)) * (10 * kU), okx);
         D sy = Bounded(ay + ty, (Abs(ay) + Abs(ty)) * (10 * kU), oky);
-        if (L::Any(~(okx & oky))) [[unlikely]] {
+        if (!L::All(okx & oky)) [[unlikely]] {
           sx = Fix(sx, ~okx, [&](int l) { return ExtendedSum(d, 0, o + l, j, ax[l]); });
           sy = Fix(sy, ~oky, [&](int l) { return ExtendedSum(d, 1, o + l, j, ay[l]); });
         }

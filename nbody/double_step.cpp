@@ -129,7 +129,7 @@ DoubleLanes WidestDoubleLanes() {
   return widest;
 }
 
-bool DoubleRungeKuttaStep(DoubleLanes lanes) {
+bool DoubleRungeKuttaStep(DoubleLanes width) {
   const NBodyParameters& p = params;
   fast::StepData& d = data;
   const int n = BodiesInUse();
@@ -156,8 +156,10 @@ bool DoubleRungeKuttaStep(DoubleLanes lanes) {
     std::memset(d.inv, 0, sizeof d.inv);
     tableBodies = n;
   }
+  // The lanes of the widest blocks that hold bodies; the kernel reads no others.
+  const int lanes = (n + 7) / 8 * 8;
   int massive = 0;
-  for (int i = 0; i < fast::kLanes; ++i) {
+  for (int i = 0; i < lanes; ++i) {
     const bool body = i < n;
     d.m[i] = body ? p.m[i + 1].AsDouble() : 0.0;
     d.gm[i] = d.G * d.m[i];
@@ -167,7 +169,7 @@ bool DoubleRungeKuttaStep(DoubleLanes lanes) {
   }
 
   bool done = false;
-  switch (lanes) {
+  switch (width) {
     case DoubleLanes::Baseline:
       done = fast::StepBaseline(d);
       break;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # vombern --run beside the plain double program of the same run (nbody_plain_run, as the release
-# preset builds it and built for this processor), as whole processes on the shipped examples and
-# the defaults: the best of REPEAT runs each, pinned to one processor, and the ratios.
+# preset builds it and built for this processor), as whole processes on the defaults, the
+# shipped examples (most of them a few milliseconds, start-up included) and random systems of
+# 3, 14 and 21 bodies: the best of REPEAT runs each, pinned to one processor, and the ratios.
 # Usage: bench/nbody/whole_process.sh [BUILD_DIR] (default build/release); CPU=n pins elsewhere.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -27,10 +28,17 @@ best() {
   echo $((bestns / 1000000))
 }
 
+# Random systems of 3, 14 and 21 bodies that all pull, long enough for the start to vanish.
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+for n in 3 14 21; do
+  "$plain" --write-random "$n" "$n" $((600000 / n)) "$work/random$n.vbn"
+done
+
 printf '%-14s %10s %10s %10s %9s %9s\n' set "vombern ms" "plain ms" "native ms" "/plain" "/native"
-for file in "" vbndata/*.vbn; do
+for file in "" vbndata/*.vbn "$work"/random*.vbn; do
   name="${file:-(defaults)}"
-  name="${name#vbndata/}"
+  name="${name##*/}"
   if ! v=$(best "$vombern" --run ${file:+"$file"}); then
     printf '%-14s %10s\n' "$name" "stops early (a fault), not compared"
     continue
