@@ -214,16 +214,19 @@ namespace {
 
 StepPath chosenPath = StepPath::Automatic;
 
-// The double evaluation pays from one body on, in every instruction set.
-StepPath BuildPath() {
+// The double evaluation pays from one body on, in every instruction set; up to four bodies
+// fill the lanes of AVX2 and waste those of AVX-512.
+StepPath BuildPath(int n) {
 #if defined(VOMBER_NBODY_STEP_LITERAL)
+  static_cast<void>(n);
   return StepPath::Literal;
 #elif defined(VOMBER_NBODY_STEP_EXTENDED)
+  static_cast<void>(n);
   return StepPath::Extended;
 #else
   switch (WidestDoubleLanes()) {
     case DoubleLanes::Avx512:
-      return StepPath::DoubleAvx512;
+      return n <= 4 ? StepPath::DoubleAvx2 : StepPath::DoubleAvx512;
     case DoubleLanes::Avx2:
       return StepPath::DoubleAvx2;
     case DoubleLanes::Baseline:
@@ -248,7 +251,9 @@ bool StepPathRuns(StepPath path) {
 
 void UseStepPath(StepPath path) { chosenPath = StepPathRuns(path) ? path : StepPath::Automatic; }
 
-StepPath ActiveStepPath() { return chosenPath == StepPath::Automatic ? BuildPath() : chosenPath; }
+StepPath ActiveStepPath() {
+  return chosenPath == StepPath::Automatic ? BuildPath(BodiesInUse()) : chosenPath;
+}
 
 void RungeKuttaStep() {
   NBodyParameters& p = params;

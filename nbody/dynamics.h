@@ -25,7 +25,7 @@ void RungeKuttaStep();
 
 // How RungeKuttaStep works its values out; every way gives the same bits. Automatic is the
 // build's choice (VOMBER_NBODY_STEP): by default the double evaluation in the widest lanes the
-// processor runs (double_step.h). Extended is the evaluation in extended arithmetic over the
+// processor runs that pay for the bodies (double_step.h). Extended is the evaluation in extended arithmetic over the
 // unordered pairs, Literal that over ordered pairs as the equations read.
 enum class StepPath { Automatic, Literal, Extended, DoubleBaseline, DoubleAvx2, DoubleAvx512 };
 
@@ -33,7 +33,7 @@ enum class StepPath { Automatic, Literal, Extended, DoubleBaseline, DoubleAvx2, 
 void UseStepPath(StepPath path);
 bool StepPathRuns(StepPath path);
 
-// The path the steps take now.
+// The path a step takes now, for the bodies in use.
 StepPath ActiveStepPath();
 
 // Puts state and t back to where the last RungeKuttaStep started.

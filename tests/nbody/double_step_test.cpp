@@ -344,12 +344,16 @@ TEST(StepPaths, TheDefaultTakesTheWidestLanesThisProcessorRuns) {
                           : StepPathRuns(StepPath::DoubleAvx2) ? StepPath::DoubleAvx2
                                                                : StepPath::DoubleBaseline;
   UseStepPath(StepPath::Automatic);
+  params.N = MaxN;
   const StepPath active = ActiveStepPath();
   RecordProperty("lanes", Name(widest));
   if (active == StepPath::Extended || active == StepPath::Literal) {
     GTEST_SKIP() << "this build takes the extended step";
   }
   EXPECT_EQ(active, widest);
+  params.N = 3;  // few bodies fill the lanes of AVX2
+  EXPECT_EQ(ActiveStepPath(), widest == StepPath::DoubleAvx512 ? StepPath::DoubleAvx2 : widest);
+  params.N = MaxN;
   UseStepPath(StepPath::DoubleAvx2);
   EXPECT_EQ(ActiveStepPath(), StepPathRuns(StepPath::DoubleAvx2) ? StepPath::DoubleAvx2 : widest);
   UseStepPath(StepPath::Automatic);
