@@ -3,17 +3,18 @@
 # preset builds it and built for this processor), as whole processes on the defaults, the
 # shipped examples (most of them a few milliseconds, start-up included) and random systems of
 # 3, 14 and 21 bodies: the best of REPEAT runs each, pinned to one processor, and the ratios.
-# Usage: bench/nbody/whole_process.sh [BUILD_DIR] (default build/release); CPU=n pins elsewhere.
+# Usage: bench/nbody/whole_process.sh [BUILD_DIR] (default build/bench, cmake --preset bench);
+# CPU=n pins elsewhere.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build="${1:-build/release}"
+build="${1:-build/bench}"
 repeat="${REPEAT:-3}"
 cpu="${CPU:-$(($(nproc) - 1))}"
 vombern="$build/nbody/vombern"
 plain="$build/bench/nbody/nbody_plain_run"
 native="$build/bench/nbody/nbody_plain_run_native"
 for p in "$vombern" "$plain" "$native"; do
-  [ -x "$p" ] || { echo "missing $p: cmake --build --preset release" >&2; exit 2; }
+  [ -x "$p" ] || { echo "missing $p: cmake --preset bench && cmake --build --preset bench" >&2; exit 2; }
 done
 
 # The best wall time of `repeat` runs, in milliseconds; fails when the command does.
