@@ -132,14 +132,14 @@ TEST_F(PrintService, NotesTellWhereTheJobWentOrWhyNot) {
       ASSERT_TRUE(testcups::Admin(c.setup));
     }
     platform::PrintService printer("vombern");
-    printer.NameJob("vombern \u2013 vbn.000");
+    printer.NameJob("vombern - vbn.000");
     EXPECT_EQ(WriteAll(printer, PrintoutWrites({"Data"})), c.accepted);
     const std::string note = printer.TakeNote().value_or("");
     EXPECT_TRUE(note.starts_with(c.notePrefix)) << note;
     if (c.what == std::string("disabled")) {
       std::string queue;
       Command({"lpq", "-P", "vomber"}, &queue);
-      EXPECT_NE(queue.find("vombern \u2013 vbn.000"), std::string::npos) << queue;
+      EXPECT_NE(queue.find("vombern - vbn.000"), std::string::npos) << queue;
     }
     Command({"cancel", "-a", "-x"});
     Command({"cupsenable", "vomber"});
@@ -202,7 +202,7 @@ TEST_F(PrintService, SystemHostPrintsThroughIt) {
   std::FILE* out = std::fopen("/dev/null", "w");
   std::FILE* in = std::fopen("/dev/null", "r");
   auto host = platform::CreateSystemHostOn(out, in, "xterm");
-  host->NamePrinterJob("vombern \u2013 vbn.000");
+  host->NamePrinterJob("vombern - vbn.000");
   EXPECT_TRUE(host->PrinterWrite("V\x91rdier\r\n\f\r\n"));
   EXPECT_EQ(listener_.WaitForJobs(1), std::vector<std::string>{"V\u00e6rdier\r\n\f\r\n"});
   host.reset();
