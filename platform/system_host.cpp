@@ -19,7 +19,7 @@
 #include "platform/signals.h"
 #include "platform/status_title.h"
 #include "platform/terminal.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace platform {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "platform/display.h"
 #include "platform/host.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "plot/png_dump.h"
 
 namespace {

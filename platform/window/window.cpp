@@ -2,7 +2,7 @@
 // scaling), fullscreen on F11 or Alt+Enter, keys turned into old key codes. The only file that
 // includes SDL; SDL's and the graphics stack's chatter on stderr is kept off the terminal while
 // SDL starts.
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "platform/keys.h"
 
 #include <SDL.h>
@@ -17,7 +17,7 @@
 #include <string>
 
 #include "platform/cp865.h"
-#include "platform/picture_fit.h"
+#include "platform/window/picture_fit.h"
 
 namespace platform {
 namespace {
