@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/common/missing_tool.h"
 #include "tests/common/private_cups.h"
 #include "tests/e2e/tmux_driver.h"
 
@@ -33,10 +34,7 @@ std::string ReadAll(const std::string& path) {
 class Printing : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!cups_.Start()) {
-      if (std::getenv("CI")) FAIL() << "cupsd (package cups) could not be started here";
-      GTEST_SKIP() << "cupsd (package cups) could not be started here";
-    }
+    if (!cups_.Start()) SKIP_FOR_MISSING_TOOL() << "cupsd (package cups) could not be started here";
     ASSERT_TRUE(listener_.Start());
     ASSERT_TRUE(cups_.AddRawQueue("vomber", listener_.Uri()));
     char name[] = "/tmp/vombern-print-XXXXXX";

@@ -13,6 +13,7 @@
 
 #include "platform/display.h"
 #include "plot/png_dump.h"
+#include "tests/common/missing_tool.h"
 #include "tests/common/private_cups.h"
 #include "tests/e2e/tmux_driver.h"
 #include "tests/e2e/window_xvfb.h"  // last: it brings Xlib's macros
@@ -35,17 +36,12 @@ std::string WindowTitle(const std::string& id) {
   return start == std::string::npos || end <= start + 3 ? std::string() : property.substr(start + 4, end - start - 4);
 }
 
-void SkipOrFail(const std::string& why) {
-  if (std::getenv("CI")) FAIL() << why;
-  GTEST_SKIP() << why;
-}
-
 class WindowPrinting : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string why = server_.Start();
-    if (!why.empty()) return SkipOrFail("no virtual X server: " + why);
-    if (!cups_.Start()) return SkipOrFail("cupsd (package cups) could not be started here");
+    if (!why.empty()) SKIP_FOR_MISSING_TOOL() << "no virtual X server: " << why;
+    if (!cups_.Start()) SKIP_FOR_MISSING_TOOL() << "cupsd (package cups) could not be started here";
     ASSERT_TRUE(listener_.Start());
     ASSERT_TRUE(cups_.AddRawQueue("vomber", listener_.Uri()));
     char name[] = "/tmp/vombern-winprint-XXXXXX";
