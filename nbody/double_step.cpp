@@ -136,7 +136,7 @@ bool DoubleRungeKuttaStep(DoubleLanes lanes) {
   // Values beyond the range (and NaN) are the extended step's to meet.
   bool finite = Finite(p.G) && Finite(p.dt) && Finite(p.dt2) && Finite(p.dt6);
   for (int i = 1; i <= n; ++i) {
-    finite &= Finite(p.m[i]) & Finite(p.rmin[i]);
+    finite &= Finite(p.m[i]) && Finite(p.rmin[i]);
     for (int c = 0; c < 4; ++c) finite &= Finite(p.state[4 * i - 3 + c]);
   }
   if (!finite) {
