@@ -362,6 +362,8 @@ void Delay(std::uint16_t milliseconds) {
 
 bool FrameDue() { return host->FrameDue(); }
 
+bool DelaysPresent() { return host->DelaysPresent(); }
+
 std::uint64_t QuietSteps() { return state.scanPending ? 0 : host->QuietSteps(); }
 
 void SkipQuietSteps(std::uint64_t steps) {

@@ -5,7 +5,7 @@
 #include <map>
 #include <sstream>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "tests/platform/files_fixture.h"
 
 namespace files_test {

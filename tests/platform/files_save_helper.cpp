@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 && !(argc == 4 && std::string_view(argv[3]) == "new")) return 100;
