@@ -171,9 +171,11 @@ FileFault FileWriter::Open(const std::string& path, Name name) {
   if (stat(directory.c_str(), &dirStat) != 0 || !S_ISDIR(dirStat.st_mode))
     return Fail(FileFault::DirectoryMissing);
   struct stat old {};
-  if (name == Name::NewOnly) {
-    if (lstat(target_.c_str(), &old) == 0) return Fail(FileFault::Exists);
-  } else if (stat(target_.c_str(), &old) == 0) {
+  // A file that cannot be looked at is not taken for a missing one.
+  const int looked = name == Name::NewOnly ? lstat(target_.c_str(), &old) : stat(target_.c_str(), &old);
+  if (looked != 0 && errno != ENOENT) return Fail(WriteFaultOf(errno));
+  if (looked == 0 && name == Name::NewOnly) return Fail(FileFault::Exists);
+  if (looked == 0) {
     if (S_ISFIFO(old.st_mode) || S_ISCHR(old.st_mode)) {
       // Non-blocking: a FIFO nobody reads is no file to write to, not a hang.
       fd_ = open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
