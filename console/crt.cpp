@@ -380,6 +380,8 @@ void Delay(std::uint16_t milliseconds) {
 
 bool FrameDue() { return host->FrameDue(); }
 
+bool DelaysPresent() { return host->DelaysPresent(); }
+
 std::uint64_t QuietSteps() {
   if constexpr (real6::kPlainTwins) return 0;
   return state.scanPending ? 0 : host->QuietSteps();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/common/png_file.h"
 #include "platform/display.h"
 #include "plot/png_dump.h"
 #include "tests/common/missing_tool.h"
@@ -217,7 +218,7 @@ TEST_F(WindowVombern, F12SavesThePictureShown) {
   ASSERT_EQ(winx::Run({"xdotool", "key", "F12"}), 0);
   WaitTitles(id, "vombern – gemt vbn0001.png");
   platform::Framebuffer saved;
-  ASSERT_TRUE(plot::ReadPng(work_ + "/vbndata/vbn0001.png", saved));
+  ASSERT_TRUE(png_file::Read(work_ + "/vbndata/vbn0001.png", saved));
   const auto shot = winx::Screenshot(id);
   ASSERT_TRUE(shot);
   ASSERT_EQ(saved.width, shot->width);
