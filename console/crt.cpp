@@ -372,5 +372,6 @@ std::uint64_t TimeOfDayMicros() { return host->TimeOfDayMicros(); }
 
 void SetRunStatusSource(platform::RunStatusSource source) { host->SetRunStatusSource(source); }
 void SetPictureSaver(platform::PictureSaver saver) { host->SetPictureSaver(saver); }
+void SetBodyPlacesSource(platform::BodyPlacesSource source) { host->SetBodyPlacesSource(source); }
 
 }  // namespace console

@@ -68,5 +68,6 @@ std::uint64_t TimeOfDayMicros();
 // what saves a picture of the screen when the user asks for one.
 void SetRunStatusSource(platform::RunStatusSource source);
 void SetPictureSaver(platform::PictureSaver saver);
+void SetBodyPlacesSource(platform::BodyPlacesSource source);
 
 }  // namespace console

@@ -24,7 +24,8 @@
 namespace platform {
 namespace {
 
-constexpr int kWindowPumpMs = 10;  // how often the window's events are pumped while waiting
+constexpr int kWindowPumpMs = 10;
+constexpr std::uint8_t kMarksKey = scan::kF1 + 8;  // F9  // how often the window's events are pumped while waiting
 
 class SystemHost;
 SystemHost* gLiveHost = nullptr;  // for the atexit path: a program may end with exit()
@@ -72,6 +73,7 @@ class SystemHost final : public Host {
   std::uint64_t TimeOfDayMicros() override { return WallClockMicros(); }
   void SetRunStatusSource(RunStatusSource source) override { statusSource_ = source; }
   void SetPictureSaver(PictureSaver saver) override { saver_ = saver; }
+  void SetBodyPlacesSource(BodyPlacesSource source) override { placesSource_ = source; }
 
   // Gives everything back; writes the text left on the screen when the terminal was never
   // taken over. Harmless to call twice. On the way out through exit() the window is left to the
@@ -119,6 +121,9 @@ class SystemHost final : public Host {
   // Outside the old screens: the title, and the picture that F12 asks for.
   RunStatusSource statusSource_ = nullptr;
   PictureSaver saver_ = nullptr;
+  BodyPlacesSource placesSource_ = nullptr;
+  BodyPlaces places_;        // as last asked
+  bool marksShown_ = true;   // the bodies' marks over the picture; F9 turns them off and on
   StatusTitle title_;
   bool pictureAsked_ = false;
 };
@@ -163,8 +168,15 @@ void SystemHost::SavePictureIfAsked() {
   if (saver_) title_.Note(saver_(), MonotonicNanos());
 }
 
-// The source is asked only here, at presentations, so a run's steps never pay for the title.
+// The sources are asked only here, at presentations, so a run's steps never pay for the title
+// or the marks.
 void SystemHost::UpdateTitle() {
+  BodyPlaces places;
+  if (placesSource_ && marksShown_) places = placesSource_();
+  if (!(places == places_)) {
+    places_ = places;
+    dirty_ = true;
+  }
   RunStatus status;
   if (statusSource_) status = statusSource_();
   const auto title = title_.Update(statusSource_ ? &status : nullptr, MonotonicNanos());
@@ -178,10 +190,18 @@ void SystemHost::Present() {
   TakeOver();
   SavePictureIfAsked();
   UpdateTitle();
-  if (!Changed()) return;
+  if (!Changed()) {
+    // The status line may move on while the picture stays.
+    if (graphicsShown_ && window_ && window_->Visible() && graphics_) {
+      window_->SetOverlay(title_.Shown(), &places_);
+      window_->Present(*graphics_);
+    }
+    return;
+  }
   const bool graphics = graphics_ && graphics_->graphicsMode;
   if (graphics && adapter_ == GraphicsAdapter::Window) {
     if (!window_) window_ = std::make_unique<DesktopWindow>(title_.Shown());
+    window_->SetOverlay(title_.Shown(), &places_);
     if (!window_->Visible()) window_->Show();
     // A window that cannot open after all: the picture goes into the terminal instead.
     if (window_->Failed()) adapter_ = GraphicsAdapter::Terminal;
@@ -190,7 +210,7 @@ void SystemHost::Present() {
     window_->Hide();
   }
   if (graphics && adapter_ == GraphicsAdapter::Terminal) {
-    terminal_.PresentGraphics(*graphics_);
+    terminal_.PresentGraphics(*graphics_, &places_);
   } else if (text_) {
     terminal_.PresentText(*text_);
   }
@@ -220,11 +240,17 @@ void SystemHost::Drain() {
 }
 
 // F11 and F12 are the host's: the old programs never read them. F12 asks for a picture; F11
-// (fullscreen) is the window's own, and means nothing to a terminal.
+// (fullscreen) is the window's own, and means nothing to a terminal. F9 turns the bodies' marks
+// off and on while a picture shows; on the text screens it stays the programs' key.
 void SystemHost::TakeHostKeys() {
   std::erase_if(incoming_, [&](const KeyEvent& key) {
     if (key.ch != 0) return false;
     if (key.scan == scan::kF12) pictureAsked_ = true;
+    if (key.scan == kMarksKey && graphicsShown_) {
+      marksShown_ = !marksShown_;
+      dirty_ = true;
+      return true;
+    }
     return key.scan == scan::kF11 || key.scan == scan::kF12;
   });
 }
