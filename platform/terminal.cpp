@@ -265,6 +265,7 @@ std::uint8_t ScanOf(int key) {
   if (key >= KEY_F(1) && key <= KEY_F(10)) return static_cast<std::uint8_t>(scan::kF1 + key - KEY_F(1));
   if (key == KEY_F(11)) return scan::kF11;
   if (key == KEY_F(12)) return scan::kF12;
+  if (key == KEY_F(24)) return scan::kShiftF12;  // terminfo names the shifted F12 F24
   switch (key) {
     case KEY_HOME: return scan::kHome;
     case KEY_UP: return scan::kUp;

@@ -94,7 +94,7 @@ KeyEvent KeyWithoutText(const SDL_Keysym& key) {
   if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) {
     return {0, static_cast<std::uint8_t>(scan::kF1 + (key.sym - SDLK_F1))};
   }
-  if (key.sym == SDLK_F12) return {0, scan::kF12};
+  if (key.sym == SDLK_F12) return {0, (key.mod & KMOD_SHIFT) != 0 ? scan::kShiftF12 : scan::kF12};
   switch (key.sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return {key::kEnter, 0};

@@ -13,6 +13,7 @@
 #include "platform/display.h"
 #include "platform/window/overlay.h"
 #include "plot/png_dump.h"
+#include "tests/common/missing_tool.h"
 #include "tests/e2e/tmux_driver.h"
 #include "tests/e2e/window_xvfb.h"  // last: it brings Xlib's macros
 
@@ -86,7 +87,7 @@ class WindowVombern : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string why = server_.Start();
-    if (!why.empty()) GTEST_SKIP() << "no virtual X server: " << why;
+    if (!why.empty()) SKIP_FOR_MISSING_TOOL() << "no virtual X server: " << why;
     char name[] = "/tmp/vombern-window-XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
     work_ = name;
@@ -263,7 +264,7 @@ TEST_F(WindowVombern, FrameFillsAProjectorsWindowAndTheScreen) {
   EXPECT_EQ(wait(1200, 900), "");
 
   winx::Process wm;
-  if (!wm.Start({"evilwm", "-fn", "fixed"})) GTEST_SKIP() << "evilwm is not installed";
+  if (!wm.Start({"evilwm", "-fn", "fixed"})) SKIP_FOR_MISSING_TOOL() << "evilwm is not installed";
   ASSERT_TRUE(winx::WaitUntil([] {
     return winx::Query({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
   }));

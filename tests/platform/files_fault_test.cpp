@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/files.h"
+#include "tests/common/missing_tool.h"
 #include "tests/platform/files_fixture.h"
 
 namespace files_test {
@@ -21,7 +22,7 @@ class FaultTest : public FilesTest {
   void SetUp() override {
     FilesTest::SetUp();
     if (RunProcess({"strace", "-qq", "-o", "/dev/null", "/bin/true"}) != 0)
-      GTEST_SKIP() << "strace cannot trace here (missing, or ptrace not permitted)";
+      SKIP_FOR_MISSING_TOOL() << "strace cannot trace here (missing, or ptrace not permitted)";
     path = dir + "/vbn.000";
     WriteFile(path, kOld);
     chmod(path.c_str(), 0640);
