@@ -70,6 +70,7 @@ std::uint64_t TimeOfDayMicros();
 // what saves a picture of the screen when the user asks for one.
 void SetRunStatusSource(platform::RunStatusSource source);
 void SetPictureSaver(platform::PictureSaver saver);
+void SetBodyPlacesSource(platform::BodyPlacesSource source);
 // ... and what gives the picture to print when the user asks for that.
 void SetPictureSource(platform::PictureSource source);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/body_places.h"
 #include "platform/display.h"
 #include "platform/keys.h"
 
@@ -34,6 +35,10 @@ struct RunStatus {
 // The run's status, asked by the host when it presents and before it waits for a key; null
 // outside runs. Worked out beside the run's arithmetic, so asking changes no bit of a run.
 using RunStatusSource = RunStatus (*)();
+
+// The bodies' current places in the picture, asked by the host when it presents, beside the run
+// status; null outside runs. Worked out from stored values, so asking changes no bit of a run.
+using BodyPlacesSource = BodyPlaces (*)();
 
 // Saves a picture of what is shown now (F12) and returns what the title says for a while: the
 // file's name, or why it could not be saved.
@@ -108,6 +113,7 @@ class Host {
   // Outside the old screens: the run's status in the title, and the picture keys (save, print).
   virtual void SetRunStatusSource(RunStatusSource source) { (void)source; }
   virtual void SetPictureSaver(PictureSaver saver) { (void)saver; }
+  virtual void SetBodyPlacesSource(BodyPlacesSource source) { (void)source; }
   virtual void SetPictureSource(PictureSource source) { (void)source; }
 };
 
