@@ -5,8 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -271,7 +270,7 @@ bool Unfilter(std::string& data, int rowBytes, int height, int bpp) {
   return true;
 }
 
-bool DecodePng(const std::string& file, platform::Framebuffer& framebuffer) {
+bool Decode(const std::string& file, platform::Framebuffer& framebuffer) {
   static const std::string kSignature = "\x89PNG\r\n\x1a\n";
   if (file.compare(0, kSignature.size(), kSignature) != 0) return false;
   std::size_t pos = kSignature.size();
@@ -362,21 +361,8 @@ bool EncodePng(const platform::Framebuffer& framebuffer, std::string& bytes) {
   return true;
 }
 
-bool WritePng(const platform::Framebuffer& framebuffer, const std::string& path) {
-  std::string bytes;
-  if (!EncodePng(framebuffer, bytes)) return false;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = std::fflush(file) == 0 && ok;
-  return std::fclose(file) == 0 && ok;
-}
-
-bool ReadPng(const std::string& path, platform::Framebuffer& framebuffer) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return DecodePng(file, framebuffer);
+bool DecodePng(std::string_view bytes, platform::Framebuffer& framebuffer) {
+  return Decode(std::string(bytes), framebuffer);
 }
 
 }  // namespace plot

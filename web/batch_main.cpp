@@ -1,6 +1,6 @@
 // A program's batch runs under node, on the machine's own files: the same code as the page's,
 // for comparing its outputs with the desktop build's. Without --run there are no screens to show.
-#include "platform/streams.h"
+#include "platform/files/streams.h"
 #include "screens/program_start.h"
 
 #include WEB_PROGRAM_BATCH

@@ -2,7 +2,7 @@
 // shipped examples on the first visit), then the program as on the desktop with the web host.
 // VOMBER_PROGRAM names the program's namespace (nbody or threebody).
 #include "console/crt.h"
-#include "platform/streams.h"
+#include "platform/files/streams.h"
 #include "platform/web/web_host.h"
 #include "plot/graph.h"
 #include "screens/program_start.h"

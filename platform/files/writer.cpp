@@ -104,6 +104,9 @@ bool NoUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR |
 // Linking through /proc is missing or not allowed here.
 bool NoLinking(int error) { return error == ENOENT || error == EPERM || error == EOPNOTSUPP; }
 
+// The file system has no hard links at all.
+bool NoHardLinks(int error) { return error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS; }
+
 FileFault WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
@@ -301,11 +304,27 @@ FileFault FileWriter::Commit() {
 FileFault FileWriter::CommitNamed() {
   int moved = 0;
   if (name_ == Name::NewOnly) {
+#ifdef RENAME_NOREPLACE
     moved = renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE);
-    if (moved != 0 && errno == EINVAL) {
+#else
+    moved = -1;  // a C library without the call (the browser's)
+    errno = ENOSYS;
+#endif
+    if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
       // No such rename here: linking never replaces either.
       moved = link(temporary_.c_str(), target_.c_str());
       if (moved == 0) unlink(temporary_.c_str());
+      if (moved != 0 && NoHardLinks(errno)) {
+        // Nor hard links (FAT; the browser's, which says EMLINK): the name is checked, then
+        // taken by a plain rename. Only a writer racing for the same name in between could be
+        // replaced, and the browser has one.
+        struct stat taken {};
+        if (lstat(target_.c_str(), &taken) == 0) {
+          errno = EEXIST;
+        } else {
+          moved = rename(temporary_.c_str(), target_.c_str());
+        }
+      }
     }
   } else {
     moved = rename(temporary_.c_str(), target_.c_str());

@@ -7,6 +7,7 @@
 #include <emscripten.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -14,9 +15,10 @@
 
 #include "platform/clock.h"
 #include "platform/cp865.h"
-#include "platform/data_home.h"
+#include "platform/files/data_home.h"
 #include "platform/keys.h"
 #include "platform/status_title.h"
+#include "platform/window/overlay.h"
 #include "plot/text_picture.h"
 
 // The page's side. Each is a no-op when the page has not set the hook (node, a test page).
@@ -40,6 +42,8 @@ namespace platform {
 namespace {
 
 constexpr int kWaitSliceMs = 15;  // how long a wait for a key sleeps between looks at the queue
+constexpr std::uint8_t kMarksKey = scan::kF1 + 8;  // F9, as in the desktop window
+constexpr int kLargestView = 4096;                 // canvas pixels across and down, at most
 
 class KeyQueue {
  public:
@@ -57,6 +61,8 @@ class KeyQueue {
 
 class WebHost;
 WebHost* gHost = nullptr;  // the page's keys and buttons reach the host here
+int gViewWidth = 0;        // the canvas's size as the page last told it, kept for a host made later
+int gViewHeight = 0;
 
 std::uint32_t Rgba(std::uint8_t colour) {
   const std::uint32_t rgb = kPalette[colour & 15];
@@ -66,7 +72,10 @@ std::uint32_t Rgba(std::uint8_t colour) {
 
 class WebHost final : public Host {
  public:
-  explicit WebHost(std::string_view name) : name_(name), title_(name_) { gHost = this; }
+  explicit WebHost(std::string_view name) : name_(name), title_(name_) {
+    gHost = this;
+    SetView(gViewWidth, gViewHeight);
+  }
   ~WebHost() override { gHost = nullptr; }
 
   void AttachText(const TextScreen* text) override { text_ = text; }
@@ -94,14 +103,31 @@ class WebHost final : public Host {
 
   // A key from the page; F12 is the host's own (the old programs never read it).
   void Key(KeyEvent key) {
-    if (key.ch == 0 && key.scan == scan::kF12) pictureAsked_ = true;
-    else if (!(key.ch == 0 && key.scan == scan::kF11)) queue_.Push(key);
+    if (key.ch == 0 && key.scan == scan::kF12) {
+      pictureAsked_ = true;
+    } else if (key.ch == 0 && key.scan == kMarksKey && graphicsShown_) {
+      // F9 turns the bodies' marks off and on while a picture shows, as in the desktop window.
+      marksShown_ = !marksShown_;
+      dirty_ = true;
+    } else if (!(key.ch == 0 && key.scan == scan::kF11)) {
+      queue_.Push(key);
+    }
   }
   void AskPicture() { pictureAsked_ = true; }
+  // The canvas's size in its own pixels, where the picture is drawn with the overlay.
+  void SetView(int width, int height) {
+    viewWidth_ = std::clamp(width, 0, kLargestView);
+    viewHeight_ = std::clamp(height, 0, kLargestView);
+    dirty_ = true;
+  }
+  void SetBodyPlacesSource(BodyPlacesSource source) override { placesSource_ = source; }
+  // What the programs' models hold now, without the overlay, as RGBA (for the page's tests).
+  const std::vector<std::uint32_t>& ExactFrame(int& width, int& height);
 
  private:
   bool Changed() const;
   void Present();
+  void ComposeView(const std::string& status);
   void Yield(int milliseconds);
   void SavePictureIfAsked();
   void UpdateStatus();
@@ -124,6 +150,14 @@ class WebHost final : public Host {
   StatusTitle title_;
   bool pictureAsked_ = false;
   std::string printJob_;  // code page 865 bytes of the printout being written
+  BodyPlacesSource placesSource_ = nullptr;
+  BodyPlaces places_;       // as last asked
+  bool marksShown_ = true;  // F9 turns them off and on
+  int viewWidth_ = 0;       // the canvas, 0 until the page tells
+  int viewHeight_ = 0;
+  std::vector<std::uint32_t> argb_;
+  std::vector<OverlayRect> rects_;
+  std::vector<std::uint32_t> exact_;
 };
 
 bool WebHost::Changed() const {
@@ -152,10 +186,17 @@ void WebHost::SavePictureIfAsked() {
 
 // The title and the status line under the picture: the same words, asked at presentations only.
 void WebHost::UpdateStatus() {
+  BodyPlaces places;
+  if (placesSource_ && marksShown_) places = placesSource_();
+  if (!(places == places_)) {
+    places_ = places;
+    dirty_ = true;
+  }
   RunStatus status;
   if (statusSource_) status = statusSource_();
   const auto title = title_.Update(statusSource_ ? &status : nullptr, MonotonicNanos());
   if (!title) return;
+  if (graphics_ && graphics_->graphicsMode) dirty_ = true;  // the status line is in the picture
   const std::string prefix = name_ + " – ";
   const std::string line = title->starts_with(prefix) ? title->substr(prefix.size()) : std::string();
   vomber_js_status(title->c_str(), line.c_str());
@@ -167,29 +208,14 @@ void WebHost::Present() {
   UpdateStatus();
   if (!Changed()) return;
   const bool graphics = graphics_ && graphics_->graphicsMode;
-  int width = 0, height = 0;
-  if (graphics) {
-    width = graphics_->width;
-    height = graphics_->height;
-    rgba_.resize(static_cast<std::size_t>(width) * height);
-    for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = Rgba(graphics_->pixels[i]);
-  } else if (text_) {
-    const Framebuffer picture = plot::TextScreenPicture(*text_);
-    width = picture.width;
-    height = picture.height;
-    rgba_.resize(static_cast<std::size_t>(width) * height);
-    for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = Rgba(picture.pixels[i]);
-    // The cursor as the text mode showed it: the cell's two bottom rows in its colour.
-    const int column = text_->cursorColumn, row = text_->cursorRow;
-    if (column >= 1 && column <= kTextColumns && row >= 1 && row <= kTextRows) {
-      const std::uint32_t colour = Rgba(text_->At(column, row).fg);
-      for (int y = plot::kTextCellHeight - 2; y < plot::kTextCellHeight; ++y)
-        for (int x = 0; x < plot::kTextCellWidth; ++x)
-          rgba_[static_cast<std::size_t>((row - 1) * plot::kTextCellHeight + y) * width +
-                (column - 1) * plot::kTextCellWidth + x] = colour;
-    }
+  if (graphics && viewWidth_ > 0 && viewHeight_ > 0) {
+    ComposeView(statusSource_ ? title_.Shown() : std::string());
+    vomber_js_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), viewWidth_, viewHeight_);
+  } else {
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t>& frame = ExactFrame(width, height);
+    if (width > 0) vomber_js_present(reinterpret_cast<const std::uint8_t*>(frame.data()), width, height);
   }
-  if (width > 0) vomber_js_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), width, height);
   if (graphics) graphicsVersion_ = graphics_->version;
   graphicsShown_ = graphics;
   if (text_) {
@@ -199,6 +225,63 @@ void WebHost::Present() {
   }
   dirty_ = false;
   pacer_.Presented(MonotonicNanos());
+}
+
+// The picture as the desktop window shows it, at the canvas's size: enlarged sharply at 4:3,
+// the bodies' marks and the status line drawn over and under it at that resolution. The
+// framebuffer itself stays as the program drew it.
+void WebHost::ComposeView(const std::string& status) {
+  const WindowLayout layout = LayoutWindow(viewWidth_, viewHeight_, graphics_->width, graphics_->height, !status.empty());
+  argb_.assign(static_cast<std::size_t>(viewWidth_) * viewHeight_, 0xFF000000u);
+  const PictureFit& fit = layout.picture;
+  for (int y = 0; y < fit.height; ++y) {
+    const int vy = fit.y + y;
+    if (vy < 0 || vy >= viewHeight_) continue;
+    const int sy = static_cast<int>(static_cast<long long>(y) * graphics_->height / fit.height);
+    const std::uint8_t* row = &graphics_->pixels[static_cast<std::size_t>(sy) * graphics_->width];
+    std::uint32_t* out = &argb_[static_cast<std::size_t>(vy) * viewWidth_];
+    for (int x = 0; x < fit.width; ++x) {
+      const int vx = fit.x + x;
+      if (vx < 0 || vx >= viewWidth_) continue;
+      out[vx] = 0xFF000000u | kPalette[row[static_cast<long long>(x) * graphics_->width / fit.width] & 15];
+    }
+  }
+  rects_.clear();
+  if (places_.count > 0) AddBodyMarks(layout, graphics_->width, graphics_->height, places_, rects_);
+  AddStatusLine(layout, status, rects_);
+  PaintRects(rects_, viewWidth_, viewHeight_, argb_);
+  rgba_.resize(argb_.size());
+  for (std::size_t i = 0; i < argb_.size(); ++i) {
+    const std::uint32_t c = argb_[i];
+    rgba_[i] = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+  }
+}
+
+const std::vector<std::uint32_t>& WebHost::ExactFrame(int& width, int& height) {
+  width = height = 0;
+  const bool graphics = graphics_ && graphics_->graphicsMode;
+  if (graphics) {
+    width = graphics_->width;
+    height = graphics_->height;
+    exact_.resize(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < exact_.size(); ++i) exact_[i] = Rgba(graphics_->pixels[i]);
+  } else if (text_) {
+    const Framebuffer picture = plot::TextScreenPicture(*text_);
+    width = picture.width;
+    height = picture.height;
+    exact_.resize(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < exact_.size(); ++i) exact_[i] = Rgba(picture.pixels[i]);
+    // The cursor as the text mode showed it: the cell's two bottom rows in its colour.
+    const int column = text_->cursorColumn, row = text_->cursorRow;
+    if (column >= 1 && column <= kTextColumns && row >= 1 && row <= kTextRows) {
+      const std::uint32_t colour = Rgba(text_->At(column, row).fg);
+      for (int y = plot::kTextCellHeight - 2; y < plot::kTextCellHeight; ++y)
+        for (int x = 0; x < plot::kTextCellWidth; ++x)
+          exact_[static_cast<std::size_t>((row - 1) * plot::kTextCellHeight + y) * width +
+                 (column - 1) * plot::kTextCellWidth + x] = colour;
+    }
+  }
+  return exact_;
 }
 
 // Gives the browser its turn: the page paints, and keys come in.
@@ -279,6 +362,17 @@ EMSCRIPTEN_KEEPALIVE void vomber_web_key(int ch, int scan) {
 EMSCRIPTEN_KEEPALIVE void vomber_web_char(int unicode) {
   const int byte = platform::UnicodeToCp865(static_cast<char32_t>(unicode));
   if (byte > 0 && platform::gHost) platform::gHost->Key(platform::KeyEvent{static_cast<std::uint8_t>(byte), 0});
+}
+EMSCRIPTEN_KEEPALIVE void vomber_web_view(int width, int height) {
+  platform::gViewWidth = width;
+  platform::gViewHeight = height;
+  if (platform::gHost) platform::gHost->SetView(width, height);
+}
+// The exact frame: its RGBA bytes, its size in the two ints at `size`.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* vomber_web_exact_frame(int* size) {
+  size[0] = size[1] = 0;
+  if (!platform::gHost) return nullptr;
+  return platform::gHost->ExactFrame(size[0], size[1]).data();
 }
 EMSCRIPTEN_KEEPALIVE void vomber_web_picture() {
   if (platform::gHost) platform::gHost->AskPicture();

@@ -135,22 +135,22 @@ const browser = await puppeteer.launch({
 let failures = 0;
 const results = [];
 
+// Each case in a context of its own: its own browser storage, as a new user has it.
 async function openProgram(program) {
-  const page = await browser.newPage();
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
   await page.setViewport({ width: 1100, height: 900 });
   const cdp = await page.createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, browserContextId: context.id });
   page.on('pageerror', (e) => console.error(`page error: ${e.message}`));
   await page.goto(`${origin}/play.html?p=${program}`);
   await page.waitForFunction(() => window.vomberPage && window.vomberPage.frames > 0, { timeout: 30000 });
   return page;
 }
 
+// The programs' own screen, without the marks and status line the page draws around the picture.
 async function frameOf(page) {
-  return page.evaluate(() => {
-    const f = window.vomberPage.lastFrame;
-    return f ? { width: f.width, height: f.height, rgba: Array.from(f.pixels) } : null;
-  });
+  return page.evaluate(() => window.vomberPage.exactFrame());
 }
 
 // Polls until the canvas shows the expected picture; the differing pixels when it never does.
@@ -244,7 +244,7 @@ for (const program of ['vombern', 'vomber3']) {
     const expected = native(program, '1');
     const start = Date.now();
     await type(page, '1');
-    const left = await waitForPicture(page, expected, 300000);
+    const left = await waitForPicture(page, expected, Number(process.env.RUN_TIMEOUT_MS || 300000));
     runTimes[program] = (Date.now() - start) / 1000;
     await page.screenshot({ path: path.join(shots, `${program}-run-end.png`) });
     if (left !== 0) throw new Error(`the run's end differs from the native framebuffer in ${left} pixels (${lastBox})`);

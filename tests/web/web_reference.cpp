@@ -6,6 +6,7 @@
 // Usage: web_reference vombern|vomber3 KEYS OUT.png
 // KEYS: characters, and \r ENTER, \e ESC, \b BACKSPACE, \d and \u the arrows down and up.
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,14 @@
 #include "threebody/shell.h"
 
 namespace {
+
+bool WritePng(const platform::Framebuffer& picture, const char* path) {
+  std::string bytes;
+  if (!plot::EncodePng(picture, bytes)) return false;
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
 
 void TypeKeys(platform::ScriptedHost& host, std::string_view keys) {
   for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -62,7 +71,7 @@ int main(int argc, char** argv) {
   } catch (const platform::ScriptExhausted&) {
   }
   const platform::Framebuffer& device = plot::Device();
-  if (device.graphicsMode) return plot::WritePng(device, argv[3]) ? 0 : 1;
+  if (device.graphicsMode) return WritePng(device, argv[3]) ? 0 : 1;
   platform::Framebuffer picture = plot::TextScreenPicture(console::Screen());
   const platform::TextScreen& text = console::Screen();
   if (text.cursorColumn >= 1 && text.cursorColumn <= platform::kTextColumns && text.cursorRow >= 1 &&
@@ -73,5 +82,5 @@ int main(int argc, char** argv) {
         picture.pixels[static_cast<std::size_t>((text.cursorRow - 1) * plot::kTextCellHeight + y) * picture.width +
                        (text.cursorColumn - 1) * plot::kTextCellWidth + x] = colour;
   }
-  return plot::WritePng(picture, argv[3]) ? 0 : 1;
+  return WritePng(picture, argv[3]) ? 0 : 1;
 }

@@ -10,7 +10,6 @@
   const dataRoot = '/data';
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
-  const statusLine = document.getElementById('status');
   const stage = document.getElementById('stage');
   let module = null;
   let frame = { width: 640, height: 400 };
@@ -22,14 +21,19 @@
   });
 
   // ---- The picture: whole frames from the host, enlarged sharply at 4:3. ----
+  // The canvas: the largest 4:3 box that fits, in whole steps where it is larger than the
+  // picture. The host draws the picture, its marks and status line at the box's own pixels.
   function fit() {
-    const bar = document.body.classList.contains('full') ? 0 : document.getElementById('bar').offsetHeight +
-      document.getElementById('touchkeys').offsetHeight;
-    const room = { w: stage.clientWidth || window.innerWidth, h: Math.max(window.innerHeight - bar - statusLine.offsetHeight - 8, 120) };
+    const full = document.body.classList.contains('full');
+    const below = full ? 0 : document.getElementById('bar').offsetHeight + document.getElementById('touchkeys').offsetHeight;
+    const room = { w: stage.clientWidth || window.innerWidth, h: Math.max(window.innerHeight - below - 8, 120) };
     let scale = Math.min(room.w / 640, room.h / 480);
-    if (scale >= 1) scale = Math.floor(scale * 4) / 4; // whole pixels where it fits, in quarter steps
-    canvas.style.width = `${Math.round(640 * scale)}px`;
-    canvas.style.height = `${Math.round(480 * scale)}px`;
+    if (scale >= 1 && !full) scale = Math.floor(scale * 4) / 4;
+    const width = Math.round(640 * scale), height = Math.round(480 * scale);
+    canvas.style.width = `${width}px`;
+    canvas.style.height = `${height}px`;
+    const ratio = window.devicePixelRatio || 1;
+    if (module) module._vomber_web_view(Math.round(width * ratio), Math.round(height * ratio));
   }
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', () => {
@@ -52,10 +56,20 @@
 
   function status(title, line) {
     document.title = title;
-    statusLine.textContent = line;
     page.title = title;
     page.status = line;
   }
+
+  // What the programs' models hold now, without the overlay: for the tests.
+  page.exactFrame = () => {
+    if (!module) return null;
+    const size = module._malloc(8);
+    const pointer = module._vomber_web_exact_frame(size);
+    const width = module.HEAP32[size >> 2], height = module.HEAP32[(size >> 2) + 1];
+    module._free(size);
+    if (!pointer || width === 0) return null;
+    return { width, height, rgba: Array.from(module.HEAPU8.subarray(pointer, pointer + width * height * 4)) };
+  };
 
   // ---- Downloads: the exact bytes, named as in the data folder. ----
   function download(name, bytes, type) {
@@ -277,6 +291,7 @@
       onRuntimeInitialized() {
         module = this; // before main runs, so that its first waits can reach the page
         page.module = this;
+        fit();
         page.ready = true;
         document.getElementById('loading').hidden = true;
       },
