@@ -39,6 +39,11 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool PathExists(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0;
+}
+
 namespace {
 
 // Writes bytes as folder/name unless that name exists: a temporary file, then link(2), which

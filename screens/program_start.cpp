@@ -32,7 +32,10 @@ std::optional<int> StartOutsideTheScreens(const ProgramStart& program,
   if (request.action == Action::Interactive && request.file.empty()) program.chooseDataFolder();
   if (!request.file.empty()) {
     std::string why;
-    if (!program.loadStartFile(request.file, why)) {
+    const std::string file = request.action == Action::Interactive && program.findStartFile
+                                 ? program.findStartFile(request.file)
+                                 : request.file;
+    if (!program.loadStartFile(file, why)) {
       platform::WriteStderr(std::string(program.name) + ": " + why + "\n");
       return kExitUsage;
     }
