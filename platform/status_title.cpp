@@ -41,7 +41,9 @@ std::string RunStatusText(const RunStatus& status, double tempo) {
   text += kDash;
   text += TempoStatusText(tempo);
   text += kDash;
-  text += status.energyRelative ? "\u0394E/E\u2080 = " : "\u0394E = ";
+  text += status.orbitEnergies    ? "\u0394\u03b5/\u03b5\u2080 = "
+          : status.energyRelative ? "\u0394E/E\u2080 = "
+                                  : "\u0394E = ";
   text += Number(status.energyError, true, 1);
   return text;
 }

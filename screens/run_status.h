@@ -3,7 +3,11 @@
 // its energy and time are read. Asked only when the host presents, never per step.
 #pragma once
 
+#include <cstddef>
+#include <span>
+
 #include "platform/host.h"
+#include "screens/run_energy.h"
 #include "screens/run_messages.h"
 
 namespace screens {
@@ -14,7 +18,15 @@ struct RunStatusProgram {
   long double (*runEnergy)();    // of the run state
   double (*startTime)();         // tstart
   double (*runTime)();           // the run state's time
+  // The bodies of the start data and of the run state (their count), and G: for the orbit
+  // energies where one body alone has mass. Null: the energy error as it is.
+  std::size_t (*startBodies)(std::span<EnergyBody> out) = nullptr;
+  std::size_t (*runBodies)(std::span<EnergyBody> out) = nullptr;
+  long double (*gravity)() = nullptr;
 };
+
+// The most bodies a program hands over.
+inline constexpr std::size_t kMostStatusBodies = 21;
 
 // At the run's start: the start energy, the phase Running, the source handed to the host. The
 // run state is not yet the run's until RunStateReady.

@@ -28,6 +28,7 @@ TEST(RunTitle, NamesTheStateTheTimeTheTempoAndTheEnergyError) {
       {{RunPhase::Finished, 100.0, 0.0, true}, 20.0, "vombern – færdig – tast en tast – t = 100.0000 – tempo 20 år/s – ΔE/E₀ = 0.0e+00"},
       {{RunPhase::Stopped, -2.25, 7.0e-3, false}, 0.0, "vombern – stoppet – t = -2.2500 – tempo fri – ΔE = 7.0e-03"},
       {{RunPhase::Running, 3.0e12, 1.0 / 0.0, true}, 0.0, "vombern – kører – t = 3.0000e+12 – tempo fri – ΔE/E₀ = inf"},
+      {{RunPhase::Running, 1.0, 2.5e-6, true, true}, 0.1, "vombern – kører – t = 1.0000 – tempo 0.1 år/s – Δε/ε₀ = 2.5e-06"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(platform::RunTitle("vombern", &c.status, c.tempo), c.title);
