@@ -9,8 +9,9 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/path_names.h"
+#include "platform/files/files.h"
+#include "platform/files/writer.h"
+#include "platform/files/path_names.h"
 #include "platform/tempo.h"
 
 namespace platform {
@@ -123,7 +124,7 @@ bool SaveTempoSetting(const std::string& path, double tempo, std::string& why) {
   if (!written) out += line + "\n";
   std::error_code made;
   std::filesystem::create_directories(DirectoryOf(path), made);
-  const FileFault fault = SaveWholeFileAt(path, out);
+  const FileFault fault = WriteWholeFile(path, out);
   if (fault == FileFault::None || fault == FileFault::NotSynced) return true;
   why = made ? made.message() : "kan ikke gemmes";
   return false;

@@ -78,6 +78,7 @@ std::string CombinationProblem(const CommandLine& cl, bool everyGiven) {
     if (!cl.png.empty()) return "--png kræver --run";
   }
   if (everyGiven && cl.csv.empty()) return "--every kræver --csv";
+  if (cl.decimalComma && cl.csv.empty()) return "--decimal-comma kræver --csv";
   if (cl.action == Action::Batch && cl.tempo) return "--tempo gælder kørsler på skærmen, ikke --run";
   const std::string* outputs[] = {&cl.save, &cl.csv, &cl.png};
   for (int a = 0; a < 3; ++a)
@@ -110,6 +111,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       cl.action = Action::Batch;
       continue;
     }
+    if (arg == "--decimal-comma") {
+      cl.decimalComma = true;
+      continue;
+    }
     // --name=value or --name value
     std::string_view name = arg, value;
     bool inlineValue = false;
@@ -138,7 +143,9 @@ std::string UsageText(std::string_view program) {
          "\n"
          "Uden --run starter " + p + " som altid, med menuerne. FILE hentes ved starten\n"
          "som med \"Hent datafil\": bibliotek bliver filens mappe og filnavnet dens\n"
-         "navn, så en senere \"Gem datafil\" gemmer ved siden af den.\n"
+         "navn, så en senere \"Gem datafil\" gemmer ved siden af den; derfor skal FILE\n"
+         "passe i datafilskærmens felter (navn 15 tegn, mappe 65). Med --run kan FILE\n"
+         "hedde hvad som helst.\n"
          "\n"
          "  --run        kør FILE (eller standarddata) fra tstart til tstop som tast 1\n"
          "               i hovedmenuen, uden skærm og uden taster; skriv derefter:\n"
@@ -154,6 +161,9 @@ std::string UsageText(std::string_view program) {
          "\n"
          "               UD = - skriver til stdout\n"
          "  --every K    med --csv: en række for hver K skridt (standard 1)\n"
+         "  --decimal-comma\n"
+         "               med --csv: semikolon mellem felterne og decimalkomma, som et\n"
+         "               regneark med danske indstillinger læser det\n"
          "  --png UD     billedet ved slutningen af kørslen, som grafikken viser det\n"
          "               (fgraf 1)\n"
          "  --tempo ÅR   kørsler på skærmen går højst ÅR simulerede år pr. sekund\n"
@@ -172,10 +182,12 @@ std::string UsageText(std::string_view program) {
          "  ls serie/*.dat | xargs -P 4 -I{} " + p + " --run --save {}.slut {}\n"
          "\n"
          "Taster ud over menuerne: F12 gemmer det viste billede som PNG i\n"
-         "databiblioteket under et nyt navn; F11 eller Alt+Enter skifter vinduet til og\n"
-         "fra fuld skærm; PgUp/PgDn (i vinduet også + og - på det numeriske tastatur)\n"
-         "gør kørslen hurtigere og langsommere i trin 1-2-5, også under pause. Titlen\n"
-         "viser kørslens tilstand, t, tempoet og energifejlen.\n";
+         "databiblioteket under et nyt navn; Skift+F12 udskriver det på\n"
+         "standardprinteren; F11 eller Alt+Enter skifter vinduet til og fra fuld skærm;\n"
+         "PgUp/PgDn (i vinduet også + og - på det numeriske tastatur) gør kørslen\n"
+         "hurtigere og langsommere i trin 1-2-5, også under pause. Titlen viser\n"
+         "kørslens tilstand, t, tempoet og energifejlen, og hvad der blev af en\n"
+         "udskrift.\n";
 }
 
 std::string VersionText(std::string_view program) {

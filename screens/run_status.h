@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "platform/host.h"
+#include "real6/real6.h"
 #include "screens/run_energy.h"
 #include "screens/run_messages.h"
 
@@ -23,7 +25,14 @@ struct RunStatusProgram {
   std::size_t (*startBodies)(std::span<EnergyBody> out) = nullptr;
   std::size_t (*runBodies)(std::span<EnergyBody> out) = nullptr;
   long double (*gravity)() = nullptr;
+  // The bodies' current places in the picture (plot::WorldPicturePlace of the stored values);
+  // asked only while the graphics mode shows. Null: none.
+  void (*bodyPlaces)(platform::BodyPlaces& places) = nullptr;
 };
+
+// Adds a body at world point (x, y) when it falls inside the frame.
+void AddBodyPlace(platform::BodyPlaces& places, real6::Real6 x, real6::Real6 y, std::uint8_t colour,
+                  int number);
 
 // The most bodies a program hands over.
 inline constexpr std::size_t kMostStatusBodies = 21;
@@ -41,7 +50,8 @@ void EndRunStatus();
 
 RunEnd LastRunEnd();
 
-// The status source itself.
+// The status source itself, and the source of the bodies' places (none outside the picture).
 platform::RunStatus CurrentRunStatus();
+platform::BodyPlaces CurrentBodyPlaces();
 
 }  // namespace screens
