@@ -50,7 +50,7 @@ const std::map<std::string, std::set<std::string>> kLibraryFiles = {
     {"ncurses.h", {}},
     {"term.h", {"platform/terminfo.cpp"}},
     {"termios.h", {"platform/signals.cpp"}},
-    {"SDL.h", {"platform/window.cpp"}},
+    {"SDL.h", {"platform/window/window.cpp"}},
     {"SDL2/SDL.h", {}},
     {"png.h", {"plot/png_dump.cpp"}},
 };
@@ -217,7 +217,8 @@ TEST_F(IncludeRules, EveryFolderIncludesOnlyWhatItsRuleAllows) {
 // codes, the display state, the host interface and the scripted host none.
 TEST_F(IncludeRules, PlatformHeadersDoingOsWorkAreFound) {
   for (const char* h : {"platform/files.h", "platform/streams.h", "platform/clock.h",
-                        "platform/system_host.h", "platform/terminal.h", "platform/window.h"})
+                        "platform/system_host.h", "platform/terminal.h", "platform/window/window.h",
+                        "platform/print/print_service.h"})
     EXPECT_TRUE(osDoing.count(h)) << h;
   for (const char* h : {"platform/keys.h", "platform/display.h", "platform/host.h",
                         "platform/scripted_host.h", "platform/cp865.h"})
