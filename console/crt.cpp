@@ -380,6 +380,8 @@ void Delay(std::uint16_t milliseconds) {
 
 bool FrameDue() { return host->FrameDue(); }
 
+bool DelaysPresent() { return host->DelaysPresent(); }
+
 std::uint64_t QuietSteps() {
   if constexpr (real6::kPlainTwins) return 0;
   return state.scanPending ? 0 : host->QuietSteps();
@@ -393,6 +395,7 @@ std::uint64_t TimeOfDayMicros() { return host->TimeOfDayMicros(); }
 
 void SetRunStatusSource(platform::RunStatusSource source) { host->SetRunStatusSource(source); }
 void SetPictureSaver(platform::PictureSaver saver) { host->SetPictureSaver(saver); }
+void SetBodyPlacesSource(platform::BodyPlacesSource source) { host->SetBodyPlacesSource(source); }
 void SetPictureSource(platform::PictureSource source) { host->SetPictureSource(source); }
 
 void NamePrinterJob(std::string_view title) { host->NamePrinterJob(title); }

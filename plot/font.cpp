@@ -1,7 +1,7 @@
 // The project's own 8x8 font, drawn here as bit rows: '#' a lit pixel, '.' a dark one. Glyphs
 // stand side by side in blocks of consecutive codes; the table is built at compile time. Letters
 // are 5 pixels wide in columns 1-5, capitals 7 rows high, descenders in the last row.
-#include "plot/private/font.h"
+#include "plot/font.h"
 
 #include <string_view>
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "plot/private/device.h"
-#include "plot/private/font.h"
+#include "plot/font.h"
 
 namespace plot {
 

@@ -1,7 +1,7 @@
 // The text screen drawn cell by cell with the 8x8 font, glyph rows doubled.
 #include "plot/text_picture.h"
 
-#include "plot/private/font.h"
+#include "plot/font.h"
 
 namespace plot {
 

@@ -29,6 +29,12 @@ inline bool WorldDevicePoint(real6::Real6 x, real6::Real6 y, std::int16_t& X, st
   return true;
 }
 
+// Where a world point lies in the whole picture, for marks drawn beside it: the middle of the
+// pixel WorldPutPixel lights for it, in absolute framebuffer pixels; false for a point it skips or
+// one outside the inside of the frame that DrawKS drew. Reads the frame's state only, so it may be
+// asked at any time during a run.
+bool WorldPicturePlace(real6::Real6 x, real6::Real6 y, float& X, float& Y);
+
 void WorldMoveTo(real6::Real6 x, real6::Real6 y);
 void WorldLineTo(real6::Real6 x, real6::Real6 y);
 

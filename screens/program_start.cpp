@@ -5,9 +5,11 @@
 
 #include "console/crt.h"
 #include "platform/batch_host.h"
-#include "platform/streams.h"
+#include "platform/files/streams.h"
+#include "platform/signals.h"
 #include "plot/graph.h"
 #include "real6/fp_environment.h"
+#include "screens/printable.h"
 
 namespace screens {
 
@@ -24,7 +26,7 @@ std::optional<int> StartOutsideTheScreens(const ProgramStart& program,
     case Action::Help: platform::WriteStdout(UsageText(program.name)); return kExitDone;
     case Action::Version: platform::WriteStdout(VersionText(program.name)); return kExitDone;
     case Action::Error:
-      platform::WriteStderr(UsageErrorLine(program.name, request.error));
+      platform::WriteStderr(UsageErrorLine(program.name, Printable(request.error)));
       return kExitUsage;
     case Action::Interactive:
     case Action::Batch: break;
@@ -36,12 +38,16 @@ std::optional<int> StartOutsideTheScreens(const ProgramStart& program,
                           "); programmet kører ikke\n");
     return kExitRunFault;
   }
+  const bool batch = request.action == Action::Batch;
+  // A batch run's files are whole or untouched whichever signal ends it, and a closed pipe is
+  // a write fault; an interactive session installs its own handlers with the terminal.
+  if (batch) platform::signals::InstallForBatch();
   program.setDefaults();
-  if (request.action == Action::Interactive && request.file.empty()) program.chooseDataFolder();
+  if (!batch && request.file.empty()) program.chooseDataFolder();
   if (!request.file.empty()) {
     std::string why;
-    if (!program.loadStartFile(request.file, why)) {
-      platform::WriteStderr(std::string(program.name) + ": " + why + "\n");
+    if (!program.loadStartFile(request.file, batch, why)) {
+      platform::WriteStderr(std::string(program.name) + ": " + Printable(why) + "\n");
       return kExitUsage;
     }
   }

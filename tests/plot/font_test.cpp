@@ -1,6 +1,6 @@
 // The 8x8 font: every character the programs can draw has its own glyph, control codes are
 // blank, and unknown codes show a box instead of vanishing.
-#include "plot/private/font.h"
+#include "plot/font.h"
 
 #include <gtest/gtest.h>
 

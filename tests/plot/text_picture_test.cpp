@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plot/private/font.h"
+#include "plot/font.h"
 
 namespace {
 
