@@ -11,7 +11,8 @@ for o in "${objects[@]}"; do
     *) continue ;;
   esac
   found=$((found + 1))
-  symbols=$(nm --defined-only --extern-only -C "$o" | cut -d' ' -f3-)
+  # Code only (T, W, i); the unwinder's data references that sanitized builds add are no code.
+  symbols=$(nm --defined-only --extern-only -C "$o" | awk '$2 ~ /^[TWi]$/' | cut -d' ' -f3-)
   if [ "$(printf '%s\n' "$symbols" | grep -c .)" != 1 ] ||
     ! printf '%s\n' "$symbols" | grep -q '^nbody::fast::Step'; then
     printf '%s defines more than its entry:\n%s\n' "$o" "$symbols"
