@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "nbody/double_step.h"
+#include "real6/plain_twins.h"
 
 namespace nbody {
 namespace {
@@ -113,6 +114,7 @@ void Derivatives() {
   NBodyParameters& p = params;
   Work& w = work;
   const int n = BodiesInUse();
+  if constexpr (real6::kPlainTwins) return LiteralDerivatives(n);
   // Moderate values are finite; only when some are not is each tested.
   bool moderate = true;
   bool massesFinite = true;
