@@ -12,7 +12,7 @@ void ScriptedHost::Type(std::string_view chars, int afterPolls) {
   }
 }
 
-void ScriptedHost::Press(KeyEvent key, int afterPolls) { keys_.push_back({key, afterPolls}); }
+void ScriptedHost::Press(KeyEvent key, int afterPolls) { keys_.push_back({key, afterPolls, false}); }
 
 void ScriptedHost::SetFrameDueEvery(int n) {
   frameEvery_ = n < 0 ? 0 : n;
@@ -120,7 +120,17 @@ bool ScriptedHost::KeyWaiting() {
   return true;
 }
 
+void ScriptedHost::DiscardTypeahead() {
+  Present();
+  ++typeaheadDiscards_;
+  std::erase_if(keys_, [](const ScriptedKey& k) { return k.typedAhead; });
+}
+
 bool ScriptedHost::PrinterWrite(std::string_view bytes) {
+  for (auto c = whilePrinting_.rbegin(); c != whilePrinting_.rend(); ++c) {
+    keys_.push_front({{static_cast<std::uint8_t>(*c), 0}, 0, true});
+  }
+  whilePrinting_.clear();
   const int index = printerWrites_++;
   if (!printerConnected_) return false;
   if (failPrinterFrom_ >= 0 && index >= failPrinterFrom_) return false;

@@ -15,16 +15,17 @@
 
 #include "platform/clock.h"
 #include "platform/cp865.h"
-#include "platform/print_service.h"
+#include "platform/print/print_service.h"
 #include "platform/signals.h"
 #include "platform/status_title.h"
 #include "platform/terminal.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace platform {
 namespace {
 
-constexpr int kWindowPumpMs = 10;  // how often the window's events are pumped while waiting
+constexpr int kWindowPumpMs = 10;
+constexpr std::uint8_t kMarksKey = scan::kF1 + 8;  // F9  // how often the window's events are pumped while waiting
 
 class SystemHost;
 SystemHost* gLiveHost = nullptr;  // for the atexit path: a program may end with exit()
@@ -49,7 +50,7 @@ class SystemHost final : public Host {
   SystemHost(std::string_view programName, int colours, std::FILE* out, std::FILE* in, const char* term,
              bool window)
       : name_(programName), colours_(colours), out_(out), in_(in), term_(term), windowAllowed_(window),
-        title_(name_) {
+        printer_(name_), title_(name_) {
     incoming_.reserve(64);
     gLiveHost = this;
   }
@@ -68,10 +69,14 @@ class SystemHost final : public Host {
   bool FrameDue() override;
   std::uint64_t QuietSteps() override;
   void SkipQuietSteps(std::uint64_t steps) override { quietBudget_.Stepped(steps); }
-  bool PrinterWrite(std::string_view bytes) override { return printer_.Write(bytes); }
+  bool PrinterWrite(std::string_view bytes) override;
+  void NamePrinterJob(std::string_view title) override { printer_.NameJob(std::string(title)); }
+  void DiscardTypeahead() override;
   std::uint64_t TimeOfDayMicros() override { return WallClockMicros(); }
   void SetRunStatusSource(RunStatusSource source) override { statusSource_ = source; }
   void SetPictureSaver(PictureSaver saver) override { saver_ = saver; }
+  void SetBodyPlacesSource(BodyPlacesSource source) override { placesSource_ = source; }
+  void SetPictureSource(PictureSource source) override { pictureSource_ = source; }
 
   // Gives everything back; writes the text left on the screen when the terminal was never
   // taken over. Harmless to call twice. On the way out through exit() the window is left to the
@@ -82,6 +87,7 @@ class SystemHost final : public Host {
   bool Changed() const;
   void Present();
   void SavePictureIfAsked();
+  void PrintPictureIfAsked();
   void UpdateTitle();
   void TakeHostKeys();
   void TakeOver();
@@ -116,11 +122,16 @@ class SystemHost final : public Host {
   int cursorRow_ = 0;
   std::uint64_t graphicsVersion_ = 0;
   bool graphicsShown_ = false;
-  // Outside the old screens: the title, and the picture that F12 asks for.
+  // Outside the old screens: the title, and the pictures that F12 and Shift+F12 ask for.
   RunStatusSource statusSource_ = nullptr;
   PictureSaver saver_ = nullptr;
+  BodyPlacesSource placesSource_ = nullptr;
+  BodyPlaces places_;        // as last asked
+  bool marksShown_ = true;   // the bodies' marks over the picture; F9 turns them off and on
+  PictureSource pictureSource_ = nullptr;
   StatusTitle title_;
   bool pictureAsked_ = false;
+  bool printAsked_ = false;
 };
 
 GraphicsAdapter SystemHost::DetectGraphics() {
@@ -163,8 +174,50 @@ void SystemHost::SavePictureIfAsked() {
   if (saver_) title_.Note(saver_(), MonotonicNanos());
 }
 
-// The source is asked only here, at presentations, so a run's steps never pay for the title.
+// Printed, like saved, only at a presentation, when the picture is whole. The run waits for the
+// print service meanwhile, at most kPrintTimeLimit.
+void SystemHost::PrintPictureIfAsked() {
+  if (!printAsked_) return;
+  printAsked_ = false;
+  if (!pictureSource_) return;
+  std::string png;
+  std::string jobTitle;
+  if (!pictureSource_(png, jobTitle)) {
+    title_.Note("billedet kunne ikke laves", MonotonicNanos());
+    return;
+  }
+  const PrintOutcome outcome =
+      PrintDocument(png, DocumentKind::Picture, jobTitle, MonotonicNanos() + kPrintTimeLimit);
+  title_.Note(outcome.note, MonotonicNanos());
+}
+
+// A write that asks the print service may wait for it: the screen and the title are brought up
+// to date first, so that the wait shows. What became of the job shows in the title.
+bool SystemHost::PrinterWrite(std::string_view bytes) {
+  if (takenOver_ && printer_.CallsService(bytes)) {
+    title_.Note("udskriver \u2026", MonotonicNanos());
+    Present();
+  }
+  const bool ok = printer_.Write(bytes);
+  if (auto note = printer_.TakeNote()) title_.Note(std::move(*note), MonotonicNanos());
+  return ok;
+}
+
+void SystemHost::DiscardTypeahead() {
+  Present();
+  Drain();
+  while (!queue_.Empty()) queue_.Pop();
+}
+
+// The sources are asked only here, at presentations, so a run's steps never pay for the title
+// or the marks.
 void SystemHost::UpdateTitle() {
+  BodyPlaces places;
+  if (placesSource_ && marksShown_) places = placesSource_();
+  if (!(places == places_)) {
+    places_ = places;
+    dirty_ = true;
+  }
   RunStatus status;
   if (statusSource_) status = statusSource_();
   const auto title = title_.Update(statusSource_ ? &status : nullptr, MonotonicNanos());
@@ -177,11 +230,20 @@ void SystemHost::Present() {
   pacer_.ReleaseClock();
   TakeOver();
   SavePictureIfAsked();
+  PrintPictureIfAsked();
   UpdateTitle();
-  if (!Changed()) return;
+  if (!Changed()) {
+    // The status line may move on while the picture stays.
+    if (graphicsShown_ && window_ && window_->Visible() && graphics_) {
+      window_->SetOverlay(title_.Shown(), &places_);
+      window_->Present(*graphics_);
+    }
+    return;
+  }
   const bool graphics = graphics_ && graphics_->graphicsMode;
   if (graphics && adapter_ == GraphicsAdapter::Window) {
     if (!window_) window_ = std::make_unique<DesktopWindow>(title_.Shown());
+    window_->SetOverlay(title_.Shown(), &places_);
     if (!window_->Visible()) window_->Show();
     // A window that cannot open after all: the picture goes into the terminal instead.
     if (window_->Failed()) adapter_ = GraphicsAdapter::Terminal;
@@ -190,7 +252,7 @@ void SystemHost::Present() {
     window_->Hide();
   }
   if (graphics && adapter_ == GraphicsAdapter::Terminal) {
-    terminal_.PresentGraphics(*graphics_);
+    terminal_.PresentGraphics(*graphics_, &places_);
   } else if (text_) {
     terminal_.PresentText(*text_);
   }
@@ -219,13 +281,21 @@ void SystemHost::Drain() {
   for (const KeyEvent& key : incoming_) queue_.Push(key);
 }
 
-// F11 and F12 are the host's: the old programs never read them. F12 asks for a picture; F11
-// (fullscreen) is the window's own, and means nothing to a terminal.
+// F11, F12 and Shift+F12 are the host's: the old keyboard never gave the programs these keys.
+// F12 asks for a picture, Shift+F12 for it on paper; F11 (fullscreen) is the window's own, and
+// means nothing to a terminal. F9 turns the bodies' marks off and on while a picture shows; on
+// the text screens it stays the programs' key.
 void SystemHost::TakeHostKeys() {
   std::erase_if(incoming_, [&](const KeyEvent& key) {
     if (key.ch != 0) return false;
     if (key.scan == scan::kF12) pictureAsked_ = true;
-    return key.scan == scan::kF11 || key.scan == scan::kF12;
+    if (key.scan == scan::kShiftF12) printAsked_ = true;
+    if (key.scan == kMarksKey && graphicsShown_) {
+      marksShown_ = !marksShown_;
+      dirty_ = true;
+      return true;
+    }
+    return key.scan == scan::kF11 || key.scan == scan::kF12 || key.scan == scan::kShiftF12;
   });
 }
 

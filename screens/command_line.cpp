@@ -166,8 +166,10 @@ std::string UsageText(std::string_view program) {
          "  ls serie/*.dat | xargs -P 4 -I{} " + p + " --run --save {}.slut {}\n"
          "\n"
          "Taster ud over menuerne: F12 gemmer det viste billede som PNG i\n"
-         "databiblioteket under et nyt navn; F11 eller Alt+Enter skifter vinduet til og\n"
-         "fra fuld skærm. Titlen viser kørslens tilstand, t og den relative energifejl.\n";
+         "databiblioteket under et nyt navn; Skift+F12 udskriver det på\n"
+         "standardprinteren; F11 eller Alt+Enter skifter vinduet til og fra fuld skærm.\n"
+         "Titlen viser kørslens tilstand, t og den relative energifejl, og hvad der blev\n"
+         "af en udskrift.\n";
 }
 
 std::string VersionText(std::string_view program) {

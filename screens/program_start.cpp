@@ -8,6 +8,7 @@
 #include "platform/files/streams.h"
 #include "platform/signals.h"
 #include "plot/graph.h"
+#include "real6/fp_environment.h"
 #include "screens/printable.h"
 
 namespace screens {
@@ -29,6 +30,13 @@ std::optional<int> StartOutsideTheScreens(const ProgramStart& program,
       return kExitUsage;
     case Action::Interactive:
     case Action::Batch: break;
+  }
+  // Every number a run prints or saves would differ in its last bits.
+  if (const std::string fault = real6::FloatingPointFault(); !fault.empty()) {
+    platform::WriteStderr(std::string(program.name) +
+                          ": regnemiljøet er ikke det, programmet er bygget til (" + fault +
+                          "); programmet kører ikke\n");
+    return kExitRunFault;
   }
   const bool batch = request.action == Action::Batch;
   // A batch run's files are whole or untouched whichever signal ends it, and a closed pipe is

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/missing_tool.h"
+
 namespace {
 
 struct Program {
@@ -137,7 +139,7 @@ TEST_F(BatchCliTest, RunStoppedOnAFaultExitsWithOneAndSaysWhy) {
 // the folder's, fail): the file is saved, so the run says it may not be safe on disk yet and
 // still ends with 0.
 TEST_F(BatchCliTest, SaveWhoseFolderSyncFailsIsSavedWithAWarning) {
-  if (Shell("strace -qq -o /dev/null /bin/true") != 0) GTEST_SKIP() << "strace cannot trace here";
+  if (Shell("strace -qq -o /dev/null /bin/true") != 0) SKIP_FOR_MISSING_TOOL() << "strace cannot trace here";
   for (const Program& p : kPrograms) {
     const std::string stop = dir + "/" + p.name + ".stop";
     EXPECT_EQ(Shell(std::string("strace -qq -o /dev/null -e inject=fsync:error=EIO:when=2 '") +

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/missing_tool.h"
 #include "tests/e2e/tmux_driver.h"
 #include "tests/e2e/window_xvfb.h"
 
@@ -253,7 +254,7 @@ TEST(Host, GraphicsInBrailleWithReadableTexts) {
 // the terminal keeps the text screen and its keys meanwhile.
 TEST(Host, GraphicsModeShowsAndHidesTheDesktopWindow) {
   winx::XServer x;
-  if (const std::string why = x.Start(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = x.Start(); !why.empty()) SKIP_FOR_MISSING_TOOL() << why;
   const std::string display = x.Display();
   TmuxOptions options;
   options.keepDisplay = true;
@@ -287,7 +288,7 @@ TEST(Host, GraphicsModeShowsAndHidesTheDesktopWindow) {
 // the terminal restored, instead of hanging in the window system's calls.
 TEST(Host, DisplayGoneEndsTheProgramWithTheTerminalRestored) {
   std::optional<winx::XServer> x(std::in_place);
-  if (const std::string why = x->Start(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = x->Start(); !why.empty()) SKIP_FOR_MISSING_TOOL() << why;
   TmuxOptions options;
   options.keepDisplay = true;
   options.Env("DISPLAY", x->Display()).Env("ASAN_OPTIONS", "detect_leaks=0");

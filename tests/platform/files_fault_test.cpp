@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "platform/files/files.h"
+#include "tests/common/missing_tool.h"
 #include "tests/platform/files_fixture.h"
 #include "tests/platform/helper_picture.h"
 
@@ -26,7 +27,7 @@ class FaultTest : public FilesTest {
   void SetUp() override {
     FilesTest::SetUp();
     if (RunProcess({"strace", "-qq", "-o", "/dev/null", "/bin/true"}) != 0)
-      GTEST_SKIP() << "strace cannot trace here (missing, or ptrace not permitted)";
+      SKIP_FOR_MISSING_TOOL() << "strace cannot trace here (missing, or ptrace not permitted)";
     path = dir + "/vbn.000";
     WriteFile(path, kOld);
     chmod(path.c_str(), 0640);

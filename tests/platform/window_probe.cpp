@@ -14,7 +14,7 @@
 #include "tests/common/png_file.h"
 #include "platform/display.h"
 #include "platform/host.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "plot/png_dump.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The window's placement of the picture and the shrinking that keeps every lit pixel.
-#include "platform/picture_fit.h"
+#include "platform/window/picture_fit.h"
 
 #include <algorithm>
 #include <array>
