@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/common/png_file.h"
 #include "platform/display.h"
 #include "plot/png_dump.h"
 #include "tests/common/missing_tool.h"
@@ -116,7 +117,7 @@ TEST_F(WindowPrinting, ShiftF12PrintsThePictureTheWindowShows) {
   const std::string printed = work_ + "/printed.png";
   std::ofstream(printed, std::ios::binary) << jobs[0];
   platform::Framebuffer picture;
-  ASSERT_TRUE(plot::ReadPng(printed, picture));
+  ASSERT_TRUE(png_file::Read(printed, picture));
   const auto shot = winx::Screenshot(id);
   ASSERT_TRUE(shot);
   ASSERT_EQ(picture.width, shot->width);
