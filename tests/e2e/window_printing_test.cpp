@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 
-#include "tests/common/png_file.h"
 #include "platform/display.h"
 #include "plot/png_dump.h"
 #include "tests/common/missing_tool.h"
@@ -114,10 +113,8 @@ TEST_F(WindowPrinting, ShiftF12PrintsThePictureTheWindowShows) {
   EXPECT_TRUE(jobs[0] == saved) << "the printed picture differs from the saved one";
 
   // And the picture is the one the window shows.
-  const std::string printed = work_ + "/printed.png";
-  std::ofstream(printed, std::ios::binary) << jobs[0];
   platform::Framebuffer picture;
-  ASSERT_TRUE(png_file::Read(printed, picture));
+  ASSERT_TRUE(plot::DecodePng(jobs[0], picture));
   const auto shot = winx::Screenshot(id);
   ASSERT_TRUE(shot);
   ASSERT_EQ(picture.width, shot->width);

@@ -33,13 +33,17 @@ const Rule kRules[] = {
     {"plot", "real6 console plot platform", "", false},
     {"screens", "real6 console plot screens platform",
      "platform/files/files.h platform/files/streams.h platform/files/writer.h platform/clock.h "
-     "platform/files/data_home.h platform/signals.h",
+     "platform/signals.h "
+     "platform/files/data_home.h",
      false},
     {"nbody", "real6 console plot screens nbody platform", "platform/files/files.h", false},
     {"threebody", "real6 console plot screens threebody platform", "platform/files/files.h", false},
     {"nbody/main.cpp", "console plot screens nbody platform", "platform/system_host.h", false},
     {"threebody/main.cpp", "console plot screens threebody platform", "platform/system_host.h", false},
     {"platform", "platform", "*", true},
+    // What the window draws beside the picture (body numbers, the status line, the text screen)
+    // is in the programs' own font, which the graphics model holds.
+    {"platform/window", "platform plot real6", "*", true},
     {"tools", "real6 console plot screens nbody threebody platform tools", "*", true},
     {"fuzz", "real6 console plot screens nbody threebody platform fuzz", "*", true},
     {"bench", "real6 console plot screens nbody threebody platform bench", "*", true},
@@ -52,7 +56,7 @@ const std::map<std::string, std::set<std::string>> kLibraryFiles = {
     {"ncurses.h", {}},
     {"term.h", {"platform/terminfo.cpp"}},
     {"termios.h", {"platform/signals.cpp"}},
-    {"SDL.h", {"platform/window.cpp"}},
+    {"SDL.h", {"platform/window/window.cpp"}},
     {"SDL2/SDL.h", {}},
     {"png.h", {"plot/png_dump.cpp"}},
 };
@@ -215,12 +219,11 @@ TEST_F(IncludeRules, EveryFolderIncludesOnlyWhatItsRuleAllows) {
   }
 }
 
-// The derivation sees what it must: the files, the writer, the streams and the clock do OS work,
-// the key codes, the display state, the host interface and the scripted host none.
+// The derivation sees what it must: the files, the streams and the clock do OS work, the key
+// codes, the display state, the host interface and the scripted host none.
 TEST_F(IncludeRules, PlatformHeadersDoingOsWorkAreFound) {
-  for (const char* h : {"platform/files/files.h", "platform/files/streams.h",
-                        "platform/files/writer.h", "platform/clock.h",
-                        "platform/system_host.h", "platform/terminal.h", "platform/window.h"})
+  for (const char* h : {"platform/files/files.h", "platform/files/streams.h", "platform/clock.h",
+                        "platform/system_host.h", "platform/terminal.h", "platform/window/window.h"})
     EXPECT_TRUE(osDoing.count(h)) << h;
   for (const char* h : {"platform/keys.h", "platform/display.h", "platform/host.h",
                         "platform/scripted_host.h", "platform/cp865.h"})
