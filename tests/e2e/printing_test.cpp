@@ -54,9 +54,15 @@ class Printing : public ::testing::Test {
     if (!work_.empty()) std::filesystem::remove_all(work_, ignored);
   }
 
+  // Polls the terminal's title; the titles seen on the way tell what went wrong.
   bool WaitTitle(const std::string& prefix, std::chrono::milliseconds timeout = 20s) {
-    const bool shown = testcups::WaitUntil([&] { return session_->PaneTitle().starts_with(prefix); }, timeout);
-    EXPECT_TRUE(shown) << "title: " << session_->PaneTitle() << "\nwanted: " << prefix;
+    std::string seen;
+    const bool shown = testcups::WaitUntil([&] {
+      const std::string title = session_->PaneTitle();
+      if (!seen.ends_with(title + "\n")) seen += title + "\n";
+      return title.starts_with(prefix);
+    }, timeout);
+    EXPECT_TRUE(shown) << "titles seen:\n" << seen << "wanted: " << prefix;
     return shown;
   }
 
