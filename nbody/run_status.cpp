@@ -6,6 +6,7 @@
 #include "nbody/dynamics.h"
 #include "nbody/parameters.h"
 #include "screens/run_energy.h"
+#include "screens/run_status.h"
 
 namespace nbody {
 
@@ -15,6 +16,14 @@ using Bodies = std::array<screens::EnergyBody, MaxN>;
 
 long double EnergyOf(const Bodies& bodies, int n) {
   return screens::SystemEnergy(std::span(bodies.data(), static_cast<std::size_t>(n)), params.G);
+}
+
+// Where DrawBodies puts each body, from the run state.
+void BodyPlaces(platform::BodyPlaces& places) {
+  const NBodyParameters& p = params;
+  if (p.fgraf != 1) return;
+  for (int i = 1; i <= BodiesInUse(); ++i)
+    screens::AddBodyPlace(places, p.state[StateX(i)], p.state[StateY(i)], BodyColour(i), i);
 }
 
 }  // namespace
@@ -48,6 +57,7 @@ void BeginRunStatus() {
       .runEnergy = RunStateEnergy,
       .startTime = [] { return params.tstart.AsDouble(); },
       .runTime = [] { return params.t.AsDouble(); },
+      .bodyPlaces = BodyPlaces,
   };
   screens::BeginRunStatus(kProgram);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/body_places.h"
 #include "platform/display.h"
 #include "platform/keys.h"
 
@@ -34,6 +35,10 @@ struct RunStatus {
 // The run's status, asked by the host when it presents and before it waits for a key; null
 // outside runs. Worked out beside the run's arithmetic, so asking changes no bit of a run.
 using RunStatusSource = RunStatus (*)();
+
+// The bodies' current places in the picture, asked by the host when it presents, beside the run
+// status; null outside runs. Worked out from stored values, so asking changes no bit of a run.
+using BodyPlacesSource = BodyPlaces (*)();
 
 // Saves a picture of what is shown now (F12) and returns what the title says for a while: the
 // file's name, or why it could not be saved.
@@ -88,6 +93,10 @@ class Host {
     }
   }
 
+  // Whether a Delay of some milliseconds presents the picture; false for a host that never
+  // shows one, so that a run with a delay may keep its drawing back as it does without one.
+  virtual bool DelaysPresent() { return true; }
+
   // The printer: code page 865 bytes in the printer's own order (CR LF line ends, form feeds).
   // False is an I/O error (no printer, or the print service refused the job).
   virtual bool PrinterWrite(std::string_view bytes) = 0;
@@ -104,6 +113,7 @@ class Host {
   // Outside the old screens: the run's status in the title, and the picture keys (save, print).
   virtual void SetRunStatusSource(RunStatusSource source) { (void)source; }
   virtual void SetPictureSaver(PictureSaver saver) { (void)saver; }
+  virtual void SetBodyPlacesSource(BodyPlacesSource source) { (void)source; }
   virtual void SetPictureSource(PictureSource source) { (void)source; }
 };
 

@@ -70,6 +70,8 @@ class ScriptedHost final : public Host {
   const RunStatus& LastStatus() const { return lastStatus_; }
   void SetPictureSaver(PictureSaver saver) override { pictureSaver_ = saver; }
   PictureSaver Saver() const { return pictureSaver_; }
+  void SetBodyPlacesSource(BodyPlacesSource source) override { placesSource_ = source; }
+  BodyPlacesSource PlacesSource() const { return placesSource_; }
   void SetPictureSource(PictureSource source) override { pictureSource_ = source; }
   PictureSource Source() const { return pictureSource_; }
 
@@ -124,6 +126,7 @@ class ScriptedHost final : public Host {
   std::function<void()> observer_;
   RunStatusSource statusSource_ = nullptr;
   PictureSaver pictureSaver_ = nullptr;
+  BodyPlacesSource placesSource_ = nullptr;
   std::vector<RunPhase> phasesSeen_;
   RunStatus lastStatus_;
   int graphicsModeChanges_ = 0;

@@ -24,7 +24,8 @@
 namespace platform {
 namespace {
 
-constexpr int kWindowPumpMs = 10;  // how often the window's events are pumped while waiting
+constexpr int kWindowPumpMs = 10;
+constexpr std::uint8_t kMarksKey = scan::kF1 + 8;  // F9  // how often the window's events are pumped while waiting
 
 class SystemHost;
 SystemHost* gLiveHost = nullptr;  // for the atexit path: a program may end with exit()
@@ -74,6 +75,7 @@ class SystemHost final : public Host {
   std::uint64_t TimeOfDayMicros() override { return WallClockMicros(); }
   void SetRunStatusSource(RunStatusSource source) override { statusSource_ = source; }
   void SetPictureSaver(PictureSaver saver) override { saver_ = saver; }
+  void SetBodyPlacesSource(BodyPlacesSource source) override { placesSource_ = source; }
   void SetPictureSource(PictureSource source) override { pictureSource_ = source; }
 
   // Gives everything back; writes the text left on the screen when the terminal was never
@@ -123,6 +125,9 @@ class SystemHost final : public Host {
   // Outside the old screens: the title, and the pictures that F12 and Shift+F12 ask for.
   RunStatusSource statusSource_ = nullptr;
   PictureSaver saver_ = nullptr;
+  BodyPlacesSource placesSource_ = nullptr;
+  BodyPlaces places_;        // as last asked
+  bool marksShown_ = true;   // the bodies' marks over the picture; F9 turns them off and on
   PictureSource pictureSource_ = nullptr;
   StatusTitle title_;
   bool pictureAsked_ = false;
@@ -204,8 +209,15 @@ void SystemHost::DiscardTypeahead() {
   while (!queue_.Empty()) queue_.Pop();
 }
 
-// The source is asked only here, at presentations, so a run's steps never pay for the title.
+// The sources are asked only here, at presentations, so a run's steps never pay for the title
+// or the marks.
 void SystemHost::UpdateTitle() {
+  BodyPlaces places;
+  if (placesSource_ && marksShown_) places = placesSource_();
+  if (!(places == places_)) {
+    places_ = places;
+    dirty_ = true;
+  }
   RunStatus status;
   if (statusSource_) status = statusSource_();
   const auto title = title_.Update(statusSource_ ? &status : nullptr, MonotonicNanos());
@@ -220,10 +232,18 @@ void SystemHost::Present() {
   SavePictureIfAsked();
   PrintPictureIfAsked();
   UpdateTitle();
-  if (!Changed()) return;
+  if (!Changed()) {
+    // The status line may move on while the picture stays.
+    if (graphicsShown_ && window_ && window_->Visible() && graphics_) {
+      window_->SetOverlay(title_.Shown(), &places_);
+      window_->Present(*graphics_);
+    }
+    return;
+  }
   const bool graphics = graphics_ && graphics_->graphicsMode;
   if (graphics && adapter_ == GraphicsAdapter::Window) {
     if (!window_) window_ = std::make_unique<DesktopWindow>(title_.Shown());
+    window_->SetOverlay(title_.Shown(), &places_);
     if (!window_->Visible()) window_->Show();
     // A window that cannot open after all: the picture goes into the terminal instead.
     if (window_->Failed()) adapter_ = GraphicsAdapter::Terminal;
@@ -232,7 +252,7 @@ void SystemHost::Present() {
     window_->Hide();
   }
   if (graphics && adapter_ == GraphicsAdapter::Terminal) {
-    terminal_.PresentGraphics(*graphics_);
+    terminal_.PresentGraphics(*graphics_, &places_);
   } else if (text_) {
     terminal_.PresentText(*text_);
   }
@@ -263,12 +283,18 @@ void SystemHost::Drain() {
 
 // F11, F12 and Shift+F12 are the host's: the old keyboard never gave the programs these keys.
 // F12 asks for a picture, Shift+F12 for it on paper; F11 (fullscreen) is the window's own, and
-// means nothing to a terminal.
+// means nothing to a terminal. F9 turns the bodies' marks off and on while a picture shows; on
+// the text screens it stays the programs' key.
 void SystemHost::TakeHostKeys() {
   std::erase_if(incoming_, [&](const KeyEvent& key) {
     if (key.ch != 0) return false;
     if (key.scan == scan::kF12) pictureAsked_ = true;
     if (key.scan == scan::kShiftF12) printAsked_ = true;
+    if (key.scan == kMarksKey && graphicsShown_) {
+      marksShown_ = !marksShown_;
+      dirty_ = true;
+      return true;
+    }
     return key.scan == scan::kF11 || key.scan == scan::kF12 || key.scan == scan::kShiftF12;
   });
 }

@@ -230,12 +230,13 @@ void Terminal::PresentText(const TextScreen& text) {
   t.Flush(row, column);
 }
 
-void Terminal::PresentGraphics(const Framebuffer& framebuffer) {
+void Terminal::PresentGraphics(const Framebuffer& framebuffer, const BodyPlaces* places) {
   if (!impl_->screen) return;
   Impl& t = *impl_;
   t.textShown = false;
   const BrailleLayout layout = FitBraille(t.columns, t.rows);
   t.braille.Render(framebuffer, layout);
+  if (places) t.braille.MarkPlaces(framebuffer, layout, *places);
   t.braille.PlaceLabels(framebuffer, layout);
   t.Blank();
   const auto& cells = t.braille.Cells();

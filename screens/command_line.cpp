@@ -67,6 +67,7 @@ std::string CombinationProblem(const CommandLine& cl, bool everyGiven) {
     if (!cl.png.empty()) return "--png kræver --run";
   }
   if (everyGiven && cl.csv.empty()) return "--every kræver --csv";
+  if (cl.decimalComma && cl.csv.empty()) return "--decimal-comma kræver --csv";
   const std::string* outputs[] = {&cl.save, &cl.csv, &cl.png};
   for (int a = 0; a < 3; ++a)
     for (int b = a + 1; b < 3; ++b)
@@ -98,6 +99,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       cl.action = Action::Batch;
       continue;
     }
+    if (arg == "--decimal-comma") {
+      cl.decimalComma = true;
+      continue;
+    }
     // --name=value or --name value
     std::string_view name = arg, value;
     bool inlineValue = false;
@@ -126,7 +131,9 @@ std::string UsageText(std::string_view program) {
          "\n"
          "Uden --run starter " + p + " som altid, med menuerne. FILE hentes ved starten\n"
          "som med \"Hent datafil\": bibliotek bliver filens mappe og filnavnet dens\n"
-         "navn, så en senere \"Gem datafil\" gemmer ved siden af den.\n"
+         "navn, så en senere \"Gem datafil\" gemmer ved siden af den; derfor skal FILE\n"
+         "passe i datafilskærmens felter (navn 15 tegn, mappe 65). Med --run kan FILE\n"
+         "hedde hvad som helst.\n"
          "\n"
          "  --run        kør FILE (eller standarddata) fra tstart til tstop som tast 1\n"
          "               i hovedmenuen, uden skærm og uden taster; skriv derefter:\n"
@@ -142,6 +149,9 @@ std::string UsageText(std::string_view program) {
          "\n"
          "               UD = - skriver til stdout\n"
          "  --every K    med --csv: en række for hver K skridt (standard 1)\n"
+         "  --decimal-comma\n"
+         "               med --csv: semikolon mellem felterne og decimalkomma, som et\n"
+         "               regneark med danske indstillinger læser det\n"
          "  --png UD     billedet ved slutningen af kørslen, som grafikken viser det\n"
          "               (fgraf 1)\n"
          "  --help, -h   denne tekst\n"

@@ -8,7 +8,7 @@
 #include "console/crt.h"
 #include "console/file_list.h"
 #include "platform/cp865.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "plot/graph.h"
 #include "plot/png_dump.h"
 #include "plot/text_picture.h"

@@ -3,6 +3,8 @@
 #include "screens/run_status.h"
 
 #include "console/crt.h"
+#include "plot/graph.h"
+#include "plot/world.h"
 #include "screens/run_energy.h"
 
 namespace screens {
@@ -25,6 +27,7 @@ void BeginRunStatus(const RunStatusProgram& program) {
   status.program = &program;
   status.e0 = program.startEnergy();
   console::SetRunStatusSource(CurrentRunStatus);
+  console::SetBodyPlacesSource(CurrentBodyPlaces);
 }
 
 void RunStateReady() { status.stateReady = true; }
@@ -37,9 +40,22 @@ void SetRunStopped(RunEnd why) {
   status.end = why;
 }
 
-void EndRunStatus() { console::SetRunStatusSource(nullptr); }
+void EndRunStatus() {
+  console::SetRunStatusSource(nullptr);
+  console::SetBodyPlacesSource(nullptr);
+}
 
 RunEnd LastRunEnd() { return status.end; }
+
+void AddBodyPlace(platform::BodyPlaces& places, real6::Real6 x, real6::Real6 y, std::uint8_t colour,
+                  int number) {
+  if (places.count >= platform::kMaxBodyPlaces) return;
+  platform::BodyPlace place;
+  if (!plot::WorldPicturePlace(x, y, place.x, place.y)) return;
+  place.colour = colour;
+  place.number = static_cast<std::uint8_t>(number);
+  places.at[static_cast<std::size_t>(places.count++)] = place;
+}
 
 platform::RunStatus CurrentRunStatus() {
   platform::RunStatus s;
@@ -55,6 +71,25 @@ platform::RunStatus CurrentRunStatus() {
   s.energyError = error.value;
   s.energyRelative = error.relative;
   return s;
+}
+
+}  // namespace screens
+
+namespace screens {
+
+platform::BodyPlaces CurrentBodyPlaces() {
+  platform::BodyPlaces places;
+  if (!status.stateReady || status.program == nullptr || status.program->bodyPlaces == nullptr ||
+      !plot::Device().graphicsMode) {
+    return places;
+  }
+  const plot::KsState& ks = plot::Ks();
+  places.left = ks.ksLeft + 1;
+  places.top = ks.ksTop + 1;
+  places.right = ks.ksRight - 1;
+  places.bottom = ks.ksBottom - 1;
+  status.program->bodyPlaces(places);
+  return places;
 }
 
 }  // namespace screens

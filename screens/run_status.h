@@ -3,7 +3,10 @@
 // its energy and time are read. Asked only when the host presents, never per step.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/host.h"
+#include "real6/real6.h"
 #include "screens/run_messages.h"
 
 namespace screens {
@@ -14,7 +17,14 @@ struct RunStatusProgram {
   long double (*runEnergy)();    // of the run state
   double (*startTime)();         // tstart
   double (*runTime)();           // the run state's time
+  // The bodies' current places in the picture (plot::WorldPicturePlace of the stored values);
+  // asked only while the graphics mode shows. Null: none.
+  void (*bodyPlaces)(platform::BodyPlaces& places) = nullptr;
 };
+
+// Adds a body at world point (x, y) when it falls inside the frame.
+void AddBodyPlace(platform::BodyPlaces& places, real6::Real6 x, real6::Real6 y, std::uint8_t colour,
+                  int number);
 
 // At the run's start: the start energy, the phase Running, the source handed to the host. The
 // run state is not yet the run's until RunStateReady.
@@ -29,7 +39,8 @@ void EndRunStatus();
 
 RunEnd LastRunEnd();
 
-// The status source itself.
+// The status source itself, and the source of the bodies' places (none outside the picture).
 platform::RunStatus CurrentRunStatus();
+platform::BodyPlaces CurrentBodyPlaces();
 
 }  // namespace screens

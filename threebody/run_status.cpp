@@ -4,6 +4,7 @@
 #include <array>
 
 #include "screens/run_energy.h"
+#include "screens/run_status.h"
 #include "threebody/parameters.h"
 
 namespace threebody {
@@ -25,6 +26,23 @@ Bodies WithMasses(Bodies b) {
 
 screens::EnergyBody Moving(Real6 x, Real6 y, Real6 vx, Real6 vy) {
   return {x.AsDouble(), y.AsDouble(), vx.AsDouble(), vy.AsDouble(), 0.0, 0.0};
+}
+
+// Where the run draws each body: the stop data, or in the turning frame the places DrawStep
+// worked out last.
+void BodyPlaces(platform::BodyPlaces& places) {
+  const ThreeBodyParameters& p = params;
+  if (p.fgraf != 1) return;
+  const StopData& s = p.stopdata;
+  if (p.fksrel == 0) {
+    screens::AddBodyPlace(places, s.x1, s.y1, p.col1, 1);
+    screens::AddBodyPlace(places, s.x2, s.y2, p.col2, 2);
+    screens::AddBodyPlace(places, s.x3, s.y3, p.col3, 3);
+    return;
+  }
+  screens::AddBodyPlace(places, p.xr1, 0.0L, p.col1, 1);
+  screens::AddBodyPlace(places, p.xr1 + p.r12, 0.0L, p.col2, 2);
+  screens::AddBodyPlace(places, p.xrel3, p.yrel3, p.col3, 3);
 }
 
 }  // namespace
@@ -51,6 +69,7 @@ void BeginRunStatus() {
       .runEnergy = RunStateEnergy,
       .startTime = [] { return params.tstart.AsDouble(); },
       .runTime = [] { return params.stopdata.t.AsDouble(); },
+      .bodyPlaces = BodyPlaces,
   };
   screens::BeginRunStatus(kProgram);
 }

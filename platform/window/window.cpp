@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/cp865.h"
+#include "platform/window/overlay.h"
 #include "platform/window/picture_fit.h"
 
 namespace platform {
@@ -175,6 +176,12 @@ struct DesktopWindow::Impl {
   int shrunkWidth = 0;
   int shrunkHeight = 0;
   std::vector<std::uint32_t> shrunkPixels;
+  // The overlay, and the rectangles it was last drawn as.
+  std::string status;
+  BodyPlaces places;
+  std::vector<OverlayRect> rects;
+  std::vector<SDL_Rect> batch;
+  bool overlayStale = false;  // changed since the last render
   const Framebuffer* last = nullptr;  // owned by the graphics model, outlives our use
   std::uint64_t uploadedVersion = 0;
   bool uploaded = false;
@@ -185,6 +192,7 @@ struct DesktopWindow::Impl {
   void Render();
   bool RenderScaled(int factor);
   bool RenderShrunk(const SDL_Rect& target);
+  void RenderOverlay(const WindowLayout& layout);
   void ToggleFullscreen();
   void Destroy();
 };
@@ -193,7 +201,8 @@ bool DesktopWindow::Impl::Create() {
   if (window) return true;
   if (failed) return false;
   QuietStderr quiet;  // the GL stack may talk on stderr while it loads
-  window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+  const Rect size = WindowSizeFor(640, 480, 1, !status.empty());
+  window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window) renderer = SDL_CreateRenderer(window, -1, 0);
   if (!window || !renderer) {
@@ -231,7 +240,10 @@ bool DesktopWindow::Impl::EnsureTexture(int width, int height) {
                               width, height);
   if (!texture) return false;
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-  if (first && (width != 640 || height != 480)) SDL_SetWindowSize(window, width, height);
+  if (first && (width != 640 || height != 480)) {
+    const Rect size = WindowSizeFor(width, height, 1, !status.empty());
+    SDL_SetWindowSize(window, size.w, size.h);
+  }
   textureWidth = width;
   textureHeight = height;
   uploaded = false;
@@ -270,7 +282,9 @@ void DesktopWindow::Impl::Render() {
   int width = 0;
   int height = 0;
   const bool ready = texture && uploaded && SDL_GetRendererOutputSize(renderer, &width, &height) == 0;
-  const PictureFit fit = ready ? FitPicture(width, height, textureWidth, textureHeight) : PictureFit{};
+  const WindowLayout layout =
+      ready ? LayoutWindow(width, height, textureWidth, textureHeight, !status.empty()) : WindowLayout{};
+  const PictureFit& fit = layout.picture;
   const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
   // The whole-factor picture is drawn before the window's own target is cleared, since drawing
   // into another target may leave the window's contents undefined.
@@ -284,7 +298,24 @@ void DesktopWindow::Impl::Render() {
   } else if (ready && (fit.factor > 0 || !RenderShrunk(target))) {
     SDL_RenderCopy(renderer, texture, nullptr, &target);
   }
+  if (ready) RenderOverlay(layout);
+  overlayStale = false;
   SDL_RenderPresent(renderer);
+}
+
+// The status line and the bodies' marks, runs of one colour in one call.
+void DesktopWindow::Impl::RenderOverlay(const WindowLayout& layout) {
+  rects.clear();
+  if (places.count > 0) AddBodyMarks(layout, textureWidth, textureHeight, places, rects);
+  AddStatusLine(layout, status, rects);
+  for (std::size_t i = 0; i < rects.size();) {
+    const std::uint32_t rgb = rects[i].rgb;
+    batch.clear();
+    for (; i < rects.size() && rects[i].rgb == rgb; ++i) batch.push_back({rects[i].x, rects[i].y, rects[i].w, rects[i].h});
+    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                           static_cast<Uint8>(rgb), 255);
+    SDL_RenderFillRects(renderer, batch.data(), static_cast<int>(batch.size()));
+  }
 }
 
 // Brings the whole-factor texture up to date; false where the renderer cannot draw into one.
@@ -375,6 +406,25 @@ void DesktopWindow::SetTitle(std::string_view utf8Title) {
   if (impl_->window) SDL_SetWindowTitle(impl_->window, impl_->title.c_str());
 }
 
+void DesktopWindow::SetOverlay(std::string_view statusUtf8, const BodyPlaces* places) {
+  const BodyPlaces none;
+  const BodyPlaces& wanted = places ? *places : none;
+  if (impl_->status == statusUtf8 && impl_->places == wanted) return;
+  const bool stripChanged = impl_->status.empty() != statusUtf8.empty();
+  impl_->status = std::string(statusUtf8);
+  impl_->places = wanted;
+  // A window made before it had a status line grows by the strip at the picture's own size.
+  if (stripChanged && impl_->window && !impl_->fullscreen && impl_->textureWidth > 0) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    const Rect plain = WindowSizeFor(impl_->textureWidth, impl_->textureHeight, 1, false);
+    const Rect with = WindowSizeFor(impl_->textureWidth, impl_->textureHeight, 1, true);
+    if (w == plain.w && h == plain.h && !impl_->status.empty()) SDL_SetWindowSize(impl_->window, with.w, with.h);
+    if (w == with.w && h == with.h && impl_->status.empty()) SDL_SetWindowSize(impl_->window, plain.w, plain.h);
+  }
+  impl_->overlayStale = true;
+}
+
 void DesktopWindow::Present(const Framebuffer& framebuffer) {
   if (!impl_->window) return;
   const bool changed = !impl_->uploaded || impl_->last != &framebuffer ||
@@ -382,9 +432,8 @@ void DesktopWindow::Present(const Framebuffer& framebuffer) {
                        framebuffer.width != impl_->textureWidth ||
                        framebuffer.height != impl_->textureHeight;
   impl_->last = &framebuffer;
-  if (!changed) return;
-  impl_->Upload(framebuffer);
-  impl_->Render();
+  if (changed) impl_->Upload(framebuffer);
+  if (changed || impl_->overlayStale) impl_->Render();
 }
 
 // ---- Events -----------------------------------------------------------------------------------

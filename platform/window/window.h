@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/body_places.h"
 #include "platform/display.h"
 #include "platform/host.h"
 
@@ -28,10 +29,16 @@ class DesktopWindow {
   // True when SDL or the window could not be started; the window then stays invisible.
   bool Failed() const;
 
-  // Uploads the framebuffer if its version changed and shows it as large as the window takes at
-  // its own aspect, centred: repeated by the largest whole factor that fits, then smoothed to
-  // the final size; shrunk keeping every lit pixel visible in a window smaller than it.
+  // Uploads the framebuffer if its version changed and shows it (again when the overlay changed)
+  // as large as the window takes beside the status strip at its own aspect, centred: repeated by
+  // the largest whole factor that fits, then smoothed to the final size; shrunk keeping every lit
+  // pixel visible in a window smaller than it.
   void Present(const Framebuffer& framebuffer);
+
+  // Drawn at the window's resolution, never into the picture: the status line in a strip under
+  // the picture (none while empty) and the bodies' places (null: none). Shown from the next
+  // Present on.
+  void SetOverlay(std::string_view statusUtf8, const BodyPlaces* places);
 
   void SetTitle(std::string_view utf8Title);
   bool Fullscreen() const;
