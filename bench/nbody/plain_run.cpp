@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
   nbody::SetDefaults();
   if (argc == 2) {
     std::string why;
-    if (!nbody::LoadStartFile(argv[1], why)) {
+    if (!nbody::LoadStartFile(argv[1], /*batch=*/true, why)) {
       std::fprintf(stderr, "%s: %s\n", argv[1], why.c_str());
       return 2;
     }

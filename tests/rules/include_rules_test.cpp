@@ -29,15 +29,21 @@ struct Rule {
 const Rule kRules[] = {
     {"real6", "real6", "", false},
     // The console model; its data-file list reads the folder through the platform's files.
-    {"console", "real6 console platform", "platform/files.h", false},
+    {"console", "real6 console platform", "platform/files/files.h", false},
     {"plot", "real6 console plot platform", "", false},
     {"screens", "real6 console plot screens platform",
-     "platform/files.h platform/streams.h platform/clock.h platform/data_home.h", false},
-    {"nbody", "real6 console plot screens nbody platform", "platform/files.h", false},
-    {"threebody", "real6 console plot screens threebody platform", "platform/files.h", false},
+     "platform/files/files.h platform/files/streams.h platform/files/writer.h platform/clock.h "
+     "platform/signals.h "
+     "platform/files/data_home.h",
+     false},
+    {"nbody", "real6 console plot screens nbody platform", "platform/files/files.h", false},
+    {"threebody", "real6 console plot screens threebody platform", "platform/files/files.h", false},
     {"nbody/main.cpp", "console plot screens nbody platform", "platform/system_host.h", false},
     {"threebody/main.cpp", "console plot screens threebody platform", "platform/system_host.h", false},
     {"platform", "platform", "*", true},
+    // What the window draws beside the picture (body numbers, the status line, the text screen)
+    // is in the programs' own font, which the graphics model holds.
+    {"platform/window", "platform plot real6", "*", true},
     {"tools", "real6 console plot screens nbody threebody platform tools", "*", true},
     {"fuzz", "real6 console plot screens nbody threebody platform fuzz", "*", true},
     {"bench", "real6 console plot screens nbody threebody platform bench", "*", true},
@@ -50,7 +56,7 @@ const std::map<std::string, std::set<std::string>> kLibraryFiles = {
     {"ncurses.h", {}},
     {"term.h", {"platform/terminfo.cpp"}},
     {"termios.h", {"platform/signals.cpp"}},
-    {"SDL.h", {"platform/window.cpp"}},
+    {"SDL.h", {"platform/window/window.cpp"}},
     {"SDL2/SDL.h", {}},
     {"png.h", {"plot/png_dump.cpp"}},
 };
@@ -216,8 +222,9 @@ TEST_F(IncludeRules, EveryFolderIncludesOnlyWhatItsRuleAllows) {
 // The derivation sees what it must: the files, the streams and the clock do OS work, the key
 // codes, the display state, the host interface and the scripted host none.
 TEST_F(IncludeRules, PlatformHeadersDoingOsWorkAreFound) {
-  for (const char* h : {"platform/files.h", "platform/streams.h", "platform/clock.h",
-                        "platform/system_host.h", "platform/terminal.h", "platform/window.h"})
+  for (const char* h : {"platform/files/files.h", "platform/files/streams.h", "platform/clock.h",
+                        "platform/system_host.h", "platform/terminal.h", "platform/window/window.h",
+                        "platform/print/print_service.h"})
     EXPECT_TRUE(osDoing.count(h)) << h;
   for (const char* h : {"platform/keys.h", "platform/display.h", "platform/host.h",
                         "platform/scripted_host.h", "platform/cp865.h"})
