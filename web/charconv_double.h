@@ -1,9 +1,8 @@
-// The floating-point std::to_chars (and std::bit_cast) that the C++ library of this emscripten
-// lacks, given to every source of the browser build (-include). The same results as the desktop
-// library's: the
-// printf forms are exact in the C library here, and the shortest form is the fewest digits that
-// read back as the same double, the nearest such, in the shorter of the fixed and exponent
-// styles (fixed on a tie).
+// The floating-point std::to_chars and std::from_chars (and std::bit_cast) that the C++ library
+// of this emscripten lacks, given to every source of the browser build (-include). The same
+// results as the desktop library's: the printf forms and strtod are exact in the C library
+// here, and the shortest form is the fewest digits that read back as the same double, the
+// nearest such, in the shorter of the fixed and exponent styles (fixed on a tie).
 #pragma once
 
 #include <charconv>
@@ -11,6 +10,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <system_error>
 
 namespace std {
@@ -127,6 +127,37 @@ inline to_chars_result to_chars(char* first, char* last, double value) {
   }
   return fixedLength <= sciLength ? vomber_charconv::Copy(first, last, fixed, fixedLength)
                                   : vomber_charconv::Copy(first, last, scientific, sciLength);
+}
+
+// The longest prefix of the form the format allows ([-]digits[.digits], with an exponent where
+// scientific is allowed), read correctly rounded by the C library.
+inline from_chars_result from_chars(const char* first, const char* last, double& value,
+                                    chars_format format = chars_format::general) {
+  const char* p = first;
+  if (p < last && *p == '-') ++p;
+  const char* digits = p;
+  while (p < last && *p >= '0' && *p <= '9') ++p;
+  bool any = p > digits;
+  if (p < last && *p == '.') {
+    const char* fraction = ++p;
+    while (p < last && *p >= '0' && *p <= '9') ++p;
+    any = any || p > fraction;
+    if (!any) p = fraction - 1;
+  }
+  if (!any) return {first, errc::invalid_argument};
+  if ((static_cast<int>(format) & static_cast<int>(chars_format::scientific)) != 0 && p < last &&
+      (*p == 'e' || *p == 'E')) {
+    const char* e = p + 1;
+    if (e < last && (*e == '+' || *e == '-')) ++e;
+    const char* exponent = e;
+    while (e < last && *e >= '0' && *e <= '9') ++e;
+    if (e > exponent) p = e;
+  }
+  const string text(first, p);
+  const double read = strtod(text.c_str(), nullptr);
+  if (read == __builtin_inf() || read == -__builtin_inf()) return {p, errc::result_out_of_range};
+  value = read;
+  return {p, errc{}};
 }
 
 }  // namespace std

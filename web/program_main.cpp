@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (const std::optional<int> exit = VOMBER_PROGRAM::StartOutsideTheScreens(request)) return *exit;
-  auto host = platform::CreateWebHost(WEB_PROGRAM_NAME);
+  auto host = platform::CreateWebHost(WEB_PROGRAM_NAME, request.tempo);
   console::Attach(*host);
   plot::Attach(*host);
   return VOMBER_PROGRAM::RunProgramAsLoaded();

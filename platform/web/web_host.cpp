@@ -18,6 +18,7 @@
 #include "platform/files/data_home.h"
 #include "platform/keys.h"
 #include "platform/status_title.h"
+#include "platform/tempo.h"
 #include "platform/window/overlay.h"
 #include "plot/text_picture.h"
 
@@ -72,7 +73,7 @@ std::uint32_t Rgba(std::uint8_t colour) {
 
 class WebHost final : public Host {
  public:
-  explicit WebHost(std::string_view name) : name_(name), title_(name_) {
+  WebHost(std::string_view name, double tempo) : name_(name), title_(name_), tempo_(tempo) {
     gHost = this;
     SetView(gViewWidth, gViewHeight);
   }
@@ -93,16 +94,24 @@ class WebHost final : public Host {
     const std::uint64_t now = MonotonicNanos();
     const std::uint64_t grant = quietBudget_.Grant(now);
     if (!queue_.Empty() || pacer_.FrameDue(now)) return 0;
+    // A paced run ahead of its tempo is asked every step until it has waited.
+    if (statusSource_ && !tempo_.Free() && tempo_.WaitFor(statusSource_(), now) > 0) return 0;
     return grant;
   }
   void SkipQuietSteps(std::uint64_t steps) override { quietBudget_.Stepped(steps); }
   bool PrinterWrite(std::string_view bytes) override;
   std::uint64_t TimeOfDayMicros() override { return WallClockMicros(); }
-  void SetRunStatusSource(RunStatusSource source) override { statusSource_ = source; }
+  void SetRunStatusSource(RunStatusSource source) override {
+    if (source == statusSource_) return;
+    statusSource_ = source;
+    const RunStatus status = source ? source() : RunStatus{};
+    tempo_.RunBegins(source ? &status : nullptr, MonotonicNanos());
+  }
   void SetPictureSaver(PictureSaver saver) override { saver_ = saver; }
 
   // A key from the page; F12 is the host's own (the old programs never read it).
   void Key(KeyEvent key) {
+    if (TakeTempoKey(key)) return;
     if (key.ch == 0 && key.scan == scan::kF12) {
       pictureAsked_ = true;
     } else if (key.ch == 0 && key.scan == kMarksKey && graphicsShown_) {
@@ -128,6 +137,8 @@ class WebHost final : public Host {
   bool Changed() const;
   void Present();
   void ComposeView(const std::string& status);
+  bool TakeTempoKey(KeyEvent key);
+  void PaceRun(bool presented);
   void Yield(int milliseconds);
   void SavePictureIfAsked();
   void UpdateStatus();
@@ -148,6 +159,7 @@ class WebHost final : public Host {
   RunStatusSource statusSource_ = nullptr;
   PictureSaver saver_ = nullptr;
   StatusTitle title_;
+  RunTempo tempo_;  // the pace of displayed runs (PgUp and PgDn during a run)
   bool pictureAsked_ = false;
   std::string printJob_;  // code page 865 bytes of the printout being written
   BodyPlacesSource placesSource_ = nullptr;
@@ -193,8 +205,12 @@ void WebHost::UpdateStatus() {
     dirty_ = true;
   }
   RunStatus status;
-  if (statusSource_) status = statusSource_();
-  const auto title = title_.Update(statusSource_ ? &status : nullptr, MonotonicNanos());
+  const std::uint64_t now = MonotonicNanos();
+  if (statusSource_) {
+    status = statusSource_();
+    tempo_.Seen(status, now);
+  }
+  const auto title = title_.Update(statusSource_ ? &status : nullptr, now, tempo_.Tempo());
   if (!title) return;
   if (graphics_ && graphics_->graphicsMode) dirty_ = true;  // the status line is in the picture
   const std::string prefix = name_ + " – ";
@@ -290,12 +306,40 @@ void WebHost::Yield(int milliseconds) { emscripten_sleep(static_cast<unsigned>(m
 bool WebHost::KeyWaiting() {
   if (!queue_.Empty()) return true;
   const std::uint64_t now = pacer_.TakeClock();
-  if (!pacer_.PollDue(now)) return false;
-  if (!pacer_.FrameDue(now)) return false;
-  // Once a frame: present and let the page run, which is when its keys arrive.
-  Present();
-  Yield(0);
+  const bool presented = pacer_.PollDue(now) && pacer_.FrameDue(now);
+  if (presented) {
+    // Once a frame: present and let the page run, which is when its keys arrive.
+    Present();
+    Yield(0);
+  }
+  PaceRun(presented);
   return !queue_.Empty();
+}
+
+// The tempo keys are the host's while a run goes or is paused; elsewhere they are the program's.
+bool WebHost::TakeTempoKey(KeyEvent key) {
+  if (TempoKeyDirection(key) == 0 || !statusSource_) return false;
+  const RunStatus status = statusSource_();
+  if (status.phase != RunPhase::Running && status.phase != RunPhase::Paused) return false;
+  tempo_.TakeKey(key, status, MonotonicNanos());
+  title_.Refresh();
+  return true;
+}
+
+// A paced run ahead of its tempo waits here, giving the browser its turns, until the wall clock
+// catches up or a key for the program comes.
+void WebHost::PaceRun(bool presented) {
+  if (!statusSource_ || tempo_.Free()) return;
+  bool waited = false;
+  while (queue_.Empty()) {
+    const std::uint64_t wait = tempo_.WaitFor(statusSource_(), MonotonicNanos());
+    if (wait == 0) break;
+    waited = true;
+    Yield(static_cast<int>(std::min<std::uint64_t>((wait + 999'999) / 1'000'000, kWaitSliceMs)));
+    if (presented) Present();
+    else UpdateStatus();
+  }
+  if (waited) quietBudget_.Grant(MonotonicNanos());
 }
 
 KeyEvent WebHost::WaitKey() {
@@ -338,8 +382,8 @@ bool WebHost::PrinterWrite(std::string_view bytes) {
 
 }  // namespace
 
-std::unique_ptr<Host> CreateWebHost(std::string_view programName) {
-  return std::make_unique<WebHost>(programName);
+std::unique_ptr<Host> CreateWebHost(std::string_view programName, std::optional<double> tempo) {
+  return std::make_unique<WebHost>(programName, tempo.value_or(kFreeTempo));
 }
 
 bool PrepareWebDataFolder(const std::string& name, std::string& why) {

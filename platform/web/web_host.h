@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,8 @@
 
 namespace platform {
 
-std::unique_ptr<Host> CreateWebHost(std::string_view programName);
+// The tempo of displayed runs: the command line's (the page's args), else free.
+std::unique_ptr<Host> CreateWebHost(std::string_view programName, std::optional<double> tempo);
 
 // The page's data folder: /data (kept in the browser's storage) as the current folder, with
 // `name` ("vbndata") in it, seeded from the shipped examples when it is not there yet. False
