@@ -143,10 +143,13 @@ async function openProgram(program) {
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, browserContextId: context.id });
   page.on('pageerror', (e) => console.error(`page error: ${e.message}`));
+  const start = Date.now();
   await page.goto(`${origin}/play.html?p=${program}`);
   await page.waitForFunction(() => window.vomberPage && window.vomberPage.frames > 0, { timeout: 30000 });
+  loadTimes.push((Date.now() - start) / 1000);
   return page;
 }
+const loadTimes = [];
 
 // The programs' own screen, without the marks and status line the page draws around the picture.
 async function frameOf(page) {
@@ -283,8 +286,24 @@ await check('vombern save, reload, download, load', async () => {
   await page.close();
 });
 
+// Once visited, the site opens without the network (its service worker keeps the files).
+await check('offline after a visit', async () => {
+  const page = await openProgram('vomber3');
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null ||
+    navigator.serviceWorker.ready.then(() => true), { timeout: 10000 });
+  await page.reload();
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+  await page.setOfflineMode(true);
+  await page.reload();
+  await page.waitForFunction(() => window.vomberPage && window.vomberPage.frames > 0, { timeout: 30000 });
+  await expectScreen(page, 'vomber3', '', 'vomber3-offline');
+  await page.setOfflineMode(false);
+  await page.close();
+});
+
 await browser.close();
 server.close();
+console.log(`page opened to its first screen in ${Math.min(...loadTimes).toFixed(2)}..${Math.max(...loadTimes).toFixed(2)} s`);
 for (const line of results) console.log(line);
 for (const [program, seconds] of Object.entries(runTimes)) console.log(`${program} default run in the page: ${seconds.toFixed(2)} s`);
 console.log(`screenshots: ${shots}`);
