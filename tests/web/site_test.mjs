@@ -247,8 +247,11 @@ for (const program of ['vombern', 'vomber3']) {
     const expected = native(program, '1');
     const start = Date.now();
     await type(page, '1');
-    const left = await waitForPicture(page, expected, Number(process.env.RUN_TIMEOUT_MS || 300000));
+    // The run's end shows in the title at once (cheap to poll, so the timing stays the run's).
+    const timeout = Number(process.env.RUN_TIMEOUT_MS || 300000);
+    await page.waitForFunction(() => /færdig|stoppet/.test(document.title), { timeout, polling: 20 });
     runTimes[program] = (Date.now() - start) / 1000;
+    const left = await waitForPicture(page, expected, 10000);
     await page.screenshot({ path: path.join(shots, `${program}-run-end.png`) });
     if (left !== 0) throw new Error(`the run's end differs from the native framebuffer in ${left} pixels (${lastBox})`);
     await page.waitForFunction(() => /færdig/.test(document.title), { timeout: 10000 });
