@@ -44,6 +44,10 @@ const Rule kRules[] = {
     // What the window draws beside the picture (body numbers, the status line, the text screen)
     // is in the programs' own font, which the graphics model holds.
     {"platform/window", "platform plot real6", "*", true},
+    // The web page's host draws like the window (the text screen, the overlay).
+    {"platform/web", "platform plot real6", "*", true},
+    // The programs' entry points in the browser build.
+    {"web", "console plot screens nbody threebody platform", "*", true},
     {"tools", "real6 console plot screens nbody threebody platform tools", "*", true},
     {"fuzz", "real6 console plot screens nbody threebody platform fuzz", "*", true},
     {"bench", "real6 console plot screens nbody threebody platform bench", "*", true},
