@@ -419,4 +419,26 @@ TEST_F(BatchCliTest, ProgressMovesWhenRowsAreRarerThanTheSteps) {
   }
 }
 
+// Ended by a signal just after an output's complete temporary got its hidden name, before the
+// rename (strace sends SIGTERM on the call that names it): the old file stays, and the hidden
+// temporary goes with the process.
+TEST_F(BatchCliTest, AnEndingSignalBeforeTheRenameLeavesNothingBehind) {
+  if (Shell("strace -qq -o /dev/null /bin/true") != 0) {
+    if (std::getenv("CI") != nullptr) FAIL() << "strace cannot trace here";
+    GTEST_SKIP() << "strace cannot trace here";
+  }
+  for (const Program& p : kPrograms) {
+    for (const char* option : {"--save", "--csv", "--png"}) {
+      std::ofstream(dir + "/result") << "old";
+      const int code = Shell(std::string("strace -qq -o /dev/null -e inject=linkat:signal=SIGTERM '") +
+                             p.path + "' --run " + option + " '" + dir + "/result' " + p.example);
+      EXPECT_EQ(code, 128 + 15) << p.name << " " << option << err;
+      EXPECT_EQ(Slurp(dir + "/result"), "old") << option;
+      std::vector<std::string> left;
+      for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename());
+      EXPECT_EQ(left.size(), 3u) << p.name << " " << option << ": " << (left.empty() ? "" : left.back());
+    }
+  }
+}
+
 }  // namespace
