@@ -1,7 +1,7 @@
 // A picture printed from the desktop window: vombern in tmux with a private Xvfb as its display and
 // a private cupsd whose raw queue hands the job's bytes to the test. Shift+F12 during a paused run
-// sends the picture the window shows (the PNG that F12 saves, pixel for pixel the window's), the
-// title says where it went, and the pause goes on.
+// sends the picture the window shows (the PNG that F12 saves, pixel for pixel the window's with
+// the bodies' marks off), the title says where it went, and the pause goes on.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/display.h"
+#include "platform/window/overlay.h"
 #include "plot/png_dump.h"
 #include "tests/common/missing_tool.h"
 #include "tests/common/private_cups.h"
@@ -103,6 +104,8 @@ TEST_F(WindowPrinting, ShiftF12PrintsThePictureTheWindowShows) {
   ASSERT_EQ(winx::Run({"xdotool", "mousemove", "0", "0"}), 0);
   ASSERT_EQ(winx::Run({"xdotool", "key", "space"}), 0);
   WaitTitles(id, "vombern \u2013 pause");
+  // The bodies' marks off, so that the window shows the picture alone.
+  ASSERT_EQ(winx::Run({"xdotool", "key", "F9"}), 0);
   ASSERT_EQ(winx::Run({"xdotool", "key", "F12"}), 0);
   WaitTitles(id, "vombern \u2013 gemt vbn0001.png");
   ASSERT_EQ(winx::Run({"xdotool", "key", "shift+F12"}), 0);
@@ -112,13 +115,13 @@ TEST_F(WindowPrinting, ShiftF12PrintsThePictureTheWindowShows) {
   const std::string saved = ReadAll(work_ + "/vbndata/vbn0001.png");
   EXPECT_TRUE(jobs[0] == saved) << "the printed picture differs from the saved one";
 
-  // And the picture is the one the window shows.
+  // And the picture is the one the window shows above its status strip.
   platform::Framebuffer picture;
   ASSERT_TRUE(plot::DecodePng(jobs[0], picture));
   const auto shot = winx::Screenshot(id);
   ASSERT_TRUE(shot);
   ASSERT_EQ(picture.width, shot->width);
-  ASSERT_EQ(picture.height, shot->height);
+  ASSERT_EQ(picture.height + platform::kStripHeight, shot->height);
   int differences = 0;
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x) differences += platform::kPalette[picture.At(x, y)] != shot->At(x, y);
