@@ -74,7 +74,8 @@ std::string SavePicture(std::string_view stem, std::string_view bibliotekPrefix)
     const std::string name = NameOf(stem, number);
     const platform::FileFault fault = platform::SaveNewFile(DataFilePath(bibliotekPrefix, name), bytes);
     if (fault == platform::FileFault::None) return "gemt " + name;
-    if (fault == platform::FileFault::NotSynced) return "gemt " + name + ", men måske ikke sikret på disk endnu";
+    if (fault == platform::FileFault::NotSynced)
+      return name + ": " + platform::Cp865ToUtf8(console::FileFaultReason(fault));
     if (fault != platform::FileFault::Exists) return failed + platform::Cp865ToUtf8(console::FileFaultReason(fault));
   }
   return failed + "alle numre er brugt";

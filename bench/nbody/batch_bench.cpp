@@ -25,6 +25,15 @@ void BM_BatchRunCsvEvery100(benchmark::State& st) {
   bench::BatchRun(st, nbody::kBatchProgram, nbody::SetDefaults,
                   bench::BatchRequest("/dev/null"));
 }
+// The end picture: the drawn run (with the default set's delay, which the batch host skips), and
+// the picture with the table, from the same one run.
+void BM_BatchRunPng(benchmark::State& st) {
+  bench::BatchRun(st, nbody::kBatchProgram, nbody::SetDefaults, bench::BatchRequest("", "/dev/null"));
+}
+void BM_BatchRunCsvAndPng(benchmark::State& st) {
+  bench::BatchRun(st, nbody::kBatchProgram, nbody::SetDefaults,
+                  bench::BatchRequest("/dev/null", "/dev/zero"));  // two devices: one file is refused
+}
 
 void BM_BatchPureCompute(benchmark::State& st) {
   for (auto _ : st) {
@@ -52,5 +61,7 @@ void BM_StatusSourceCall(benchmark::State& st) {
 
 BENCHMARK(BM_BatchRun)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BatchRunCsvEvery100)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BatchRunPng)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BatchRunCsvAndPng)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BatchPureCompute)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StatusSourceCall);

@@ -11,6 +11,7 @@
 
 #include "platform/display.h"
 #include "platform/window/overlay.h"
+#include "tests/common/missing_tool.h"
 #include "tests/e2e/tmux_driver.h"
 #include "tests/e2e/window_xvfb.h"  // last: it brings Xlib's macros
 
@@ -20,13 +21,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kMenu = "<6>    Rafle med vomber";
 constexpr std::uint32_t kYellow = 0xFFFF55;
-
-// Skipped for a missing tool, except on CI, where it must be there.
-#define SKIP_OR_FAIL(why)                               \
-  do {                                                  \
-    if (std::getenv("CI")) FAIL() << (why);             \
-    GTEST_SKIP() << (why);                              \
-  } while (false)
 
 // The middles of the solid discs of `rgb` at least `least` pixels across inside `area`: points
 // whose runs of that exact colour reach `least` both across and down, one for each group of them.
@@ -58,7 +52,7 @@ class WindowProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string why = server_.Start("1920x1080x24");
-    if (!why.empty()) SKIP_OR_FAIL("no virtual X server: " + why);
+    if (!why.empty()) SKIP_FOR_MISSING_TOOL() << "no virtual X server: " << why;
     char name[] = "/tmp/vomber-window-XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
     work_ = name;
@@ -101,7 +95,7 @@ class WindowProgram : public ::testing::Test {
 TEST_F(WindowProgram, FullscreenBodiesAreDiscsAndTheStatusShows) {
   StartInTerminal();
   winx::Process wm;
-  if (!wm.Start({"evilwm", "-fn", "fixed"})) SKIP_OR_FAIL("evilwm is not installed");
+  if (!wm.Start({"evilwm", "-fn", "fixed"})) SKIP_FOR_MISSING_TOOL() << "evilwm is not installed";
   ASSERT_TRUE(winx::WaitUntil([] {
     return winx::Query({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
   }));

@@ -152,6 +152,21 @@ TEST_F(BatchTest, CsvLastRowIsTheStopData) {
   }
 }
 
+// The table with the picture comes from the one drawn run: row for row the table of the run
+// without a picture, the run's faults included.
+TEST_F(BatchTest, TableWithThePictureIsTheTableWithout) {
+  for (const Case& c : kCases) {
+    if (c.setUp == TextListing) continue;
+    const std::string start = WriteStartFile(c);
+    EXPECT_EQ(Batch({"--run", "--csv", dir + "/alone.csv", "--every", "3", start}), c.exitCode) << c.name;
+    EXPECT_EQ(Batch({"--run", "--csv", dir + "/drawn.csv", "--every", "3", "--png", dir + "/p.png", start}),
+              c.exitCode)
+        << c.name;
+    EXPECT_FALSE(ReadFile("alone.csv").empty()) << c.name;
+    EXPECT_TRUE(ReadFile("drawn.csv") == ReadFile("alone.csv")) << c.name;
+  }
+}
+
 TEST_F(BatchTest, PictureIsTheFramebufferTheMenusRunEndsOn) {
   for (const Case& c : kCases) {
     if (c.setUp == TextListing) continue;
