@@ -289,6 +289,23 @@ await check('vombern save, reload, download, load', async () => {
   await page.close();
 });
 
+// The printout: offered when its page is done, as text that is the native printer's output.
+await check('vombern printout as text', async () => {
+  const page = await openProgram('vombern');
+  const keys = '41';
+  await type(page, keys);
+  await page.waitForFunction(() => window.vomberPage.printouts.length > 0, { timeout: 10000 });
+  await page.waitForSelector('#printout:not([hidden])', { timeout: 5000 });
+  await page.screenshot({ path: path.join(shots, 'vombern-printout.png') });
+  const printed = path.join(work, 'printed.txt');
+  execFileSync(reference, ['vombern', keys, path.join(work, 'printout.png'), printed], { cwd: work });
+  await page.click('#print-download');
+  const bytes = await waitForDownload('vombern-udskrift.txt', 10000);
+  const expected = fs.readFileSync(printed, 'utf8').replace(/\f/g, '\n');
+  if (bytes.toString('utf8') !== expected) throw new Error('the printout downloaded is not what the native printer got');
+  await page.close();
+});
+
 // Once visited, the site opens without the network (its service worker keeps the files).
 await check('offline after a visit', async () => {
   const page = await openProgram('vomber3');

@@ -3,7 +3,8 @@
 // current folder), keys typed until the script runs out, then what the screen shows at that wait:
 // the picture in graphics mode, else the text screen in the programs' font with the cursor as
 // the page draws it (the cell's two bottom rows in its colour).
-// Usage: web_reference vombern|vomber3 KEYS OUT.png
+// Usage: web_reference vombern|vomber3 KEYS OUT.png [PRINTED.txt]
+// PRINTED.txt: what the printer got, as the page offers it (UTF-8, no carriage returns).
 // KEYS: characters, and \r ENTER, \e ESC, \b BACKSPACE, \d and \u the arrows down and up.
 #include <cstdio>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "console/crt.h"
 #include "nbody/batch.h"
 #include "nbody/shell.h"
+#include "platform/cp865.h"
 #include "platform/scripted_host.h"
 #include "plot/graph.h"
 #include "plot/png_dump.h"
@@ -51,8 +53,8 @@ void TypeKeys(platform::ScriptedHost& host, std::string_view keys) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: web_reference vombern|vomber3 KEYS OUT.png\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: web_reference vombern|vomber3 KEYS OUT.png [PRINTED.txt]\n");
     return 2;
   }
   const std::string program = argv[1];
@@ -69,6 +71,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "web_reference: the program ended before the keys ran out\n");
     return 1;
   } catch (const platform::ScriptExhausted&) {
+  }
+  if (argc == 5) {
+    std::string text;
+    for (const char c : platform::Cp865ToUtf8(host.Printed()))
+      if (c != '\r') text += c;
+    std::ofstream(argv[4], std::ios::binary) << text;
   }
   const platform::Framebuffer& device = plot::Device();
   if (device.graphicsMode) return WritePng(device, argv[3]) ? 0 : 1;
