@@ -12,6 +12,7 @@
 #include "plot/frame.h"
 #include "screens/program_start.h"
 #include "screens/start_file.h"
+#include "real6/extended.h"
 
 namespace nbody {
 
@@ -61,7 +62,7 @@ RunEnd RunStepsOnly(std::uint64_t chunk, void (*tick)(std::uint64_t steps),
   CopyStartData();
   tick(0);
   std::uint64_t untilTick = chunk;
-  while (p.t <= p.tstop - p.dt / 10.0L) {
+  while (p.t <= p.tstop - p.dt / 10.0_ext) {
     RungeKuttaStep();
     if (const StepFault fault = LastStepFault(); fault != StepFault::None) {
       UndoStep();  // the last finite state stays as stop data
@@ -82,9 +83,9 @@ const screens::BatchProgram kBatchProgram{
     .runDrawn = RunSimulation,
     .lastRunEnd = LastRunEnd,
     .drawsPicture = DrawsPicture,
-    .startTime = [] { return static_cast<long double>(params.tstart); },
-    .runTime = [] { return static_cast<long double>(params.t); },
-    .stopTime = [] { return static_cast<long double>(params.tstop); },
+    .startTime = [] { return static_cast<real6::Extended>(params.tstart); },
+    .runTime = [] { return static_cast<real6::Extended>(params.t); },
+    .stopTime = [] { return static_cast<real6::Extended>(params.tstop); },
     .startEnergy = StartDataEnergy,
     .runEnergy = RunStateEnergy,
     .csvColumns = CsvColumns,

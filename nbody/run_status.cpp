@@ -6,6 +6,7 @@
 #include "nbody/dynamics.h"
 #include "nbody/parameters.h"
 #include "screens/run_energy.h"
+#include "real6/extended.h"
 
 namespace nbody {
 
@@ -13,13 +14,13 @@ namespace {
 
 using Bodies = std::array<screens::EnergyBody, MaxN>;
 
-long double EnergyOf(const Bodies& bodies, int n) {
+real6::Extended EnergyOf(const Bodies& bodies, int n) {
   return screens::SystemEnergy(std::span(bodies.data(), static_cast<std::size_t>(n)), params.G);
 }
 
 }  // namespace
 
-long double RunStateEnergy() {
+real6::Extended RunStateEnergy() {
   const NBodyParameters& p = params;
   const int n = BodiesInUse();
   Bodies b;
@@ -31,7 +32,7 @@ long double RunStateEnergy() {
   return EnergyOf(b, n);
 }
 
-long double StartDataEnergy() {
+real6::Extended StartDataEnergy() {
   const NBodyParameters& p = params;
   const int n = BodiesInUse();
   Bodies b;

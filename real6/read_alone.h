@@ -10,7 +10,13 @@ namespace real6 {
 // The empty asm keeps the value in a register of its own, so no wider load can take it along.
 inline Real6 ReadAlone(Real6 v) {
   double d = v.AsDouble();
+#if defined(__x86_64__)
   __asm__("" : "+x"(d));
+#elif defined(__aarch64__)
+  __asm__("" : "+w"(d));
+#else
+  __asm__("" : "+m"(d));
+#endif
   return Real6::FromStored(d);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/streams.h"
 #include "plot/png_dump.h"
 #include "screens/run_energy.h"
+#include "real6/extended.h"
 
 namespace screens {
 
@@ -23,10 +24,10 @@ constexpr std::uint64_t kStepsPerTick = 1024;           // without a table, tick
 
 class Progress {
  public:
-  Progress(bool shown, long double start, long double stop)
+  Progress(bool shown, real6::Extended start, real6::Extended stop)
       : shown_(shown), start_(start), span_(stop - start), began_(platform::MonotonicNanos()) {}
 
-  void Update(long double t, std::uint64_t steps) {
+  void Update(real6::Extended t, std::uint64_t steps) {
     if (!shown_) return;
     const std::uint64_t now = platform::MonotonicNanos();
     if (now - last_ < kProgressPeriod) return;
@@ -52,7 +53,7 @@ class Progress {
 
  private:
   bool shown_;
-  long double start_, span_;
+  real6::Extended start_, span_;
   std::uint64_t began_, last_ = 0;
   bool drawn_ = false;
 };
@@ -63,7 +64,7 @@ struct Table {
   platform::OutputStream out;
   std::uint64_t every = 1;
   std::uint64_t lastRow = ~std::uint64_t{0};  // steps at the last row written
-  long double e0 = 0.0L;
+  real6::Extended e0 = 0.0_ext;
   std::string line;
 };
 
@@ -168,7 +169,7 @@ int RunBatch(const BatchProgram& program, const CommandLine& request, platform::
     table.e0 = program.startEnergy();
     table.line = "t,";
     program.csvColumns(table.line);
-    table.line += table.e0 != 0.0L ? ",dE/E0\n" : ",dE\n";
+    table.line += table.e0 != 0.0_ext ? ",dE/E0\n" : ",dE\n";
     table.out.Write(table.line);
   }
   Progress progress(platform::StderrIsTerminal(), program.startTime(), program.stopTime());

@@ -10,6 +10,7 @@
 #include "platform/batch_host.h"
 #include "screens/command_line.h"
 #include "screens/run_messages.h"
+#include "real6/extended.h"
 
 namespace screens {
 
@@ -25,12 +26,12 @@ struct BatchProgram {
   RunEnd (*lastRunEnd)();
   bool (*drawsPicture)();  // fgraf is 1
   // The run's time: at its start, now, at its stop.
-  long double (*startTime)();
-  long double (*runTime)();
-  long double (*stopTime)();
+  real6::Extended (*startTime)();
+  real6::Extended (*runTime)();
+  real6::Extended (*stopTime)();
   // The energy of the start data and of the run state now.
-  long double (*startEnergy)();
-  long double (*runEnergy)();
+  real6::Extended (*startEnergy)();
+  real6::Extended (*runEnergy)();
   // The CSV columns after t and before the energy error, and their values now.
   void (*csvColumns)(std::string& line);
   void (*csvValues)(std::string& line);

@@ -1,11 +1,12 @@
 // The energy of a run's bodies for the status beside the run: kinetic energy plus the pair
-// potential whose gradient is the softened pull both programs compute, in long double from the
+// potential whose gradient is the softened pull both programs compute, in real6::Extended from the
 // stored values, so that working it out never touches the run's own arithmetic.
 #pragma once
 
 #include <span>
 
 #include "platform/host.h"
+#include "real6/extended.h"
 
 namespace screens {
 
@@ -18,13 +19,13 @@ struct EnergyBody {
 // Kinetic energy plus, for every pair, -G mi mj / r at r >= s and -G mi mj / s + G mi mj (r - s) / s^2
 // closer in, where s is the sum of the pair's minimum distances: inside s the pull keeps the size
 // it has at s, so the potential rises linearly there.
-long double SystemEnergy(std::span<const EnergyBody> bodies, long double G);
+real6::Extended SystemEnergy(std::span<const EnergyBody> bodies, real6::Extended G);
 
 // The error of energy e against the start energy e0: relative, or absolute where e0 is 0.
 struct EnergyError {
   double value = 0.0;
   bool relative = true;
 };
-EnergyError EnergyErrorOf(long double e, long double e0);
+EnergyError EnergyErrorOf(real6::Extended e, real6::Extended e0);
 
 }  // namespace screens

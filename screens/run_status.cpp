@@ -4,6 +4,7 @@
 
 #include "console/crt.h"
 #include "screens/run_energy.h"
+#include "real6/extended.h"
 
 namespace screens {
 
@@ -14,7 +15,7 @@ struct Status {
   platform::RunPhase phase = platform::RunPhase::Running;
   RunEnd end = RunEnd::Finished;
   bool stateReady = false;  // the run state holds this run's values
-  long double e0 = 0.0L;
+  real6::Extended e0 = 0.0_ext;
 };
 Status status;
 
@@ -47,7 +48,7 @@ platform::RunStatus CurrentRunStatus() {
   if (status.program == nullptr) return s;
   if (!status.stateReady) {
     s.t = status.program->startTime();
-    s.energyRelative = status.e0 != 0.0L;
+    s.energyRelative = status.e0 != 0.0_ext;
     return s;
   }
   s.t = status.program->runTime();

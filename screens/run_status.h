@@ -5,13 +5,14 @@
 
 #include "platform/host.h"
 #include "screens/run_messages.h"
+#include "real6/extended.h"
 
 namespace screens {
 
 // How a program's run is read: energies and times from its stored values.
 struct RunStatusProgram {
-  long double (*startEnergy)();  // of the start data
-  long double (*runEnergy)();    // of the run state
+  real6::Extended (*startEnergy)();  // of the start data
+  real6::Extended (*runEnergy)();    // of the run state
   double (*startTime)();         // tstart
   double (*runTime)();           // the run state's time
 };

@@ -5,6 +5,7 @@
 
 #include "screens/run_energy.h"
 #include "threebody/parameters.h"
+#include "real6/extended.h"
 
 namespace threebody {
 
@@ -29,7 +30,7 @@ screens::EnergyBody Moving(Real6 x, Real6 y, Real6 vx, Real6 vy) {
 
 }  // namespace
 
-long double RunStateEnergy() {
+real6::Extended RunStateEnergy() {
   const StopData& s = params.stopdata;
   return screens::SystemEnergy(WithMasses({Moving(s.x1, s.y1, s.vx1, s.vy1),
                                            Moving(s.x2, s.y2, s.vx2, s.vy2),
@@ -37,7 +38,7 @@ long double RunStateEnergy() {
                                params.G);
 }
 
-long double StartDataEnergy() {
+real6::Extended StartDataEnergy() {
   const ThreeBodyParameters& p = params;
   return screens::SystemEnergy(WithMasses({Moving(p.x1, p.y1, p.vx1, p.vy1),
                                            Moving(p.x2, p.y2, p.vx2, p.vy2),

@@ -17,6 +17,7 @@
 #include "threebody/data_files.h"
 #include "threebody/dynamics.h"
 #include "threebody/shell.h"
+#include "real6/extended.h"
 
 namespace threebody {
 namespace {
@@ -29,7 +30,7 @@ struct Case {
 
 // The defaults for 300 steps; sinke 0 as a fast run has it.
 void ShortDefaults() {
-  params.tstop = 0.3L;
+  params.tstop = 0.3_ext;
   params.sinke = 0;
 }
 void TurningFrame() {
@@ -45,12 +46,12 @@ void Coinciding() { params.x2 = params.x1; }
 void FrameBeyondTheRange() {
   ThreeBodyParameters& p = params;
   p.fksrel = 1;
-  p.m1 = p.m2 = p.m3 = 0.0L;
-  p.x1 = 0.0L;
-  p.x2 = 1.3e19L;
-  p.x3 = 1.3e19L;
-  p.y3 = 1e18L;
-  p.vx2 = 1e20L;
+  p.m1 = p.m2 = p.m3 = 0.0_ext;
+  p.x1 = 0.0_ext;
+  p.x2 = 1.3e19_ext;
+  p.x3 = 1.3e19_ext;
+  p.y3 = 1e18_ext;
+  p.vx2 = 1e20_ext;
 }
 
 const Case kCases[] = {
