@@ -1,7 +1,9 @@
 // The software extended type against the x87 itself: every operation on random operands drawn
 // across magnitudes and the boundary classes (ties, subnormals, huge values, infinities, NaNs,
 // signed zeros), compared bit for bit. `extended_compare N [seed]` runs N operands per
-// operation, prints each operation's count and differences, and fails on any difference.
+// operation (N/10 for the decimal conversion and ln, which cost more), prints each operation's
+// count and differences, and fails on any difference; `extended_compare N seed text` runs N
+// of the decimal conversion and ln alone.
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
@@ -359,6 +361,11 @@ int main(int argc, char** argv) {
   const std::uint64_t n = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 100000;
   const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
   Operands ops(seed);
+  if (argc > 3 && std::string(argv[3]) == "text") {  // the decimal conversion, ln and exp alone
+    Decimals(n, ops);
+    LogExp(n, ops);
+    return exitCode;
+  }
   Binary("add", n, ops, [](Soft a, Soft b) { return a + b; }, [](Hard a, Hard b) { return a + b; });
   Binary("sub", n, ops, [](Soft a, Soft b) { return a - b; }, [](Hard a, Hard b) { return a - b; });
   Binary("mul", n, ops, [](Soft a, Soft b) { return a * b; }, [](Hard a, Hard b) { return a * b; });

@@ -82,17 +82,33 @@ TEST(ParseReal, GrammarValuesAndErrorPositions) {
 }
 
 TEST(ParseReal, CorrectlyRoundedAndNeverNegativeZero) {
-  const char* texts[] = {"0.1", "3.1415926535", "2.7182818284590452353602874713527",
-                         "1.00000000000051E-0002", "123456789012345678901234567890e-20",
-                         "0.000000000000000000000000000000000000012345"};
+  // The bits of the x87's correctly rounded values (significand, sign and exponent).
+  struct Case {
+    const char* text;
+    std::uint64_t significand;
+    std::uint16_t signExponent;
+  };
+  const Case cases[] = {
+      {"0.1", 0xcccccccccccccccdu, 0x3ffb},
+      {"3.1415926535", 0xc90fdaa208ba1f06u, 0x4000},
+      {"2.7182818284590452353602874713527", 0xadf85458a2bb4a9bu, 0x4000},
+      {"1.00000000000051E-0002", 0xa3d70a3d70ffb6a4u, 0x3ff8},
+      {"123456789012345678901234567890e-20", 0x932c05a43f35ba6fu, 0x401d},
+      {"0.000000000000000000000000000000000000012345", 0x866cd6621b332beau, 0x3f81},
+  };
+  for (const Case& c : cases) {
+    std::uint64_t significand = 0;
+    std::uint16_t signExponent = 0;
+    real6::Bits(ParseReal(c.text).value, significand, signExponent);
+    EXPECT_EQ(significand, c.significand) << c.text;
+    EXPECT_EQ(signExponent, c.signExponent) << c.text;
 #if defined(__x86_64__)
-  // Bit for bit the C library's extended conversion, whichever type the build computes in.
-  for (const char* t : texts) {
-    const real6::Extended got = ParseReal(t).value;
-    const real6::HardwareExtended want = std::strtold(t, nullptr);
-    EXPECT_EQ(std::memcmp(&got, &want, 10), 0) << t;
-  }
+    // And the C library's own conversion says so, whichever type the build computes in.
+    const real6::HardwareExtended want = std::strtold(c.text, nullptr);
+    const real6::Extended got = ParseReal(c.text).value;
+    EXPECT_EQ(std::memcmp(&got, &want, 10), 0) << c.text;
 #endif
+  }
   EXPECT_FALSE(real6::SignBit(ParseReal("-0").value));
   EXPECT_FALSE(real6::SignBit(ParseReal("-0.0e-3").value));
 }
