@@ -54,6 +54,8 @@ void Delay(std::uint16_t milliseconds);
 // True when the next Delay or KeyPressed may present the screen, so that a run keeping drawing
 // back brings the picture up to date first (see platform::Host).
 bool FrameDue();
+// Whether a Delay of some milliseconds presents the screen (not on a host that shows nothing).
+bool DelaysPresent();
 
 // Steps of a run that polls with Delay(0) and KeyPressed after FrameDue: how many
 // next ones are sure to present nothing and find no key (none while a scan code waits here), and
@@ -68,5 +70,14 @@ std::uint64_t TimeOfDayMicros();
 // what saves a picture of the screen when the user asks for one.
 void SetRunStatusSource(platform::RunStatusSource source);
 void SetPictureSaver(platform::PictureSaver saver);
+void SetBodyPlacesSource(platform::BodyPlacesSource source);
+// ... and what gives the picture to print when the user asks for that.
+void SetPictureSource(platform::PictureSource source);
+
+// The printer job that the next printer writes make gets this title (UTF-8).
+void NamePrinterJob(std::string_view title);
+// Keys typed so far are dropped (the screen is presented first): the next key read is one
+// pressed after what is shown now.
+void DiscardTypeahead();
 
 }  // namespace console

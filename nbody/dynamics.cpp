@@ -11,6 +11,9 @@
 #include <type_traits>
 #include "real6/extended.h"
 
+#include "nbody/double_step.h"
+#include "real6/plain_twins.h"
+
 namespace nbody {
 namespace {
 
@@ -112,6 +115,7 @@ void Derivatives() {
   NBodyParameters& p = params;
   Work& w = work;
   const int n = BodiesInUse();
+  if constexpr (real6::kPlainTwins) return LiteralDerivatives(n);
   // Moderate values are finite; only when some are not is each tested.
   bool moderate = true;
   bool massesFinite = true;
@@ -120,8 +124,8 @@ void Derivatives() {
     w.Y[i] = p.state[StateY(i)];
     w.Gm[i] = p.G * p.m[i];  // the same extended product every term forms
     w.rmin[i] = p.rmin[i];
-    moderate &= (std::fabs(w.X[i].AsDouble()) < kModerate) &
-                (std::fabs(w.Y[i].AsDouble()) < kModerate) &
+    moderate &= (std::fabs(w.X[i].AsDouble()) < kModerate) &&
+                (std::fabs(w.Y[i].AsDouble()) < kModerate) &&
                 (std::fabs(w.rmin[i].AsDouble()) < kModerate);
     massesFinite &= p.m[i].IsFinite();
   }
@@ -209,6 +213,51 @@ void CopyEntries(const StateArray& from, StateArray& to, int n) {
 }
 }  // namespace
 
+namespace {
+
+StepPath chosenPath = StepPath::Automatic;
+
+// The double evaluation pays from one body on, in every instruction set; up to four bodies
+// fill the lanes of AVX2 and waste those of AVX-512.
+StepPath BuildPath(int n) {
+#if defined(VOMBER_NBODY_STEP_LITERAL)
+  static_cast<void>(n);
+  return StepPath::Literal;
+#elif defined(VOMBER_NBODY_STEP_EXTENDED)
+  static_cast<void>(n);
+  return StepPath::Extended;
+#else
+  switch (WidestDoubleLanes()) {
+    case DoubleLanes::Avx512:
+      return n <= 4 ? StepPath::DoubleAvx2 : StepPath::DoubleAvx512;
+    case DoubleLanes::Avx2:
+      return StepPath::DoubleAvx2;
+    case DoubleLanes::Baseline:
+      break;
+  }
+  return StepPath::DoubleBaseline;
+#endif
+}
+
+}  // namespace
+
+bool StepPathRuns(StepPath path) {
+  switch (path) {
+    case StepPath::DoubleAvx2:
+      return DoubleLanesRun(DoubleLanes::Avx2);
+    case StepPath::DoubleAvx512:
+      return DoubleLanesRun(DoubleLanes::Avx512);
+    default:
+      return true;
+  }
+}
+
+void UseStepPath(StepPath path) { chosenPath = StepPathRuns(path) ? path : StepPath::Automatic; }
+
+StepPath ActiveStepPath() {
+  return chosenPath == StepPath::Automatic ? BuildPath(BodiesInUse()) : chosenPath;
+}
+
 void RungeKuttaStep() {
   NBodyParameters& p = params;
   Stages& g = stages;
@@ -221,22 +270,50 @@ void RungeKuttaStep() {
   // Only the entries in use are copied: the whole tables cost a memmove a stage.
   CopyEntries(p.state, g.s0, n);
 
+  const StepPath path = ActiveStepPath();
+  const auto doubleStep = [&](DoubleLanes lanes) {
+    if (!DoubleRungeKuttaStep(lanes)) return false;
+    p.t = t0 + p.dt;
+    return true;
+  };
+  switch (path) {
+    case StepPath::DoubleBaseline:
+      if (doubleStep(DoubleLanes::Baseline)) return;
+      break;
+    case StepPath::DoubleAvx2:
+      if (doubleStep(DoubleLanes::Avx2)) return;
+      break;
+    case StepPath::DoubleAvx512:
+      if (doubleStep(DoubleLanes::Avx512)) return;
+      break;
+    default:
+      break;
+  }
+  const bool literal = path == StepPath::Literal;
+  const auto derivatives = [literal] {
+    if (literal) {
+      LiteralDerivatives(BodiesInUse());
+    } else {
+      Derivatives();
+    }
+  };
+
   // Each stage: the new state as extended values first, then its stores as one batch.
-  Derivatives();
+  derivatives();
   CopyEntries(p.deriv, g.k1, n);
   for (int k = 1; k <= n; ++k) g.raw[k] = g.s0[k] + g.k1[k] * p.dt2;
   StoreState(n);
   p.t = t0 + p.dt2;
-  Derivatives();
+  derivatives();
   CopyEntries(p.deriv, g.k2, n);
   for (int k = 1; k <= n; ++k) g.raw[k] = g.s0[k] + g.k2[k] * p.dt2;
   StoreState(n);
-  Derivatives();
+  derivatives();
   CopyEntries(p.deriv, g.k3, n);
   for (int k = 1; k <= n; ++k) g.raw[k] = g.s0[k] + g.k3[k] * p.dt;
   StoreState(n);
   p.t = t0 + p.dt;
-  Derivatives();
+  derivatives();
   for (int k = 1; k <= n; ++k)
     g.raw[k] = g.s0[k] + (((g.k1[k] + g.k2[k] * 2.0_ext) + g.k3[k] * 2.0_ext) + p.deriv[k]) * p.dt6;
   StoreState(n);

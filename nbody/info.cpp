@@ -85,6 +85,7 @@ void PrintLines(Printout& out) {
 }
 
 constexpr screens::InfoScreen kInfoScreen{
+    .program = "vombern",
     .title = "              *** Information og udskrift af data for N Vomber ***",
     .printTitle = "                          *** Data for N Vomber ***",
     .texts = screens::FileTextsOf(params),

@@ -26,6 +26,9 @@ inline constexpr int StateY(int i) { return 4 * i - 2; }
 inline constexpr int StateVx(int i) { return 4 * i - 1; }
 inline constexpr int StateVy(int i) { return 4 * i; }
 
+// The colour body i is drawn in.
+inline constexpr std::uint8_t BodyColour(int i) { return static_cast<std::uint8_t>(i % 7 + 9); }
+
 struct NBodyParameters {
   // Start data of every body; only bodies 1..N take part in anything.
   BodyArray x, y;    // start position

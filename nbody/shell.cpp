@@ -11,6 +11,7 @@
 #include "nbody/simulation.h"
 #include "screens/data_folder.h"
 #include "screens/picture_export.h"
+#include "screens/print_jobs.h"
 #include "screens/shell.h"
 
 namespace nbody {
@@ -55,6 +56,11 @@ namespace {
 // F12: the picture shown now, into the current data folder.
 std::string SavePicture() { return screens::SavePicture("vbn", params.bibliotekPrefix.view()); }
 
+// Shift+F12: the picture shown now, on paper.
+bool PictureToPrint(std::string& png, std::string& title) {
+  return screens::PictureToPrint("vombern", params.filnavn.view(), png, title);
+}
+
 }  // namespace
 
 void ChooseStartDataFolder() {
@@ -70,11 +76,13 @@ void StartDefaults() {
 
 int RunProgram() {
   console::SetPictureSaver(SavePicture);
+  console::SetPictureSource(PictureToPrint);
   return screens::RunProgram({StartDefaults, CheckGraphics, MainMenu, ConfirmExit});
 }
 
 int RunProgramAsLoaded() {
   console::SetPictureSaver(SavePicture);
+  console::SetPictureSource(PictureToPrint);
   return screens::RunProgram({nullptr, CheckGraphics, MainMenu, ConfirmExit});
 }
 

@@ -24,8 +24,6 @@ using screens::IsMenuExit;
 using screens::kSpace;
 using screens::kYellow;
 
-std::uint8_t BodyColour(int i) { return static_cast<std::uint8_t>(i % 7 + 9); }
-
 // "t = ...   x( i) = ...   y( i) = ...": the time, then body i's position.
 void ListingText(const console::ListingLine& line, console::LineText& text) {
   text.Append("t = ");

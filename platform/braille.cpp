@@ -80,6 +80,20 @@ void BrailleRenderer::Render(const Framebuffer& fb, const BrailleLayout& layout)
   }
 }
 
+void BrailleRenderer::MarkPlaces(const Framebuffer& fb, const BrailleLayout& layout, const BodyPlaces& places) {
+  if (cells_.empty() || !(layout == layout_) || fb.width != width_ || fb.height != height_) return;
+  const int count = std::min(places.count, kMaxBodyPlaces);
+  for (int i = 0; i < count; ++i) {
+    const BodyPlace& p = places.at[static_cast<std::size_t>(i)];
+    const int x = static_cast<int>(p.x);
+    const int y = static_cast<int>(p.y);
+    if (!(p.x >= 0) || !(p.y >= 0) || x >= width_ || y >= height_) continue;
+    BrailleCell& cell = cells_[static_cast<std::size_t>(cellOfY_[y]) * layout_.columns + cellOfX_[x]];
+    cell.dots = 0xFF;
+    cell.color = static_cast<std::uint8_t>(p.colour & 15);
+  }
+}
+
 void BrailleRenderer::ClearCells(int x0, int y0, int x1, int y1) {
   if (x0 >= x1 || y0 >= y1 || cells_.empty() || x1 > width_ || y1 > height_) return;
   for (int row = cellOfY_[y0]; row <= cellOfY_[y1 - 1]; ++row) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/body_places.h"
 #include "platform/display.h"
 
 namespace platform {
@@ -42,6 +43,10 @@ class BrailleRenderer {
   // between calls, so a frame allocates nothing once the sizes settle.
   void Render(const Framebuffer& framebuffer, const BrailleLayout& layout);
   const std::vector<BrailleCell>& Cells() const { return cells_; }
+
+  // After a Render: the cell under each body's place lit whole (all eight dots) in its colour,
+  // larger than the one dot of a trail; a later body over an earlier one.
+  void MarkPlaces(const Framebuffer& framebuffer, const BrailleLayout& layout, const BodyPlaces& places);
 
   // The characters of the remembered texts that the framebuffer still shows (some pixel of the
   // text's colour inside the character's 8x8 box; a blank inside the text while another of its

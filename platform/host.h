@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/body_places.h"
 #include "platform/display.h"
 #include "platform/keys.h"
 
@@ -29,15 +30,28 @@ struct RunStatus {
   double t = 0.0;              // the run's time, years
   double energyError = 0.0;    // (E - E0) / E0, or E - E0 where E0 is 0
   bool energyRelative = true;  // false where E0 is 0, so that energyError is E - E0
+  // Where one body alone has mass (E0 is then 0, or that body's unchanging kinetic energy):
+  // energyError is instead the massless bodies'
+  // specific orbital energies about it, their errors against the start added up as magnitudes
+  // and taken relative to the start's magnitudes added up.
+  bool orbitEnergies = false;
 };
 
 // The run's status, asked by the host when it presents and before it waits for a key; null
 // outside runs. Worked out beside the run's arithmetic, so asking changes no bit of a run.
 using RunStatusSource = RunStatus (*)();
 
+// The bodies' current places in the picture, asked by the host when it presents, beside the run
+// status; null outside runs. Worked out from stored values, so asking changes no bit of a run.
+using BodyPlacesSource = BodyPlaces (*)();
+
 // Saves a picture of what is shown now (F12) and returns what the title says for a while: the
 // file's name, or why it could not be saved.
 using PictureSaver = std::string (*)();
+
+// The picture shown now as PNG bytes and the print job's title (UTF-8), for the key that prints
+// it; false when no picture could be made.
+using PictureSource = bool (*)(std::string& png, std::string& title);
 
 class Host {
  public:
@@ -84,16 +98,28 @@ class Host {
     }
   }
 
+  // Whether a Delay of some milliseconds presents the picture; false for a host that never
+  // shows one, so that a run with a delay may keep its drawing back as it does without one.
+  virtual bool DelaysPresent() { return true; }
+
   // The printer: code page 865 bytes in the printer's own order (CR LF line ends, form feeds).
   // False is an I/O error (no printer, or the print service refused the job).
   virtual bool PrinterWrite(std::string_view bytes) = 0;
+  // The title (UTF-8) of the printer job that the next writes make.
+  virtual void NamePrinterJob(std::string_view title) { (void)title; }
+
+  // Drops the keys typed so far, after presenting: a message that only a key pressed after it
+  // appeared may close (a slow printer must not have its message closed by keys typed meanwhile).
+  virtual void DiscardTypeahead() {}
 
   // Microseconds of the time of day; seeds the random generator.
   virtual std::uint64_t TimeOfDayMicros() = 0;
 
-  // Outside the old screens: the run's status in the title, and the picture key.
+  // Outside the old screens: the run's status in the title, and the picture keys (save, print).
   virtual void SetRunStatusSource(RunStatusSource source) { (void)source; }
   virtual void SetPictureSaver(PictureSaver saver) { (void)saver; }
+  virtual void SetBodyPlacesSource(BodyPlacesSource source) { (void)source; }
+  virtual void SetPictureSource(PictureSource source) { (void)source; }
 };
 
 }  // namespace platform

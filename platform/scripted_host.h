@@ -14,6 +14,7 @@
 
 #include "platform/host.h"
 #include "platform/keys.h"
+#include "platform/tempo.h"
 
 namespace platform {
 
@@ -33,6 +34,9 @@ class ScriptedHost final : public Host {
   void Press(KeyEvent key, int afterPolls = 0);
   void Enter(int afterPolls = 0) { Press({key::kEnter, 0}, afterPolls); }
   void Escape(int afterPolls = 0) { Press({key::kEscape, 0}, afterPolls); }
+  // Keys typed while the next printer write keeps the program waiting: they come before the
+  // scripted ones, and DiscardTypeahead drops them (the scripted keys come after what is shown).
+  void TypeWhilePrinting(std::string_view chars) { whilePrinting_ += chars; }
   std::size_t KeysLeft() const { return keys_.size(); }
   void ClearKeys() { keys_.clear(); }
 
@@ -42,6 +46,8 @@ class ScriptedHost final : public Host {
   void FailPrinterFromWrite(int index) { failPrinterFrom_ = index; }
   const std::string& Printed() const { return printed_; }
   int PrinterWrites() const { return printerWrites_; }
+  const std::vector<std::string>& PrinterJobNames() const { return printerJobNames_; }
+  int TypeaheadDiscards() const { return typeaheadDiscards_; }
 
   // FrameDue answers true on every nth call (0: never, 1: always; 16 at the start), or at random
   // once in about `oneIn` calls from a seed. A true answer holds until the next Delay or
@@ -59,12 +65,29 @@ class ScriptedHost final : public Host {
 
   // The run's status as the title would show it: asked at every presentation; the phases in the
   // order they were seen (a phase is listed again only after another came between).
-  void SetRunStatusSource(RunStatusSource source) override { statusSource_ = source; }
+  void SetRunStatusSource(RunStatusSource source) override {
+    if (source == statusSource_) return;
+    statusSource_ = source;
+    const RunStatus status = source ? source() : RunStatus{};
+    tempo_.RunBegins(source ? &status : nullptr, ClockNanos());
+  }
   RunStatusSource StatusSource() const { return statusSource_; }
   const std::vector<RunPhase>& PhasesSeen() const { return phasesSeen_; }
   const RunStatus& LastStatus() const { return lastStatus_; }
   void SetPictureSaver(PictureSaver saver) override { pictureSaver_ = saver; }
   PictureSaver Saver() const { return pictureSaver_; }
+  void SetBodyPlacesSource(BodyPlacesSource source) override { placesSource_ = source; }
+  BodyPlacesSource PlacesSource() const { return placesSource_; }
+  void SetPictureSource(PictureSource source) override { pictureSource_ = source; }
+  PictureSource Source() const { return pictureSource_; }
+
+  // Displayed runs paced as the system host paces them, on the virtual clock: a running run
+  // ahead of its tempo moves the clock on to when it may go on, at every key test; the tempo
+  // keys are taken while a run goes or is paused. Steps themselves cost no time.
+  void SetTempo(double tempo) { tempo_ = RunTempo(tempo); }
+  double Tempo() const { return tempo_.Tempo(); }
+  // The virtual clock: the delays, and the waits of a paced run.
+  std::uint64_t ClockNanos() const { return virtualMillis_ * 1'000'000 + pacedNanos_; }
 
   std::uint64_t VirtualMillis() const { return virtualMillis_; }
   std::uint64_t Polls() const { return polls_; }
@@ -83,12 +106,15 @@ class ScriptedHost final : public Host {
   std::uint64_t QuietSteps() override;
   void SkipQuietSteps(std::uint64_t steps) override;
   bool PrinterWrite(std::string_view bytes) override;
+  void NamePrinterJob(std::string_view title) override { printerJobNames_.emplace_back(title); }
+  void DiscardTypeahead() override;
   std::uint64_t TimeOfDayMicros() override;
 
  private:
   struct ScriptedKey {
     KeyEvent key;
     int pollsLeft = 0;
+    bool typedAhead = false;  // typed before what is shown now
   };
   std::deque<ScriptedKey> keys_;
   GraphicsAdapter adapter_ = GraphicsAdapter::Window;
@@ -96,10 +122,18 @@ class ScriptedHost final : public Host {
   int failPrinterFrom_ = -1;
   int printerWrites_ = 0;
   std::string printed_;
+  std::string whilePrinting_;
+  std::vector<std::string> printerJobNames_;
+  int typeaheadDiscards_ = 0;
+  PictureSource pictureSource_ = nullptr;
   std::uint64_t virtualMillis_ = 0;
   std::uint64_t clockCalls_ = 0;
   std::uint64_t polls_ = 0;
   void Present();
+  bool TakeTempoKey();
+  void PaceRun();
+  RunTempo tempo_;
+  std::uint64_t pacedNanos_ = 0;
   int frameEvery_ = 16;         // FrameDue's period; 0: never
   int frameOneIn_ = 0;          // > 0: FrameDue at random instead
   std::uint64_t frameCalls_ = 0;
@@ -110,6 +144,7 @@ class ScriptedHost final : public Host {
   std::function<void()> observer_;
   RunStatusSource statusSource_ = nullptr;
   PictureSaver pictureSaver_ = nullptr;
+  BodyPlacesSource placesSource_ = nullptr;
   std::vector<RunPhase> phasesSeen_;
   RunStatus lastStatus_;
   int graphicsModeChanges_ = 0;

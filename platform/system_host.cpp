@@ -15,16 +15,20 @@
 
 #include "platform/clock.h"
 #include "platform/cp865.h"
-#include "platform/print_service.h"
+#include "platform/print/print_service.h"
+#include "platform/settings.h"
 #include "platform/signals.h"
 #include "platform/status_title.h"
+#include "platform/tempo.h"
 #include "platform/terminal.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace platform {
 namespace {
 
-constexpr int kWindowPumpMs = 10;  // how often the window's events are pumped while waiting
+constexpr int kWindowPumpMs = 10;
+constexpr std::uint8_t kMarksKey = scan::kF1 + 8;  // F9  // how often the window's events are pumped while waiting
+constexpr int kPaceWaitMs = 50;    // a paced run's wait is split so, for the title and the keys
 
 class SystemHost;
 SystemHost* gLiveHost = nullptr;  // for the atexit path: a program may end with exit()
@@ -47,8 +51,9 @@ class KeyQueue {
 class SystemHost final : public Host {
  public:
   SystemHost(std::string_view programName, int colours, std::FILE* out, std::FILE* in, const char* term,
-             bool window)
+             bool window, double tempo = kFreeTempo, std::string settingsPath = {})
       : name_(programName), colours_(colours), out_(out), in_(in), term_(term), windowAllowed_(window),
+        printer_(name_), tempo_(tempo), savedTempo_(tempo), settingsPath_(std::move(settingsPath)),
         title_(name_) {
     incoming_.reserve(64);
     gLiveHost = this;
@@ -68,10 +73,17 @@ class SystemHost final : public Host {
   bool FrameDue() override;
   std::uint64_t QuietSteps() override;
   void SkipQuietSteps(std::uint64_t steps) override { quietBudget_.Stepped(steps); }
-  bool PrinterWrite(std::string_view bytes) override { return printer_.Write(bytes); }
+  bool PrinterWrite(std::string_view bytes) override;
+  void NamePrinterJob(std::string_view title) override { printer_.NameJob(std::string(title)); }
+  void DiscardTypeahead() override;
   std::uint64_t TimeOfDayMicros() override { return WallClockMicros(); }
-  void SetRunStatusSource(RunStatusSource source) override { statusSource_ = source; }
+  void SetRunStatusSource(RunStatusSource source) override;
   void SetPictureSaver(PictureSaver saver) override { saver_ = saver; }
+  void SetBodyPlacesSource(BodyPlacesSource source) override { placesSource_ = source; }
+  void SetPictureSource(PictureSource source) override { pictureSource_ = source; }
+
+  // A note for the title from the start on (a settings file that was left out).
+  void NoteAtStart(std::string note) { title_.Note(std::move(note), MonotonicNanos()); }
 
   // Gives everything back; writes the text left on the screen when the terminal was never
   // taken over. Harmless to call twice. On the way out through exit() the window is left to the
@@ -82,8 +94,12 @@ class SystemHost final : public Host {
   bool Changed() const;
   void Present();
   void SavePictureIfAsked();
+  void PrintPictureIfAsked();
   void UpdateTitle();
   void TakeHostKeys();
+  bool TakeTempoKey(KeyEvent key);
+  void PaceRun(bool presented);
+  void RememberTempo();
   void TakeOver();
   void Wait(int timeoutMs);
   void Drain();
@@ -116,11 +132,20 @@ class SystemHost final : public Host {
   int cursorRow_ = 0;
   std::uint64_t graphicsVersion_ = 0;
   bool graphicsShown_ = false;
-  // Outside the old screens: the title, and the picture that F12 asks for.
+  // Outside the old screens: the title, and the pictures that F12 and Shift+F12 ask for.
   RunStatusSource statusSource_ = nullptr;
   PictureSaver saver_ = nullptr;
+  BodyPlacesSource placesSource_ = nullptr;
+  BodyPlaces places_;        // as last asked
+  bool marksShown_ = true;   // the bodies' marks over the picture; F9 turns them off and on
+  PictureSource pictureSource_ = nullptr;
+  // The pace of displayed runs, and the user's settings file that remembers a tempo set by key.
+  RunTempo tempo_;
+  double savedTempo_ = kFreeTempo;
+  std::string settingsPath_;
   StatusTitle title_;
   bool pictureAsked_ = false;
+  bool printAsked_ = false;
 };
 
 GraphicsAdapter SystemHost::DetectGraphics() {
@@ -163,11 +188,57 @@ void SystemHost::SavePictureIfAsked() {
   if (saver_) title_.Note(saver_(), MonotonicNanos());
 }
 
-// The source is asked only here, at presentations, so a run's steps never pay for the title.
+// Printed, like saved, only at a presentation, when the picture is whole. The run waits for the
+// print service meanwhile, at most kPrintTimeLimit.
+void SystemHost::PrintPictureIfAsked() {
+  if (!printAsked_) return;
+  printAsked_ = false;
+  if (!pictureSource_) return;
+  std::string png;
+  std::string jobTitle;
+  if (!pictureSource_(png, jobTitle)) {
+    title_.Note("billedet kunne ikke laves", MonotonicNanos());
+    return;
+  }
+  const PrintOutcome outcome =
+      PrintDocument(png, DocumentKind::Picture, jobTitle, MonotonicNanos() + kPrintTimeLimit);
+  title_.Note(outcome.note, MonotonicNanos());
+}
+
+// A write that asks the print service may wait for it: the screen and the title are brought up
+// to date first, so that the wait shows. What became of the job shows in the title.
+bool SystemHost::PrinterWrite(std::string_view bytes) {
+  if (takenOver_ && printer_.CallsService(bytes)) {
+    title_.Note("udskriver \u2026", MonotonicNanos());
+    Present();
+  }
+  const bool ok = printer_.Write(bytes);
+  if (auto note = printer_.TakeNote()) title_.Note(std::move(*note), MonotonicNanos());
+  return ok;
+}
+
+void SystemHost::DiscardTypeahead() {
+  Present();
+  Drain();
+  while (!queue_.Empty()) queue_.Pop();
+}
+
+// The sources are asked only here, at presentations, so a run's steps never pay for the title
+// or the marks.
 void SystemHost::UpdateTitle() {
+  BodyPlaces places;
+  if (placesSource_ && marksShown_) places = placesSource_();
+  if (!(places == places_)) {
+    places_ = places;
+    dirty_ = true;
+  }
   RunStatus status;
-  if (statusSource_) status = statusSource_();
-  const auto title = title_.Update(statusSource_ ? &status : nullptr, MonotonicNanos());
+  const std::uint64_t now = MonotonicNanos();
+  if (statusSource_) {
+    status = statusSource_();
+    tempo_.Seen(status, now);
+  }
+  const auto title = title_.Update(statusSource_ ? &status : nullptr, now, tempo_.Tempo());
   if (!title) return;
   terminal_.SetTitle(*title);
   if (window_) window_->SetTitle(*title);
@@ -177,11 +248,20 @@ void SystemHost::Present() {
   pacer_.ReleaseClock();
   TakeOver();
   SavePictureIfAsked();
+  PrintPictureIfAsked();
   UpdateTitle();
-  if (!Changed()) return;
+  if (!Changed()) {
+    // The status line may move on while the picture stays.
+    if (graphicsShown_ && window_ && window_->Visible() && graphics_) {
+      window_->SetOverlay(title_.Shown(), &places_);
+      window_->Present(*graphics_);
+    }
+    return;
+  }
   const bool graphics = graphics_ && graphics_->graphicsMode;
   if (graphics && adapter_ == GraphicsAdapter::Window) {
     if (!window_) window_ = std::make_unique<DesktopWindow>(title_.Shown());
+    window_->SetOverlay(title_.Shown(), &places_);
     if (!window_->Visible()) window_->Show();
     // A window that cannot open after all: the picture goes into the terminal instead.
     if (window_->Failed()) adapter_ = GraphicsAdapter::Terminal;
@@ -190,7 +270,7 @@ void SystemHost::Present() {
     window_->Hide();
   }
   if (graphics && adapter_ == GraphicsAdapter::Terminal) {
-    terminal_.PresentGraphics(*graphics_);
+    terminal_.PresentGraphics(*graphics_, &places_);
   } else if (text_) {
     terminal_.PresentText(*text_);
   }
@@ -219,14 +299,71 @@ void SystemHost::Drain() {
   for (const KeyEvent& key : incoming_) queue_.Push(key);
 }
 
-// F11 and F12 are the host's: the old programs never read them. F12 asks for a picture; F11
-// (fullscreen) is the window's own, and means nothing to a terminal.
+// F11, F12 and Shift+F12 are the host's: the old keyboard never gave the programs these keys.
+// F12 asks for a picture, Shift+F12 for it on paper; F11 (fullscreen) is the window's own, and
+// means nothing to a terminal. F9 turns the bodies' marks off and on while a picture shows; on
+// the text screens it stays the programs' key.
 void SystemHost::TakeHostKeys() {
   std::erase_if(incoming_, [&](const KeyEvent& key) {
+    if (TakeTempoKey(key)) return true;
     if (key.ch != 0) return false;
     if (key.scan == scan::kF12) pictureAsked_ = true;
-    return key.scan == scan::kF11 || key.scan == scan::kF12;
+    if (key.scan == scan::kShiftF12) printAsked_ = true;
+    if (key.scan == kMarksKey && graphicsShown_) {
+      marksShown_ = !marksShown_;
+      dirty_ = true;
+      return true;
+    }
+    return key.scan == scan::kF11 || key.scan == scan::kF12 || key.scan == scan::kShiftF12;
   });
+}
+
+// The tempo keys are the host's while a run goes or is paused; elsewhere (the menus, a finished
+// run waiting for its key) they are the program's keys as always.
+bool SystemHost::TakeTempoKey(KeyEvent key) {
+  if (TempoKeyDirection(key) == 0 || !statusSource_) return false;
+  const RunStatus status = statusSource_();
+  if (status.phase != RunPhase::Running && status.phase != RunPhase::Paused) return false;
+  tempo_.TakeKey(key, status, MonotonicNanos());
+  title_.Refresh();
+  return true;
+}
+
+void SystemHost::SetRunStatusSource(RunStatusSource source) {
+  if (source == statusSource_) return;
+  statusSource_ = source;
+  const RunStatus status = source ? source() : RunStatus{};
+  tempo_.RunBegins(source ? &status : nullptr, MonotonicNanos());
+  if (!source) RememberTempo();
+}
+
+// A tempo set by key is written to the user's settings when the run is over, so that the next
+// start goes at it; a file that cannot be written is said in the title.
+void SystemHost::RememberTempo() {
+  if (!tempo_.ChangedByKey() || tempo_.Tempo() == savedTempo_ || settingsPath_.empty()) return;
+  savedTempo_ = tempo_.Tempo();
+  std::string why;
+  if (!SaveTempoSetting(settingsPath_, savedTempo_, why))
+    title_.Note(settingsPath_ + ": " + why, MonotonicNanos());
+}
+
+// A paced run that is ahead of its tempo waits here, on the poll, for the wall clock to catch
+// up; keys and the window's events are taken meanwhile, and a key for the program ends the wait.
+// The picture is presented meanwhile only when this step's was (a run may keep drawing back
+// until a frame is due); the title goes on either way.
+void SystemHost::PaceRun(bool presented) {
+  if (!statusSource_ || tempo_.Free()) return;
+  bool waited = false;
+  while (queue_.Empty()) {
+    const std::uint64_t wait = tempo_.WaitFor(statusSource_(), MonotonicNanos());
+    if (wait == 0) break;
+    waited = true;
+    Wait(static_cast<int>(std::min<std::uint64_t>((wait + 999'999) / 1'000'000, kPaceWaitMs)));
+    if (presented) Present();
+    else UpdateTitle();
+  }
+  // The time waited is no step's: the quiet steps are granted from the steps' own time.
+  if (waited) quietBudget_.Grant(MonotonicNanos());
 }
 
 // Blocks until the terminal has input, a signal arrives or the timeout passes; the window's
@@ -252,16 +389,21 @@ std::uint64_t SystemHost::QuietSteps() {
   const std::uint64_t now = MonotonicNanos();
   const std::uint64_t grant = quietBudget_.Grant(now);
   if (!queue_.Empty() || pacer_.FrameDue(now)) return 0;
+  // A paced run ahead of its tempo is asked every step until it has waited.
+  if (statusSource_ && !tempo_.Free() && tempo_.WaitFor(statusSource_(), now) > 0) return 0;
   return grant;
 }
 
-
+// A paced run is held back at every step: many steps may fit in one poll period, a short run
+// whole.
 bool SystemHost::KeyWaiting() {
   if (!queue_.Empty()) return true;
   const std::uint64_t now = pacer_.TakeClock();
-  if (!pacer_.PollDue(now)) return false;
-  if (pacer_.FrameDue(now)) Present();
-  Wait(0);
+  const bool pollDue = pacer_.PollDue(now);
+  const bool presented = pollDue && pacer_.FrameDue(now);
+  if (presented) Present();
+  if (pollDue) Wait(0);
+  PaceRun(presented);
   return !queue_.Empty();
 }
 
@@ -295,6 +437,7 @@ void SystemHost::EndProgram() {
 void SystemHost::Shutdown(bool closeWindow) {
   if (shutDown_) return;
   shutDown_ = true;
+  RememberTempo();
   if (closeWindow) window_.reset();
   if (takenOver_) {
     terminal_.Close();
@@ -329,7 +472,7 @@ void ShutdownAtExit() {
 
 }  // namespace
 
-std::unique_ptr<Host> CreateSystemHost(std::string_view programName) {
+std::unique_ptr<Host> CreateSystemHost(std::string_view programName, std::optional<double> tempo) {
   const std::string name(programName);
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "%s: standard input and output must be a terminal\n", name.c_str());
@@ -348,7 +491,17 @@ std::unique_ptr<Host> CreateSystemHost(std::string_view programName) {
     registered = true;
     std::atexit(ShutdownAtExit);
   }
-  return std::make_unique<SystemHost>(programName, colours, stdout, stdin, nullptr, true);
+  // The tempo: the command line's for this start, else the one remembered.
+  const std::string settingsPath = SettingsPath();
+  std::string note;
+  if (!tempo && !settingsPath.empty()) {
+    tempo = ReadSettings(settingsPath, note).tempo;
+    if (!note.empty()) std::fprintf(stderr, "%s: %s\n", name.c_str(), note.c_str());
+  }
+  auto host = std::make_unique<SystemHost>(programName, colours, stdout, stdin, nullptr, true,
+                                           tempo.value_or(kFreeTempo), settingsPath);
+  if (!note.empty()) host->NoteAtStart(note);
+  return host;
 }
 
 std::unique_ptr<Host> CreateSystemHostOn(std::FILE* out, std::FILE* in, const char* term) {

@@ -230,12 +230,13 @@ void Terminal::PresentText(const TextScreen& text) {
   t.Flush(row, column);
 }
 
-void Terminal::PresentGraphics(const Framebuffer& framebuffer) {
+void Terminal::PresentGraphics(const Framebuffer& framebuffer, const BodyPlaces* places) {
   if (!impl_->screen) return;
   Impl& t = *impl_;
   t.textShown = false;
   const BrailleLayout layout = FitBraille(t.columns, t.rows);
   t.braille.Render(framebuffer, layout);
+  if (places) t.braille.MarkPlaces(framebuffer, layout, *places);
   t.braille.PlaceLabels(framebuffer, layout);
   t.Blank();
   const auto& cells = t.braille.Cells();
@@ -264,6 +265,7 @@ std::uint8_t ScanOf(int key) {
   if (key >= KEY_F(1) && key <= KEY_F(10)) return static_cast<std::uint8_t>(scan::kF1 + key - KEY_F(1));
   if (key == KEY_F(11)) return scan::kF11;
   if (key == KEY_F(12)) return scan::kF12;
+  if (key == KEY_F(24)) return scan::kShiftF12;  // terminfo names the shifted F12 F24
   switch (key) {
     case KEY_HOME: return scan::kHome;
     case KEY_UP: return scan::kUp;

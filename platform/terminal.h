@@ -61,7 +61,8 @@ class Terminal {
 
   // Draws what differs from what the terminal shows; one refresh.
   void PresentText(const TextScreen& text);
-  void PresentGraphics(const Framebuffer& framebuffer);
+  // The braille picture; each of `places` (when given) as a full cell in its colour.
+  void PresentGraphics(const Framebuffer& framebuffer, const BodyPlaces* places = nullptr);
 
   // Drains the terminal's input into `keys`. False when Ctrl+C was typed (the break key). Keys
   // typed while the text screen does not fit (the notice shows instead) are dropped, since they

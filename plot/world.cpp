@@ -29,6 +29,19 @@ void WorldPutPixel(Real6 x, Real6 y, std::uint16_t color) {
     PutPixel(static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy), color);
 }
 
+bool WorldPicturePlace(Real6 x, Real6 y, float& X, float& Y) {
+  const KsState& ks = Ks();
+  std::int16_t dx = 0, dy = 0;
+  if (ks.ksWidth <= 0 || ks.ksHeight <= 0 || !WorldDevicePoint(x, y, dx, dy)) return false;
+  // The run's viewport starts one pixel inside the frame's lines.
+  const int px = ks.ksLeft + 1 + dx;
+  const int py = ks.ksTop + 1 + dy;
+  if (px < ks.ksLeft + 1 || px > ks.ksRight - 1 || py < ks.ksTop + 1 || py > ks.ksBottom - 1) return false;
+  X = static_cast<float>(px) + 0.5F;
+  Y = static_cast<float>(py) + 0.5F;
+  return true;
+}
+
 void WorldMoveTo(Real6 x, Real6 y) {
   std::int16_t X = 0, Y = 0;
   pointerValid = WorldDevicePoint(x, y, X, Y);

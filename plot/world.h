@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "plot/graph.h"
-#include "plot/world_quick.h"
-#include "plot/world_state.h"
+#include "plot/private/world_quick.h"
+#include "plot/private/world_state.h"
 #include "real6/real6.h"
 
 namespace plot {
@@ -28,6 +28,12 @@ inline bool WorldDevicePoint(real6::Real6 x, real6::Real6 y, std::int16_t& X, st
   Y = static_cast<std::int16_t>(dy);
   return true;
 }
+
+// Where a world point lies in the whole picture, for marks drawn beside it: the middle of the
+// pixel WorldPutPixel lights for it, in absolute framebuffer pixels; false for a point it skips or
+// one outside the inside of the frame that DrawKS drew. Reads the frame's state only, so it may be
+// asked at any time during a run.
+bool WorldPicturePlace(real6::Real6 x, real6::Real6 y, float& X, float& Y);
 
 void WorldMoveTo(real6::Real6 x, real6::Real6 y);
 void WorldLineTo(real6::Real6 x, real6::Real6 y);

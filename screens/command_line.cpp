@@ -4,6 +4,8 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/tempo.h"
+
 #ifndef VOMBER_VERSION
 #error "VOMBER_VERSION comes from the project's version in CMakeLists.txt"
 #endif
@@ -23,7 +25,8 @@ std::string* OutputOption(std::string_view name, CommandLine& cl) {
 }
 
 bool TakesValue(std::string_view name) { return name == "--every" || name == "--save" ||
-                                                name == "--csv" || name == "--png"; }
+                                                name == "--csv" || name == "--png" ||
+                                                name == "--tempo"; }
 
 std::optional<std::uint64_t> PositiveCount(std::string_view text) {
   std::uint64_t value = 0;
@@ -53,6 +56,14 @@ std::string ValueProblem(std::string_view name, std::string_view value, CommandL
     cl.every = *every;
     return {};
   }
+  if (name == "--tempo") {
+    cl.tempo = platform::ParseTempo(value);
+    if (!cl.tempo)
+      return "--tempo kræver fri eller år pr. sekund fra " +
+             platform::TempoValueText(platform::kSlowestTempo) + " til " +
+             platform::TempoValueText(platform::kFastestTempo) + ", ikke '" + std::string(value) + "'";
+    return {};
+  }
   if (value.empty()) return std::string(name) + " kræver et filnavn";
   if (value == "-" && name != "--csv") return std::string(name) + " kan ikke skrive til stdout (-)";
   *OutputOption(name, cl) = value;
@@ -67,6 +78,8 @@ std::string CombinationProblem(const CommandLine& cl, bool everyGiven) {
     if (!cl.png.empty()) return "--png kræver --run";
   }
   if (everyGiven && cl.csv.empty()) return "--every kræver --csv";
+  if (cl.decimalComma && cl.csv.empty()) return "--decimal-comma kræver --csv";
+  if (cl.action == Action::Batch && cl.tempo) return "--tempo gælder kørsler på skærmen, ikke --run";
   const std::string* outputs[] = {&cl.save, &cl.csv, &cl.png};
   for (int a = 0; a < 3; ++a)
     for (int b = a + 1; b < 3; ++b)
@@ -98,6 +111,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       cl.action = Action::Batch;
       continue;
     }
+    if (arg == "--decimal-comma") {
+      cl.decimalComma = true;
+      continue;
+    }
     // --name=value or --name value
     std::string_view name = arg, value;
     bool inlineValue = false;
@@ -126,7 +143,9 @@ std::string UsageText(std::string_view program) {
          "\n"
          "Uden --run starter " + p + " som altid, med menuerne. FILE hentes ved starten\n"
          "som med \"Hent datafil\": bibliotek bliver filens mappe og filnavnet dens\n"
-         "navn, så en senere \"Gem datafil\" gemmer ved siden af den.\n"
+         "navn, så en senere \"Gem datafil\" gemmer ved siden af den; derfor skal FILE\n"
+         "passe i datafilskærmens felter (navn 15 tegn, mappe 65). Med --run kan FILE\n"
+         "hedde hvad som helst.\n"
          "\n"
          "  --run        kør FILE (eller standarddata) fra tstart til tstop som tast 1\n"
          "               i hovedmenuen, uden skærm og uden taster; skriv derefter:\n"
@@ -142,8 +161,15 @@ std::string UsageText(std::string_view program) {
          "\n"
          "               UD = - skriver til stdout\n"
          "  --every K    med --csv: en række for hver K skridt (standard 1)\n"
+         "  --decimal-comma\n"
+         "               med --csv: semikolon mellem felterne og decimalkomma, som et\n"
+         "               regneark med danske indstillinger læser det\n"
          "  --png UD     billedet ved slutningen af kørslen, som grafikken viser det\n"
          "               (fgraf 1)\n"
+         "  --tempo ÅR   kørsler på skærmen går højst ÅR simulerede år pr. sekund\n"
+         "               (fx 0.5 eller 0,5); --tempo fri: så hurtigt som muligt, med\n"
+         "               sinke som altid. Uden --tempo: det tempo, der sidst blev sat\n"
+         "               med tasterne (gemt i ~/.config/vomber/settings), ellers fri\n"
          "  --help, -h   denne tekst\n"
          "  --version    programmets navn og version\n"
          "\n"
@@ -156,8 +182,12 @@ std::string UsageText(std::string_view program) {
          "  ls serie/*.dat | xargs -P 4 -I{} " + p + " --run --save {}.slut {}\n"
          "\n"
          "Taster ud over menuerne: F12 gemmer det viste billede som PNG i\n"
-         "databiblioteket under et nyt navn; F11 eller Alt+Enter skifter vinduet til og\n"
-         "fra fuld skærm. Titlen viser kørslens tilstand, t og den relative energifejl.\n";
+         "databiblioteket under et nyt navn; Skift+F12 udskriver det på\n"
+         "standardprinteren; F11 eller Alt+Enter skifter vinduet til og fra fuld skærm;\n"
+         "PgUp/PgDn (i vinduet også + og - på det numeriske tastatur) gør kørslen\n"
+         "hurtigere og langsommere i trin 1-2-5, også under pause. Titlen viser\n"
+         "kørslens tilstand, t, tempoet og energifejlen, og hvad der blev af en\n"
+         "udskrift.\n";
 }
 
 std::string VersionText(std::string_view program) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ struct CommandLine {
   std::string file;           // FILE; empty for the defaults
   std::string save, csv, png;  // outputs of a batch run; empty when not asked
   std::uint64_t every = 1;    // CSV row every so many steps
+  bool decimalComma = false;  // CSV with semicolons and decimal commas
+  std::optional<double> tempo;  // displayed runs: years a second, 0 free; nothing: as remembered
   std::string error;          // Error: the one line for stderr, without the program's name
 };
 

@@ -2,7 +2,7 @@
 #include "screens/data_folder.h"
 
 #include "platform/cp865.h"
-#include "platform/data_home.h"
+#include "platform/files/data_home.h"
 
 namespace screens {
 
@@ -35,6 +35,20 @@ std::string ChooseDataFolder(const std::string& name, const std::string& shipped
   if (text.size() <= kBibliotekCapacity && platform::Cp865ToUtf8(text) == folder) return text;
   platform::ChangeDirectory(parent);  // failing that, the list is empty and a save says why
   return name;
+}
+
+std::string FindStartFile(const std::string& file, const std::string& name, const std::string& shipped) {
+  if (file.empty() || file.front() == '/' || platform::PathExists(file)) return file;
+  std::string folder = name;
+  if (!platform::IsDirectory(name)) {
+    const std::string home = platform::DataHome();
+    if (home.empty() || !platform::IsDirectory(shipped)) return file;
+    folder = home + "/vomber/" + name;
+    std::string error;
+    if (!platform::MakeSeededFolder(folder, shipped, error)) return file;
+  }
+  const std::string there = folder + "/" + file;
+  return platform::PathExists(there) ? there : file;
 }
 
 }  // namespace screens

@@ -7,6 +7,7 @@
 #include "console/printer.h"
 #include "screens/info_text.h"
 #include "screens/layout.h"
+#include "screens/print_jobs.h"
 
 namespace screens {
 
@@ -28,8 +29,11 @@ void NewInfo(InfoText& info) {
   while (info.size() < kInfoLength) info += ' ';
 }
 
+// Only a key pressed once the message shows closes it: keys typed while the printer kept the
+// program waiting would close it unseen.
 void ReportPrinter(const InfoScreen& screen, std::string_view message) {
   WriteAt(5, 4, message);
+  console::DiscardTypeahead();
   const char key = console::ReadKey();
   if (screen.key != nullptr) *screen.key = key;
 }
@@ -53,6 +57,7 @@ void ShowInfo(const InfoScreen& screen) {
 }
 
 void PrintData(const InfoScreen& screen) {
+  console::NamePrinterJob(PrintJobTitle(screen.program, screen.texts.filnavn->view()));
   Printout out;
   if (!out.Line()) {
     ReportPrinter(screen, kPrinterFailed);

@@ -24,6 +24,7 @@ std::string IntegerLine(std::string_view label, std::int32_t value);
 
 // What the screen of one program shows, prints and changes.
 struct InfoScreen {
+  std::string_view program;          // names the printout's job, with the file name
   std::string_view title;            // row 1 of the upper window
   std::string_view printTitle;       // the printout's first line of text
   FileTexts texts;                   // info is changed here, bibliotek and filnavn printed

@@ -8,7 +8,7 @@
 #include "console/crt.h"
 #include "console/file_list.h"
 #include "platform/cp865.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "plot/graph.h"
 #include "plot/png_dump.h"
 #include "plot/text_picture.h"
@@ -60,13 +60,16 @@ std::vector<int> PictureNumbers(std::string_view stem, const std::vector<std::st
   return numbers;
 }
 
+bool EncodeShownPicture(std::string& png) {
+  const platform::Framebuffer& device = plot::Device();
+  return device.graphicsMode ? plot::EncodePng(device, png)
+                             : plot::EncodePng(plot::TextScreenPicture(console::Screen()), png);
+}
+
 std::string SavePicture(std::string_view stem, std::string_view bibliotekPrefix) {
   const std::string failed = "billedet blev ikke gemt: ";
   std::string bytes;
-  const platform::Framebuffer& device = plot::Device();
-  const bool encoded = device.graphicsMode ? plot::EncodePng(device, bytes)
-                                           : plot::EncodePng(plot::TextScreenPicture(console::Screen()), bytes);
-  if (!encoded) return failed + "billedet kunne ikke laves";
+  if (!EncodeShownPicture(bytes)) return failed + "billedet kunne ikke laves";
   for (const int number : PictureNumbers(stem, platform::ListDirectory(bibliotekPrefix))) {
     const std::string name = NameOf(stem, number);
     const platform::FileFault fault = platform::SaveNewFile(DataFilePath(bibliotekPrefix, name), bytes);

@@ -13,6 +13,9 @@ namespace screens {
 // backslash, code page 865); what the title says (UTF-8): "gemt vbn0001.png", or why it was not.
 std::string SavePicture(std::string_view stem, std::string_view bibliotekPrefix);
 
+// What is shown now as PNG bytes: the graphics picture in graphics mode, else the text screen.
+bool EncodeShownPicture(std::string& png);
+
 // The numbers to try, in order, for a folder holding `names`: after the highest <stem>NNNN.png
 // there (case ignored), then the free ones below it; empty when all 9999 are taken.
 std::vector<int> PictureNumbers(std::string_view stem, const std::vector<std::string>& names);

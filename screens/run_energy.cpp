@@ -28,6 +28,33 @@ real6::Extended SystemEnergy(std::span<const EnergyBody> bodies, real6::Extended
   return kinetic + potential;
 }
 
+real6::Extended SpecificOrbitalEnergy(const EnergyBody& body, const EnergyBody& centre, real6::Extended G) {
+  const real6::Extended vx = static_cast<real6::Extended>(body.vx) - centre.vx;
+  const real6::Extended vy = static_cast<real6::Extended>(body.vy) - centre.vy;
+  const real6::Extended dx = static_cast<real6::Extended>(body.x) - centre.x;
+  const real6::Extended dy = static_cast<real6::Extended>(body.y) - centre.y;
+  const real6::Extended r = real6::Sqrt(dx * dx + dy * dy);
+  const real6::Extended s = static_cast<real6::Extended>(body.rmin) + centre.rmin;
+  const real6::Extended gm = G * centre.m;
+  const real6::Extended potential = s > r ? -gm / s + gm * (r - s) / (s * s) : -gm / r;
+  return 0.5_ext * (vx * vx + vy * vy) + potential;
+}
+
+int SoleMassOfMasslessOrbits(std::span<const EnergyBody> bodies) {
+  int sole = -1;
+  bool massless = false;
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    if (bodies[i].m == 0.0) {
+      massless = true;
+    } else if (sole >= 0) {
+      return -1;
+    } else {
+      sole = static_cast<int>(i);
+    }
+  }
+  return massless ? sole : -1;
+}
+
 EnergyError EnergyErrorOf(real6::Extended e, real6::Extended e0) {
   if (e == e0) return {0.0, e0 != 0.0_ext};  // no change, whatever the sign of e0
   if (e0 == 0.0_ext) return {static_cast<double>(e - e0), false};

@@ -2,7 +2,12 @@
 // the time and the energy error read from the stored values when the host asks.
 #include "screens/run_status.h"
 
+#include <array>
+#include <cmath>
+
 #include "console/crt.h"
+#include "plot/graph.h"
+#include "plot/world.h"
 #include "screens/run_energy.h"
 #include "real6/extended.h"
 
@@ -10,14 +15,54 @@ namespace screens {
 
 namespace {
 
+using Bodies = std::array<EnergyBody, kMostStatusBodies>;
+
 struct Status {
   const RunStatusProgram* program = nullptr;
   platform::RunPhase phase = platform::RunPhase::Running;
   RunEnd end = RunEnd::Finished;
   bool stateReady = false;  // the run state holds this run's values
   real6::Extended e0 = 0.0_ext;
+  // Where one body alone has mass: that body, the start's orbit energies of the others, and the
+  // sum of their magnitudes (0: no orbit energies).
+  int centre = -1;
+  std::array<real6::Extended, kMostStatusBodies> orbit0{};
+  real6::Extended orbitScale = 0.0_ext;
 };
 Status status;
+
+// The massless bodies' orbit energies at the start, where one body alone has mass: the energy
+// is then that body's kinetic energy, which never changes, and says nothing.
+void BeginOrbitEnergies(const RunStatusProgram& program) {
+  if (!program.startBodies || !program.runBodies || !program.gravity) return;
+  Bodies bodies;
+  const std::size_t n = program.startBodies(bodies);
+  const std::span<const EnergyBody> start(bodies.data(), n);
+  status.centre = SoleMassOfMasslessOrbits(start);
+  if (status.centre < 0) return;
+  const real6::Extended G = program.gravity();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (start[k].m != 0.0) continue;
+    status.orbit0[k] = SpecificOrbitalEnergy(start[k], start[static_cast<std::size_t>(status.centre)], G);
+    status.orbitScale += real6::Abs(status.orbit0[k]);
+  }
+  if (!std::isfinite(static_cast<double>(status.orbitScale))) status.orbitScale = 0.0_ext;
+}
+
+// The orbit energies' error now: their deviations from the start added up as magnitudes,
+// relative to the start's magnitudes.
+double OrbitEnergyError() {
+  Bodies bodies;
+  const std::size_t n = status.program->runBodies(bodies);
+  const real6::Extended G = status.program->gravity();
+  real6::Extended error = 0.0_ext;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (bodies[k].m != 0.0) continue;
+    error += real6::Abs(SpecificOrbitalEnergy(bodies[k], bodies[static_cast<std::size_t>(status.centre)], G) -
+                   status.orbit0[k]);
+  }
+  return static_cast<double>(error / status.orbitScale);
+}
 
 }  // namespace
 
@@ -25,7 +70,9 @@ void BeginRunStatus(const RunStatusProgram& program) {
   status = Status{};
   status.program = &program;
   status.e0 = program.startEnergy();
+  BeginOrbitEnergies(program);
   console::SetRunStatusSource(CurrentRunStatus);
+  console::SetBodyPlacesSource(CurrentBodyPlaces);
 }
 
 void RunStateReady() { status.stateReady = true; }
@@ -38,24 +85,63 @@ void SetRunStopped(RunEnd why) {
   status.end = why;
 }
 
-void EndRunStatus() { console::SetRunStatusSource(nullptr); }
+void EndRunStatus() {
+  console::SetRunStatusSource(nullptr);
+  console::SetBodyPlacesSource(nullptr);
+}
 
 RunEnd LastRunEnd() { return status.end; }
+
+void AddBodyPlace(platform::BodyPlaces& places, real6::Real6 x, real6::Real6 y, std::uint8_t colour,
+                  int number) {
+  if (places.count >= platform::kMaxBodyPlaces) return;
+  platform::BodyPlace place;
+  if (!plot::WorldPicturePlace(x, y, place.x, place.y)) return;
+  place.colour = colour;
+  place.number = static_cast<std::uint8_t>(number);
+  places.at[static_cast<std::size_t>(places.count++)] = place;
+}
 
 platform::RunStatus CurrentRunStatus() {
   platform::RunStatus s;
   s.phase = status.phase;
   if (status.program == nullptr) return s;
+  const bool orbits = status.orbitScale > 0.0_ext;
   if (!status.stateReady) {
     s.t = status.program->startTime();
-    s.energyRelative = status.e0 != 0.0_ext;
+    s.energyRelative = status.e0 != 0.0_ext || orbits;
+    s.orbitEnergies = orbits;
     return s;
   }
   s.t = status.program->runTime();
+  if (orbits) {
+    s.energyError = OrbitEnergyError();
+    s.orbitEnergies = true;
+    return s;
+  }
   const EnergyError error = EnergyErrorOf(status.program->runEnergy(), status.e0);
   s.energyError = error.value;
   s.energyRelative = error.relative;
   return s;
+}
+
+}  // namespace screens
+
+namespace screens {
+
+platform::BodyPlaces CurrentBodyPlaces() {
+  platform::BodyPlaces places;
+  if (!status.stateReady || status.program == nullptr || status.program->bodyPlaces == nullptr ||
+      !plot::Device().graphicsMode) {
+    return places;
+  }
+  const plot::KsState& ks = plot::Ks();
+  places.left = ks.ksLeft + 1;
+  places.top = ks.ksTop + 1;
+  places.right = ks.ksRight - 1;
+  places.bottom = ks.ksBottom - 1;
+  status.program->bodyPlaces(places);
+  return places;
 }
 
 }  // namespace screens

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "plot/frame.h"
+#include "screens/data_folder.h"
 #include "screens/program_start.h"
 #include "screens/start_file.h"
 #include "threebody/data_files.h"
@@ -74,12 +75,11 @@ bool DrawsPicture() { return params.fgraf == 1; }
 
 }  // namespace
 
-bool LoadStartFile(std::string_view path, std::string& why) {
-  return screens::LoadStartFile(path, params, ParseDataFile, why);
+bool LoadStartFile(std::string_view path, bool batch, std::string& why) {
+  return screens::LoadStartFile(path, batch, params, ParseDataFile, why);
 }
 
-RunEnd RunStepsOnly(std::uint64_t chunk, void (*tick)(std::uint64_t steps),
-                    std::uint64_t& steps) {
+RunEnd RunStepsOnly(std::uint64_t (*tick)(std::uint64_t steps), std::uint64_t& steps) {
   ThreeBodyParameters& p = params;
   steps = 0;
   SetRunConstants();
@@ -95,9 +95,9 @@ RunEnd RunStepsOnly(std::uint64_t chunk, void (*tick)(std::uint64_t steps),
   if (frameMayFault) {
     if (const RunEnd fault = FrameFault(FrameOfStop()); fault != RunEnd::Finished) return fault;
   }
-  tick(0);
+  std::uint64_t untilTick = tick(0);
+  if (untilTick == 0) return RunEnd::Broken;
   const real6::Extended lastStart = p.tstop - p.dt / 10.0_ext;
-  std::uint64_t untilTick = chunk;
   StopData before;
   while (p.stopdata.t <= lastStart) {
     if (frameMayFault) before = p.stopdata;
@@ -111,10 +111,7 @@ RunEnd RunStepsOnly(std::uint64_t chunk, void (*tick)(std::uint64_t steps),
       }
     }
     ++steps;
-    if (--untilTick == 0) {
-      tick(steps);
-      untilTick = chunk;
-    }
+    if (--untilTick == 0 && (untilTick = tick(steps)) == 0) return RunEnd::Broken;
   }
   return RunEnd::Finished;
 }
@@ -122,12 +119,17 @@ RunEnd RunStepsOnly(std::uint64_t chunk, void (*tick)(std::uint64_t steps),
 const screens::BatchProgram kBatchProgram{
     .name = "vomber3",
     .runSteps = RunStepsOnly,
+    .startState = [] {
+      SetRunConstants();
+      CopyStartToStop();
+    },
     .runDrawn = RunSimulation,
     .lastRunEnd = LastRunEnd,
     .drawsPicture = DrawsPicture,
     .startTime = [] { return static_cast<real6::Extended>(params.tstart); },
     .runTime = [] { return static_cast<real6::Extended>(params.stopdata.t); },
     .stopTime = [] { return static_cast<real6::Extended>(params.tstop); },
+    .stepTime = [] { return static_cast<real6::Extended>(params.dt); },
     .startEnergy = StartDataEnergy,
     .runEnergy = RunStateEnergy,
     .csvColumns = CsvColumns,
@@ -140,6 +142,9 @@ std::optional<int> StartOutsideTheScreens(const screens::CommandLine& request) {
       .name = "vomber3",
       .setDefaults = SetDefaults,
       .chooseDataFolder = ChooseStartDataFolder,
+      .findStartFile = [](const std::string& file) {
+        return screens::FindStartFile(file, "vb3data", screens::ShippedDataFolder("vb3data"));
+      },
       .loadStartFile = LoadStartFile,
       .checkGraphics = CheckGraphics,
       .batch = &kBatchProgram,

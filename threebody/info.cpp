@@ -79,6 +79,7 @@ void PrintLines(Printout& out) {
 // A printer that gives up on the way counts as one that is not there; the key that closes the
 // message stays in the parameter set's key.
 constexpr screens::InfoScreen kInfoScreen{
+    .program = "vomber3",
     .title = "              *** Information og udskrift af data for 3 Vomber ***",
     .printTitle = "                          *** Data for 3 Vomber ***",
     .texts = screens::FileTextsOf(params),

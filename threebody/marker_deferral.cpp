@@ -15,6 +15,7 @@
 
 #include "plot/graph.h"
 #include "plot/world.h"
+#include "real6/plain_twins.h"
 #include "real6/read_alone.h"
 #include "threebody/parameters.h"
 #include "threebody/simulation.h"
@@ -64,7 +65,7 @@ struct PendingMarkers {
   std::array<int, 3> slot{0, 2, 4};  // each body's first slot in the table
   int count = 0;                             // bodies with a pair kept back
   real6::Extended slackX = 0.0_ext, slackY = 0.0_ext;  // two pixels in world units
-  bool defer = true;
+  bool defer = !real6::kPlainTwins;
 };
 PendingMarkers pendingMarkers;
 
@@ -322,7 +323,7 @@ StepFault DrawPlainFrameStep() {
 
 void DeferMarkers(bool on) {
   FlushKeptBack();
-  pendingMarkers.defer = on;
+  pendingMarkers.defer = on && !real6::kPlainTwins;
 }
 
 }  // namespace threebody

@@ -5,6 +5,7 @@
 #include "console/crt.h"
 #include "screens/data_folder.h"
 #include "screens/picture_export.h"
+#include "screens/print_jobs.h"
 #include "screens/shell.h"
 #include "threebody/data_files.h"
 #include "threebody/data_screens.h"
@@ -52,6 +53,11 @@ namespace {
 // F12: the picture shown now, into the current data folder.
 std::string SavePicture() { return screens::SavePicture("vb3", params.bibliotekPrefix.view()); }
 
+// Shift+F12: the picture shown now, on paper.
+bool PictureToPrint(std::string& png, std::string& title) {
+  return screens::PictureToPrint("vomber3", params.filnavn.view(), png, title);
+}
+
 }  // namespace
 
 void ChooseStartDataFolder() {
@@ -67,11 +73,13 @@ void StartDefaults() {
 
 int RunProgram() {
   console::SetPictureSaver(SavePicture);
+  console::SetPictureSource(PictureToPrint);
   return screens::RunProgram({StartDefaults, CheckGraphics, MainMenu, ConfirmExit});
 }
 
 int RunProgramAsLoaded() {
   console::SetPictureSaver(SavePicture);
+  console::SetPictureSource(PictureToPrint);
   return screens::RunProgram({nullptr, CheckGraphics, MainMenu, ConfirmExit});
 }
 

@@ -126,7 +126,7 @@ ExampleFile Kepler() {
   const real6::Extended e = 0.6_ext, q = 0.4_ext;
   std::vector<Body> bodies{{0, 0, 0, 0, 1, 0.005_ext},
                            {q, 0, 0, real6::Sqrt(kG * (1 + e) / q), 0, 0.005_ext}};
-  return Write("kepler.vbn", "Keplers love: en ellipsebane med e = 0,6 og a = 1 AU", bodies,
+  return Write("kepler.vbn", "Keplers love: en ellipsebane med e = 0,6 og a = 1 AE", bodies,
                {.tstop = 1, .dt = 0.005_ext, .xmin = -2, .xmax = 1});
 }
 

@@ -1,5 +1,6 @@
-// The exact step (every store a Real6) beside the same evaluation over ordered pairs in plain
-// real6::Extended and in plain double, for 3, 14 and 21 bodies: what the stored reals cost.
+// The exact step (every store a Real6) by each of its paths beside the same evaluation over
+// ordered pairs in plain real6::Extended and in plain double, for 3, 14 and 21 bodies: what the
+// stored reals cost. Read the ratios of one run.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <type_traits>
 #include <random>
 
+#include "nbody/double_step.h"
 #include "nbody/dynamics.h"
 #include "real6/extended.h"
 
@@ -69,15 +71,16 @@ struct Plain {
     for (int i = 1; i <= n; ++i) {
       deriv[4 * i - 3] = state[4 * i - 1];
       deriv[4 * i - 2] = state[4 * i];
-      ax[i] = 0;
-      ay[i] = 0;
+      T sx = 0, sy = 0;  // in locals, as a plain program keeps them
       for (int j = 1; j <= n; ++j) {
         if (j == i) continue;
-        ax[i] = ax[i] + ((G * m[j]) * (X[j] - X[i])) / D[i][j];
-        ay[i] = ay[i] + ((G * m[j]) * (Y[j] - Y[i])) / D[i][j];
+        sx = sx + ((G * m[j]) * (X[j] - X[i])) / D[i][j];
+        sy = sy + ((G * m[j]) * (Y[j] - Y[i])) / D[i][j];
       }
-      deriv[4 * i - 1] = ax[i];
-      deriv[4 * i] = ay[i];
+      ax[i] = sx;
+      ay[i] = sy;
+      deriv[4 * i - 1] = sx;
+      deriv[4 * i] = sy;
     }
   }
 
@@ -118,14 +121,38 @@ Plain<T> PlainFromParams() {
 }
 
 // Each iteration is one step from the same start, so that every variant does the same work.
-void BM_StepReal6(benchmark::State& st) {
+// The exact step by each of its paths; a path this processor cannot run is skipped.
+void StepReal6(benchmark::State& st, nbody::StepPath path) {
+  if (!nbody::StepPathRuns(path)) {
+    st.SkipWithError("this processor lacks the instruction set");
+    return;
+  }
+  nbody::UseStepPath(path);
   RandomStart(static_cast<int>(st.range(0)));
   const nbody::StateArray start = params.state;
+  const nbody::DoubleStepCounts before = nbody::DoubleStepCountsSoFar();
   for (auto _ : st) {
     params.state = start;
     nbody::RungeKuttaStep();
     benchmark::DoNotOptimize(params.state);
   }
+  nbody::UseStepPath(nbody::StepPath::Automatic);
+  // The share of the double evaluation's stored values that the extended evaluation decided.
+  const nbody::DoubleStepCounts after = nbody::DoubleStepCountsSoFar();
+  if (after.values > before.values)
+    st.counters["extended"] = static_cast<double>(after.recomputed - before.recomputed) /
+                              static_cast<double>(after.values - before.values);
+}
+
+void BM_StepReal6(benchmark::State& st) { StepReal6(st, nbody::StepPath::Automatic); }
+void BM_StepReal6Extended(benchmark::State& st) { StepReal6(st, nbody::StepPath::Extended); }
+void BM_StepReal6Literal(benchmark::State& st) { StepReal6(st, nbody::StepPath::Literal); }
+void BM_StepReal6DoubleBaseline(benchmark::State& st) {
+  StepReal6(st, nbody::StepPath::DoubleBaseline);
+}
+void BM_StepReal6DoubleAvx2(benchmark::State& st) { StepReal6(st, nbody::StepPath::DoubleAvx2); }
+void BM_StepReal6DoubleAvx512(benchmark::State& st) {
+  StepReal6(st, nbody::StepPath::DoubleAvx512);
 }
 
 template <typename T>
@@ -162,6 +189,11 @@ void BM_StepReal6Defaults(benchmark::State& st) {
 }  // namespace
 
 BENCHMARK(BM_StepReal6)->Arg(3)->Arg(14)->Arg(21);
+BENCHMARK(BM_StepReal6Extended)->Arg(1)->Arg(2)->Arg(3)->Arg(14)->Arg(21);
+BENCHMARK(BM_StepReal6Literal)->Arg(3)->Arg(14)->Arg(21);
+BENCHMARK(BM_StepReal6DoubleBaseline)->Arg(1)->Arg(2)->Arg(3)->Arg(14)->Arg(21);
+BENCHMARK(BM_StepReal6DoubleAvx2)->Arg(1)->Arg(2)->Arg(3)->Arg(14)->Arg(21);
+BENCHMARK(BM_StepReal6DoubleAvx512)->Arg(1)->Arg(2)->Arg(3)->Arg(14)->Arg(21);
 BENCHMARK(BM_StepPlain<real6::Extended>)->Arg(3)->Arg(14)->Arg(21);
 BENCHMARK(BM_StepPlain<double>)->Arg(3)->Arg(14)->Arg(21);
 BENCHMARK(BM_StepReal6Defaults);

@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
       case 'F': status.phase = platform::RunPhase::Finished; break;
       case 'X': host->SetRunStatusSource(nullptr); break;
       case 'P': {
-        const bool ok = host->PrinterWrite("printer\r\n\f");
+        const bool ok = host->PrinterWrite("printer\r\n\f\r\n");
         Put(4, ok ? "printed" : "printer not connected");
         break;
       }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/missing_tool.h"
 #include "tests/e2e/tmux_driver.h"
 #include "tests/e2e/window_xvfb.h"
 
@@ -203,7 +204,7 @@ TEST(Host, TitleShowsTheRunAndTheOldTitleComesBack) {
     };
     EXPECT_TRUE(is("host_probe")) << s.PaneTitle();
     s.Type("S");
-    EXPECT_TRUE(is("host_probe – kører – t = 0.0000 – ΔE/E₀ = 1.0e-09")) << s.PaneTitle();
+    EXPECT_TRUE(is("host_probe – kører – t = 0.0000 – tempo fri – ΔE/E₀ = 1.0e-09")) << s.PaneTitle();
     s.Type("R");  // the run's time moves in the title while it runs
     EXPECT_TRUE(title([](const std::string& t) { return t.starts_with("host_probe – kører – t = ") && t.find("t = 0.0000") == std::string::npos; }))
         << s.PaneTitle();
@@ -253,7 +254,7 @@ TEST(Host, GraphicsInBrailleWithReadableTexts) {
 // the terminal keeps the text screen and its keys meanwhile.
 TEST(Host, GraphicsModeShowsAndHidesTheDesktopWindow) {
   winx::XServer x;
-  if (const std::string why = x.Start(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = x.Start(); !why.empty()) SKIP_FOR_MISSING_TOOL() << why;
   const std::string display = x.Display();
   TmuxOptions options;
   options.keepDisplay = true;
@@ -273,7 +274,7 @@ TEST(Host, GraphicsModeShowsAndHidesTheDesktopWindow) {
   // The window's title shows the run's state too.
   EXPECT_TRUE(winx::WaitUntil([&] {
     return winx::Query({"xprop", "-id", id, "_NET_WM_NAME"})
-               .find("\"host_probe – kører – t = 0.0000 – ΔE/E₀ = 1.0e-09\"") != std::string::npos;
+               .find("\"host_probe – kører – t = 0.0000 – tempo fri – ΔE/E₀ = 1.0e-09\"") != std::string::npos;
   })) << winx::Query({"xprop", "-id", id, "_NET_WM_NAME"});
   p.session.Type("T");
   EXPECT_TRUE(winx::WaitUntil([&] { return !winx::Mapped(id); }));
@@ -287,7 +288,7 @@ TEST(Host, GraphicsModeShowsAndHidesTheDesktopWindow) {
 // the terminal restored, instead of hanging in the window system's calls.
 TEST(Host, DisplayGoneEndsTheProgramWithTheTerminalRestored) {
   std::optional<winx::XServer> x(std::in_place);
-  if (const std::string why = x->Start(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = x->Start(); !why.empty()) SKIP_FOR_MISSING_TOOL() << why;
   TmuxOptions options;
   options.keepDisplay = true;
   options.Env("DISPLAY", x->Display()).Env("ASAN_OPTIONS", "detect_leaks=0");

@@ -10,8 +10,11 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/common/png_file.h"
 #include "platform/display.h"
+#include "platform/window/overlay.h"
 #include "plot/png_dump.h"
+#include "tests/common/missing_tool.h"
 #include "tests/e2e/tmux_driver.h"
 #include "tests/e2e/window_xvfb.h"  // last: it brings Xlib's macros
 
@@ -23,9 +26,10 @@ using e2e::TmuxSession;
 constexpr std::uint32_t kYellow = 0xFFFF55;
 constexpr const char* kMenu = "<6>    Rafle med vomber";
 
-// The frame of the default coordinate system on 640x480: left 96, top 40, right 607, bottom 439.
+// The frame of the default coordinate system on 640x480: left 96, top 40, right 607, bottom 439,
+// in the window made for a run: the picture unscaled with the status strip under it.
 bool FrameShown(const winx::Image& shot) {
-  if (shot.width != 640 || shot.height != 480) return false;
+  if (shot.width != 640 || shot.height != 480 + platform::kStripHeight) return false;
   for (int x = 96; x <= 607; ++x) {
     if (shot.At(x, 40) != kYellow || shot.At(x, 439) != kYellow) return false;
   }
@@ -59,10 +63,15 @@ int Distance(std::uint32_t a, std::uint32_t b) {
   return d;
 }
 
-// The default frame's corners in a window of the shot's size, where the picture fills it at 4:3:
-// each corner pixel lands nearer yellow than black, and the window's corners stay black (the
-// frame sits inside the picture). Empty when it holds, else what differs.
-std::string FrameScaled(const winx::Image& shot, int left, int top, int width, int height) {
+// The default frame's corners in a window of the shot's size, where the picture fills what the
+// status strip leaves at 4:3: each corner pixel lands nearer yellow than black, and the window's
+// top corners and the strip's right end stay black (the frame sits inside the picture, the status
+// line in the strip's middle). Empty when it holds, else what differs.
+std::string FrameScaled(const winx::Image& shot) {
+  const platform::WindowLayout layout = platform::LayoutWindow(shot.width, shot.height, 640, 480, true);
+  const int left = layout.picture.x, top = layout.picture.y;
+  const int width = layout.picture.width, height = layout.picture.height;
+  if (layout.strip.h == 0) return "no strip";
   for (const auto& [px, py] : {std::pair{96, 40}, {607, 40}, {96, 439}, {607, 439}}) {
     const int x = left + (2 * px + 1) * width / 1280;
     const int y = top + (2 * py + 1) * height / 960;
@@ -70,7 +79,8 @@ std::string FrameScaled(const winx::Image& shot, int left, int top, int width, i
       return "corner (" + std::to_string(px) + "," + std::to_string(py) + ") not at (" + std::to_string(x) + "," +
              std::to_string(y) + ")";
   }
-  if (shot.At(0, 0) != 0 || shot.At(shot.width - 1, shot.height - 1) != 0) return "the window's corners are not black";
+  if (shot.At(0, 0) != 0 || shot.At(shot.width - 1, 0) != 0 || shot.At(shot.width - 1, shot.height - 1) != 0)
+    return "the window's corners are not black";
   return {};
 }
 
@@ -78,7 +88,7 @@ class WindowVombern : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string why = server_.Start();
-    if (!why.empty()) GTEST_SKIP() << "no virtual X server: " << why;
+    if (!why.empty()) SKIP_FOR_MISSING_TOOL() << "no virtual X server: " << why;
     char name[] = "/tmp/vombern-window-XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
     work_ = name;
@@ -205,7 +215,8 @@ TEST_F(WindowVombern, TitlesFollowTheRunsState) {
 }
 
 // F12 in the window saves the picture as the window shows it, says so in the title, and is never
-// a key to the program: the pause it came in goes on.
+// a key to the program: the pause it came in goes on. F9 takes the bodies' marks off the exact
+// picture, which the window then shows pixel for pixel.
 TEST_F(WindowVombern, F12SavesThePictureShown) {
   SetTstop("1000000", "1000000.000");
   const std::string id = StartRun();
@@ -213,14 +224,15 @@ TEST_F(WindowVombern, F12SavesThePictureShown) {
   ASSERT_EQ(winx::Run({"xdotool", "mousemove", "0", "0"}), 0);
   ASSERT_EQ(winx::Run({"xdotool", "key", "space"}), 0);
   WaitTitles(id, "vombern – pause");
+  ASSERT_EQ(winx::Run({"xdotool", "key", "F9"}), 0);
   ASSERT_EQ(winx::Run({"xdotool", "key", "F12"}), 0);
   WaitTitles(id, "vombern – gemt vbn0001.png");
   platform::Framebuffer saved;
-  ASSERT_TRUE(plot::ReadPng(work_ + "/vbndata/vbn0001.png", saved));
+  ASSERT_TRUE(png_file::Read(work_ + "/vbndata/vbn0001.png", saved));
   const auto shot = winx::Screenshot(id);
   ASSERT_TRUE(shot);
   ASSERT_EQ(saved.width, shot->width);
-  ASSERT_EQ(saved.height, shot->height);
+  ASSERT_EQ(saved.height + platform::kStripHeight, shot->height);
   int differences = 0;
   for (int y = 0; y < saved.height; ++y)
     for (int x = 0; x < saved.width; ++x) differences += platform::kPalette[saved.At(x, y)] != shot->At(x, y);
@@ -243,7 +255,7 @@ TEST_F(WindowVombern, FrameFillsAProjectorsWindowAndTheScreen) {
     winx::WaitUntil([&] {
       const auto shot = winx::Screenshot(id);
       if (!shot || shot->width != width || shot->height != height) return false;
-      difference = FrameScaled(*shot, 0, 0, width, height);
+      difference = FrameScaled(*shot);
       return difference.empty();
     });
     return difference;
@@ -253,7 +265,7 @@ TEST_F(WindowVombern, FrameFillsAProjectorsWindowAndTheScreen) {
   EXPECT_EQ(wait(1200, 900), "");
 
   winx::Process wm;
-  if (!wm.Start({"evilwm", "-fn", "fixed"})) GTEST_SKIP() << "evilwm is not installed";
+  if (!wm.Start({"evilwm", "-fn", "fixed"})) SKIP_FOR_MISSING_TOOL() << "evilwm is not installed";
   ASSERT_TRUE(winx::WaitUntil([] {
     return winx::Query({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
   }));

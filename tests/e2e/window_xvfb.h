@@ -118,11 +118,11 @@ inline bool WaitUntil(const std::function<bool()>& done, std::chrono::millisecon
 // that every child started afterwards uses it.
 class XServer {
  public:
-  // Empty when the server runs, else why it could not be started.
-  std::string Start() {
+  // Empty when the server runs, else why it could not be started. `screen` as Xvfb takes it.
+  std::string Start(const std::string& screen = "1600x1200x24") {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return "no pipe";
-    const bool started = server_.Start({"Xvfb", "-displayfd", "3", "-screen", "0", "1600x1200x24",
+    const bool started = server_.Start({"Xvfb", "-displayfd", "3", "-screen", "0", screen,
                                         "-nolisten", "tcp", "-noreset"},
                                        -1, fds[1]);
     close(fds[1]);

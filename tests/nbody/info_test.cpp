@@ -3,6 +3,7 @@
 #include "nbody/info.h"
 
 #include <string>
+#include <vector>
 
 #include "nbody/data_files.h"
 #include "screen_fixture.h"
@@ -112,6 +113,29 @@ TEST_F(InfoTest, AbsentPrinterIsReportedAndNothingPrinted) {
   EXPECT_EQ(host.PrinterWrites(), 1);
   Play("1\r");  // a key goes on to the menu again
   EXPECT_EQ(Row(21), Expected({{2, "<1>     Start print"}}));
+}
+
+// Keys typed while the printer kept the program waiting are dropped once the message shows:
+// only a key pressed after it closes it, and printing goes on working after that.
+TEST_F(InfoTest, OnlyAKeyPressedAfterThePrinterMessageClosesIt) {
+  host.SetPrinterConnected(false);
+  host.TypeWhilePrinting("\r\r");
+  Play("1");
+  EXPECT_EQ(host.TypeaheadDiscards(), 1);
+  EXPECT_EQ(Row(22), Expected({{5, "Printer er ikke tilsluttet, tast <ENTER>"}}));
+  EXPECT_EQ(host.KeysLeft(), 0u);  // the message still waits for its key
+  host.SetPrinterConnected(true);
+  Play("1");
+  EXPECT_EQ(Row(21), Expected({{2, "<1>     Start print"}}));
+  EXPECT_EQ(host.Printed().substr(0, 2), "\r\n");
+  EXPECT_EQ(host.Printed().substr(host.Printed().size() - 3), "\f\r\n");
+}
+
+// Each printout is a job named after the program and the data file.
+TEST_F(InfoTest, PrintoutJobIsNamedAfterTheDataFile) {
+  params.filnavn = "sol\x9B.vbn";
+  Play("1");
+  EXPECT_EQ(host.PrinterJobNames(), std::vector<std::string>{"vombern - sol\u00f8.vbn"});
 }
 
 TEST_F(InfoTest, PrinterFailingHalfwayIsReportedAndKeepsTheData) {

@@ -1,6 +1,7 @@
 // The picture key's saver as vombern registers it: the text screen drawn with the programs' font,
 // or the graphics picture during a run, as a PNG in the current data folder under the next
 // number; names already there never replaced; a folder that is missing named as the reason.
+#include "tests/common/png_file.h"
 #include "screens/picture_export.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ class PictureExportTest : public test::DataDirTest {
   // The picture saved under `name`, which must equal `expected` pixel for pixel.
   void ExpectSaved(const std::string& name, const platform::Framebuffer& expected) const {
     platform::Framebuffer saved;
-    ASSERT_TRUE(plot::ReadPng(dir + "/" + name, saved)) << name;
+    ASSERT_TRUE(png_file::Read(dir + "/" + name, saved)) << name;
     EXPECT_EQ(saved.width, expected.width);
     EXPECT_EQ(saved.height, expected.height);
     EXPECT_TRUE(saved.pixels == expected.pixels) << name << " differs from the picture shown";

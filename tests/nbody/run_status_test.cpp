@@ -91,6 +91,74 @@ TEST_F(RunStatusTest, ZeroStartEnergyGivesTheAbsoluteChange) {
   EXPECT_EQ(host.LastStatus().energyError, 0.0);
 }
 
+TEST_F(RunStatusTest, OneMassAloneGivesTheMasslessBodiesOrbitEnergies) {
+  // kepler.vbn's numbers: a massless planet at perihelion 0.4 of an orbit with e = 0.6 about a
+  // Sun of mass 1, then a second massless body on a circle.
+  params.N = 3;
+  params.tstop = 1.0_ext;
+  params.dt = 0.005_ext;
+  params.m[1] = 1.0_ext;
+  params.m[2] = params.m[3] = 0.0_ext;
+  for (int i = 1; i <= 3; ++i) params.rmin[i] = 0.005_ext;
+  params.x[1] = params.y[1] = params.vx[1] = params.vy[1] = 0.0_ext;
+  params.x[2] = 0.4_ext, params.y[2] = 0.0_ext, params.vx[2] = 0.0_ext;
+  params.vy[2] = real6::Sqrt(static_cast<real6::Extended>(params.G) * 1.6_ext / 0.4_ext);
+  params.x[3] = -1.0_ext, params.y[3] = 0.0_ext, params.vx[3] = 0.0_ext;
+  params.vy[3] = -real6::Sqrt(static_cast<real6::Extended>(params.G));
+  struct Seen {
+    double t, error;
+  };
+  std::vector<Seen> seen;
+  host.SetFrameDueEvery(20);
+  host.SetPresentObserver([&] {
+    if (host.LastStatus().phase == RunPhase::Running) seen.push_back({host.LastStatus().t, host.LastStatus().energyError});
+  });
+  KeyAtTheEnd();
+  RunToReturn(RunSimulation);
+  const platform::RunStatus& last = host.LastStatus();
+  EXPECT_TRUE(last.orbitEnergies);
+  EXPECT_TRUE(last.energyRelative);
+  // The step of 0.005 years loses a little at perihelion: small, but not nothing.
+  EXPECT_GT(last.energyError, 1e-9);
+  EXPECT_LT(last.energyError, 1e-2);
+  ASSERT_GT(seen.size(), 3u);
+  EXPECT_LT(seen.front().error, last.energyError);
+
+  // Worked out by hand at the end: the deviations over the start's magnitudes.
+  const real6::Extended G = params.G;
+  auto eps = [&](real6::Extended x, real6::Extended y, real6::Extended vx, real6::Extended vy) {
+    return (vx * vx + vy * vy) / 2 - G / real6::Sqrt(x * x + y * y);
+  };
+  real6::Extended scale = 0, error = 0;
+  for (int i = 2; i <= 3; ++i) {
+    const real6::Extended e0 = eps(params.x[i], params.y[i], params.vx[i], params.vy[i]);
+    const real6::Extended e = eps(static_cast<real6::Extended>(params.state[4 * i - 3]) - params.state[1],
+                              static_cast<real6::Extended>(params.state[4 * i - 2]) - params.state[2],
+                              static_cast<real6::Extended>(params.state[4 * i - 1]) - params.state[3],
+                              static_cast<real6::Extended>(params.state[4 * i]) - params.state[4]);
+    scale += real6::Abs(e0);
+    error += real6::Abs(e - e0);
+  }
+  EXPECT_NEAR_EXT(last.energyError, static_cast<double>(error / scale), 1e-12);
+  host.SetPresentObserver(nullptr);
+}
+
+TEST_F(RunStatusTest, TwoMassesOrNoneKeepTheSystemsEnergy) {
+  struct Case {
+    real6::Extended m1, m2, m3;
+    bool orbits;
+  };
+  const Case cases[] = {{1, 0, 0, true}, {0, 0, 1, true}, {1, 1e-3_ext, 0, false}, {0, 0, 0, false}, {1, 1, 1, false}};
+  for (const Case& c : cases) {
+    params.N = 3;
+    params.tstop = 0.05_ext;
+    params.m[1] = c.m1, params.m[2] = c.m2, params.m[3] = c.m3;
+    KeyAtTheEnd();
+    RunToReturn(RunSimulation);
+    EXPECT_EQ(host.LastStatus().orbitEnergies, c.orbits) << c.m1 << " " << c.m2 << " " << c.m3;
+  }
+}
+
 // ---- The energy against the dynamics -----------------------------------------------------------
 
 // Three bodies: 1 and 2 closer than the sum of their minimum distances, 3 far out.

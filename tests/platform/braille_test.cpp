@@ -134,3 +134,34 @@ TEST(Braille, TextsShowOnlyWhileThePixelsShowThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A body's place fills its whole cell in its colour, larger than the single dot of its trail
+// pixel; a place outside the picture marks nothing.
+TEST(Braille, BodyPlacesFillTheirCells) {
+  Framebuffer fb;
+  const BrailleLayout layout = FitBraille(80, 25);
+  Set(fb, 320, 240, 12);  // the body's trail pixel, one dot
+  Set(fb, 100, 100, 9);   // another body's pixel, without a place
+  platform::BodyPlaces places;
+  places.count = 2;
+  places.at[0] = {320.5F, 240.5F, 12, 1};
+  places.at[1] = {-5.0F, 10.0F, 14, 2};
+  BrailleRenderer r;
+  r.Render(fb, layout);
+  const auto cellAt = [&](int x, int y) {
+    return r.Cells()[static_cast<std::size_t>(y * layout.dotsHigh / 480 / 4) * layout.columns + x * layout.dotsWide / 640 / 2];
+  };
+  const int before = __builtin_popcount(cellAt(320, 240).dots);
+  EXPECT_EQ(before, 1);
+  r.MarkPlaces(fb, layout, places);
+  EXPECT_EQ(cellAt(320, 240).dots, 0xFF);
+  EXPECT_EQ(cellAt(320, 240).color, 12);
+  EXPECT_EQ(__builtin_popcount(cellAt(100, 100).dots), 1) << "no place, no mark";
+  int full = 0;
+  for (const auto& cell : r.Cells()) full += cell.dots == 0xFF;
+  EXPECT_EQ(full, 1);
+}
+
+}  // namespace

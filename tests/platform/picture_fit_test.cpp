@@ -1,6 +1,6 @@
 // The window's placement of the picture at any window size (4:3 kept, centred, the whole factor
 // of the sharp step), and the shrinking for a small window that keeps every lit pixel.
-#include "platform/picture_fit.h"
+#include "platform/window/picture_fit.h"
 
 #include <gtest/gtest.h>
 

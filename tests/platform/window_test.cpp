@@ -18,9 +18,11 @@
 #include <utility>
 #include <vector>
 
+#include "tests/common/png_file.h"
 #include "platform/display.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "plot/png_dump.h"
+#include "tests/common/missing_tool.h"
 #include "tests/e2e/window_xvfb.h"  // last: it brings Xlib's macros
 
 namespace {
@@ -127,7 +129,7 @@ class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string why = server_.Start();
-    if (!why.empty()) GTEST_SKIP() << "no virtual X server: " << why;
+    if (!why.empty()) SKIP_FOR_MISSING_TOOL() << "no virtual X server: " << why;
     // A Danish keyboard, so that æ, ø and å are typed on their own keys.
     ASSERT_EQ(winx::Run({"setxkbmap", "dk"}), 0);
     char tmpl[] = "/tmp/vomber-window-XXXXXX";
@@ -137,7 +139,7 @@ class WindowTest : public ::testing::Test {
     ASSERT_TRUE(winx::WaitUntil([&] { return (id_ = winx::FindWindow("vomber vindue").value_or("")) != ""; }))
         << "the probe's window was never mapped";
     ASSERT_TRUE(winx::WaitUntil([&] { return winx::FocusedWindow() == id_; })) << "no keyboard focus";
-    ASSERT_TRUE(plot::ReadPng(dir_ + "/picture.png", picture_));
+    ASSERT_TRUE(png_file::Read(dir_ + "/picture.png", picture_));
   }
 
   void TearDown() override {
@@ -285,7 +287,7 @@ TEST_F(WindowTest, SmallerThanThePictureKeepsEveryLine) {
 TEST_F(WindowTest, F11AndAltEnterToggleFullscreen) {
   ASSERT_EQ(WaitPicture(picture_, 640, 480, 1, 0, 0), "");
   winx::Process wm;
-  if (!wm.Start({"evilwm", "-fn", "fixed"})) GTEST_SKIP() << "evilwm is not installed";
+  if (!wm.Start({"evilwm", "-fn", "fixed"})) SKIP_FOR_MISSING_TOOL() << "evilwm is not installed";
   ASSERT_TRUE(winx::WaitUntil([] {
     return winx::Query({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
   }));
@@ -311,7 +313,7 @@ TEST_F(WindowTest, ShowsANewPictureWhenTheFramebufferChanges) {
   ASSERT_EQ(WaitPicture(picture_, 640, 480, 1, 0, 0), "");
   Xdotool({"type", "n"});
   platform::Framebuffer second;
-  ASSERT_TRUE(winx::WaitUntil([&] { return plot::ReadPng(dir_ + "/picture.png.2.png", second); }));
+  ASSERT_TRUE(winx::WaitUntil([&] { return png_file::Read(dir_ + "/picture.png.2.png", second); }));
   EXPECT_EQ(WaitPicture(second, 640, 480, 1, 0, 0), "");
 }
 

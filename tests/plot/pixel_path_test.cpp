@@ -11,7 +11,7 @@
 
 #include "plot/graph.h"
 #include "plot/world.h"
-#include "plot/world_quick.h"
+#include "plot/private/world_quick.h"
 #include "real6/extended.h"
 
 namespace {
@@ -158,6 +158,62 @@ TEST(WorldDeviceValuesQuick, DecidesOnlyAsTheExtendedRoundingDoes) {
   EXPECT_GT(declined, 1000);
   EXPECT_GT(decided, 40000);
   EXPECT_GT(randomDecided * 100, randomPoints * 99);
+}
+
+// World points whose device value lies within 2^-40 of a half, where the double arithmetic's
+// roundings put it on the other side of the half (each case checks that it does): the quick
+// mapping must decline them, and WorldPutPixel must light the extended mapping's pixel. Found by
+// a search over windows with a far xmin, where x - xmin itself rounds in double.
+TEST(WorldDeviceValuesQuick, DeclinesPointsThatDoubleRoundsAcrossAHalf) {
+  plot::ResetDevice(640, 480);
+  plot::SetGraphMode(plot::GetGraphMode());
+  plot::SetViewPort(0, 0, 639, 479, false);
+  struct Case {
+    bool alongY;               // the case is of the y mapping, (y - ymin) * yscale + 1
+    double min, scale, point;  // its window and world coordinate; the other maps 100.25 plainly
+  };
+  const Case cases[] = {
+      {false, -0x1.8b39d5c308p+40, 0x1.222fd8f602p-39, -0x1.38ef7b5528p+24},
+      {false, -0x1.1447e12cc4p+40, 0x1.9f1efc41d2p-39, -0x1.36015f8bfap+24},
+      {false, -0x1.6a708a132cp+40, 0x1.3c6f392e52p-39, -0x1.3dbe15581ap+22},
+      {false, -0x1.3a67085fcap+40, 0x1.6cc64bb5eep-39, 0x1.614d63b208p+24},
+      {false, -0x1.363b1e4112p+40, 0x1.3cdd1f2d9ap-40, 0x1.3ca34c7fb4p+25},
+      {false, -0x1.3dd1a6089ep+40, 0x1.354df5c89p-40, 0x1.ec4aabcceep+23},
+      {true, -0x1.15104c9b3cp+40, 0x1.27ab2c4fc8p-39, 0x1.a9c78239fp+23},
+      {true, -0x1.02bfd473bcp+40, 0x1.3c993057dep-39, 0x1.3749f2976p+22},
+      {true, -0x1.2658e8734cp+40, 0x1.164ddd928ep-39, 0x1.c4a20533b8p+24},
+      {true, -0x1.35d3967d88p+40, 0x1.0867e40f12p-39, 0x1.022ae41c7ep+20},
+      {true, -0x1.22cc7ca768p+40, 0x1.19b3424b4cp-39, 0x1.be19ed8fd8p+24},
+      {true, -0x1.0c41d9234cp+40, 0x1.31615d1582p-39, -0x1.99ba99a05ep+22},
+  };
+  for (const Case& c : cases) {
+    const bool alongY = c.alongY;
+    plot::KsState& ks = plot::Ks();
+    ks = plot::KsState{};
+    ks.ksHeight = 399;
+    ks.ksXmin = alongY ? 0.0 : c.min, ks.ksXscale = alongY ? 1.0 : c.scale;
+    ks.ksYmin = alongY ? c.min : 0.0, ks.ksYscale = alongY ? c.scale : 1.0;
+    const Real6 x = alongY ? 100.25 : c.point, y = alongY ? c.point : 100.25;
+    const real6::Extended extended =
+        (static_cast<real6::Extended>(c.point) - c.min) * c.scale + (alongY ? 1.0_ext : -1.0_ext);
+    const double quick = (c.point - c.min) * c.scale + (alongY ? 1.0 : -1.0);
+    ASSERT_EQ(Real6(c.point).AsDouble(), c.point);
+    ASSERT_EQ(Real6(c.min).AsDouble(), c.min);
+    ASSERT_EQ(Real6(c.scale).AsDouble(), c.scale);
+    ASSERT_LT(real6::Abs(extended - (real6::Floor(extended) + 0.5_ext)), 0x1p-40_ext) << c.point;
+    ASSERT_NE(real6::Rint(static_cast<real6::Extended>(quick)), real6::Rint(extended))
+        << std::hexfloat << c.point << ": not a point the double arithmetic gets wrong";
+    std::int64_t X = 0, Y = 0, QX = 0, QY = 0;
+    plot::WorldDeviceValues(x, y, X, Y);
+    EXPECT_FALSE(plot::WorldDeviceValuesQuick(x, y, QX, QY))
+        << std::hexfloat << c.point << (alongY ? " along y" : " along x") << ": " << QX << "," << QY
+        << " where the extended mapping gives " << X << "," << Y;
+    plot::SetGraphMode(plot::GetGraphMode());
+    plot::WorldPutPixel(x, y, 7);
+    ASSERT_TRUE(X >= 0 && X <= 639 && Y >= 0 && Y <= 479) << X << "," << Y;
+    EXPECT_EQ(plot::Device().At(static_cast<int>(X), static_cast<int>(Y)), 7)
+        << std::hexfloat << c.point << (alongY ? " along y" : " along x");
+  }
 }
 
 // The 640x480 frame of the world tests: one pixel a unit along x, two along y.

@@ -14,6 +14,8 @@
 #include <string>
 #include "real6/extended.h"
 
+#include "tests/common/missing_tool.h"
+
 namespace {
 
 using console::FormatInteger;
@@ -124,7 +126,7 @@ class CommaLocale : public ::testing::Test {
     setenv("LOCPATH", dir, 1);
     if (std::system(cmd.c_str()) != 0 || !std::setlocale(LC_NUMERIC, "de_DE.UTF-8") ||
         *std::localeconv()->decimal_point != ',')
-      GTEST_SKIP() << "no locale with a decimal comma could be made";
+      SKIP_FOR_MISSING_TOOL() << "no locale with a decimal comma could be made (localedef, package locales)";
   }
   void TearDown() override {
     std::setlocale(LC_NUMERIC, "C");

@@ -2,6 +2,7 @@
 // the interactive "Nye startdata = stopdata" and "Gem datafil", its CSV table's last row the stop
 // data (and the turning frame's positions where it is on), its picture the framebuffer the
 // interactive run ends on, and its exit codes, the turning frame's own stops included.
+#include "tests/common/png_file.h"
 #include "threebody/batch.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ class BatchTest : public test::DataDirTest {
     console::Attach(host);  // a batch run before attached its own host
     plot::Attach(host);
     std::string why;
-    EXPECT_TRUE(LoadStartFile(start, why)) << why;
+    EXPECT_TRUE(LoadStartFile(start, false, why)) << why;
     host.Type("1");
     host.Type("x", 1 << 30);  // only the wait at the end, or the fault's wait, takes it
     host.Type("25\r");        // Data 1: "Nye startdata = stopdata", back
@@ -160,10 +161,32 @@ TEST_F(BatchTest, PictureIsTheFramebufferTheMenusRunEndsOn) {
     const std::string out = dir + "/end.png";
     EXPECT_EQ(Batch({"--run", "--png", out, "--save", dir + "/batch.vb3", start}), c.exitCode);
     platform::Framebuffer picture;
-    ASSERT_TRUE(plot::ReadPng(out, picture)) << c.name;
+    ASSERT_TRUE(png_file::Read(out, picture)) << c.name;
     EXPECT_TRUE(picture.pixels == ended.pixels) << c.name;
     EXPECT_EQ(ReadFile("batch.vb3"), ReadFile("menu.vb3")) << c.name;  // the drawn run's stop
   }
+}
+
+// A delay presents nothing on the batch host, so a run with sinke keeps its markers back as one
+// without: the same picture, byte for byte, from as many framebuffer changes (the picture the
+// menus' run ends on, where the delay presents, is the same again).
+TEST_F(BatchTest, PictureWithADelayKeepsItsMarkersBackOnTheBatchHost) {
+  const Case markers{"markers", ShortDefaults, 0};
+  std::string pictures[2];
+  std::uint64_t changes[2] = {0, 0};
+  for (const int sinke : {0, 5}) {
+    WriteStartFile(markers);
+    params.sinke = static_cast<std::uint16_t>(sinke);
+    params.tstop = 3.0_ext;  // 3000 steps
+    WriteFile("start.vb3", FormatDataFile(params));
+    const std::uint64_t before = plot::Device().version;
+    ASSERT_EQ(Batch({"--run", "--png", dir + "/end.png", dir + "/start.vb3"}), 0);
+    changes[sinke > 0] = plot::Device().version - before;
+    pictures[sinke > 0] = ReadFile("end.png");
+  }
+  EXPECT_FALSE(pictures[0].empty());
+  EXPECT_TRUE(pictures[1] == pictures[0]);
+  EXPECT_EQ(changes[1], changes[0]) << "with sinke every marker was drawn at every step";
 }
 
 }  // namespace

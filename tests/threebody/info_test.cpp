@@ -105,6 +105,16 @@ TEST_F(InfoTest, AbsentPrinterIsReportedAndNothingPrinted) {
   EXPECT_EQ(host.Printed(), "");
 }
 
+// The key that closes the message (and lands in key) is one pressed after it showed.
+TEST_F(InfoTest, TheKeyThatClosesThePrinterMessageIsOnePressedAfterIt) {
+  host.SetPrinterConnected(false);
+  host.TypeWhilePrinting("ab");
+  Play("1z");
+  EXPECT_EQ(host.TypeaheadDiscards(), 1);
+  EXPECT_EQ(params.key, 'z');
+  EXPECT_EQ(host.PrinterJobNames(), std::vector<std::string>{"vomber3 - vb3.000"});
+}
+
 TEST_F(InfoTest, PrinterFailingHalfwayIsReportedTheSameWay) {
   host.FailPrinterFromWrite(10);
   Play("1");

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "plot/graph.h"
+#include "plot/world.h"
 #include "screen_fixture.h"
+#include "threebody/marker_deferral.h"
 #include "threebody/shell.h"
 #include "threebody/simulation.h"
 #include "real6/extended.h"
@@ -201,6 +204,48 @@ TEST_F(MarkerDeferralTest, TrailAroundAMarkerAndTheRelativeFrame) {
     }
   }
   EXPECT_LT(deferredDraws * 3, referenceDraws);
+}
+
+// A trail pixel just beyond a marker kept back, up to a pixel beyond the end of one of its arms,
+// lands on the arm's end pixel once both are rounded to pixels: the pair comes out first, so
+// the picture is the one of drawing the marker at once. One unit a pixel on both axes; the arms'
+// ends on pixel centres, or just past a half, where the end rounds outwards.
+TEST_F(MarkerDeferralTest, TrailPixelJustBeyondAMarkerBringsItOutFirst) {
+  struct Case {
+    double dx, dy;  // the trail point from the marker's centre, in pixels (the arm is 10 long)
+    double shift;   // the centre's offset from a pixel centre on both axes
+  };
+  constexpr double kPastAHalf = 0.5 + 0x1p-20;
+  const Case cases[] = {
+      {10.3, 0, 0},          {10.45, 0, 0},        {-10.3, 0, 0},   {-10.45, 0, 0},
+      {0, 10.3, 0},          {0, 10.45, 0},        {0, -10.3, 0},   {0, -10.45, 0},
+      {10.3, 0.4, 0},        {-0.4, -10.45, 0},    {10.99, 0, kPastAHalf},
+      {0, 10.99, kPastAHalf}, {-10.99, 0, -kPastAHalf}, {0, -10.99, -kPastAHalf},
+  };
+  auto picture = [](bool defer, const Case& c) {
+    plot::SetGraphMode(plot::GetGraphMode());
+    plot::SetViewPort(0, 0, 639, 479, false);
+    plot::KsState& ks = plot::Ks();
+    ks = plot::KsState{};
+    ks.ksXmin = 0, ks.ksXscale = 1, ks.ksYmin = 0, ks.ksYscale = 1, ks.ksHeight = 399;
+    SetDefaults();
+    params.fmrk1 = 1, params.fmrk2 = 0, params.fmrk3 = 0;
+    ClearKeptBack();
+    SetNearnessSlack();
+    DeferMarkers(defer);
+    plot::SetWriteMode(plot::XorPut);
+    const Real6 rmin = 10.0_ext, d = rmin / real6::Sqrt(2.0_ext);
+    const real6::Extended x = 201.0_ext + c.shift, y = 200.0_ext + c.shift;
+    MoveMarker(0, 100.0_ext, 100.0_ext, x, y, rmin, d, 14);  // kept back where deferred
+    TrailPixel(x + c.dx, y + c.dy, 9);
+    FlushKeptBack();
+    plot::SetWriteMode(plot::CopyPut);
+    return plot::Device().pixels;
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::uint8_t> atOnce = picture(false, c);
+    EXPECT_EQ(picture(true, c), atOnce) << c.dx << ", " << c.dy << " from " << c.shift;
+  }
 }
 
 // A run stopped by an overflow a thousand steps on (body 3 runs so far off that its pair

@@ -1,0 +1,214 @@
+// The run state into the rows of the double evaluation and back, the softening constants, the
+// extended evaluation of single values, and the choice of instruction set.
+#include "nbody/double_step.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "nbody/double_step_data.h"
+#include "nbody/dynamics.h"
+#include "real6/extended.h"
+
+namespace nbody {
+
+namespace fast {
+namespace {
+
+using real6::Extended;
+
+inline Extended E(double v) { return static_cast<Extended>(v); }
+using real6::Sqrt;
+
+double Stored(StepData& d, Extended x) {
+  ++d.recomputed;
+  const Real6 r(x);
+  if (!r.IsFinite()) d.failed = true;
+  return r.AsDouble();
+}
+
+}  // namespace
+
+// Each in the operand order of the equations.
+double ExtendedSquare(StepData& d, int i, int j) {
+  const Extended dx = E(d.cur[0][i]) - E(d.cur[0][j]), dy = E(d.cur[1][i]) - E(d.cur[1][j]);
+  return Stored(d, dx * dx + dy * dy);
+}
+
+double ExtendedRoot(StepData& d, double q) { return Stored(d, Sqrt(E(q))); }
+
+double ExtendedDenominator(StepData& d, double q, double r) {
+  const double den = Stored(d, E(q) * E(r));
+  if (!(den > 0.0)) d.failed = true;  // two bodies at one point
+  return den;
+}
+
+double ExtendedSum(StepData& d, int c, int i, int j, double a) {
+  return Stored(d, E(a) + ((E(d.G) * E(d.m[j])) * (E(d.cur[c][j]) - E(d.cur[c][i]))) /
+                              E(i < j ? d.D[j][i] : d.D[i][j]));
+}
+
+double ExtendedAdvance(StepData& d, double s, double k, double h) {
+  return Stored(d, E(s) + E(k) * E(h));
+}
+
+double ExtendedFinal(StepData& d, int c, int i) {
+  const Extended two = E(2.0);
+  return Stored(
+      d, E(d.start[c][i]) + (((E(d.k[0][c][i]) + E(d.k[1][c][i]) * two) + E(d.k[2][c][i]) * two) +
+                             E(d.k[3][c][i])) *
+                                E(d.dt6));
+}
+
+}  // namespace fast
+
+namespace {
+
+fast::StepData data;
+int tableBodies = -1;  // the bodies of the table of reciprocals
+DoubleStepCounts counts;
+
+// The softening constants follow the minimum distances, which stay as they are during a run.
+struct Softening {
+  int n = 0;
+  double rmin[fast::kLanes] = {};
+
+  // (rmin_i + rmin_j) > r, for a stored r, is threshold > r: the extended sum is a double, or
+  // lies between two doubles and r must be at most the lower one.
+  static double ThresholdOf(real6::Extended sum) {
+    const double d = static_cast<double>(sum);
+    return d < sum ? std::nextafter(d, std::numeric_limits<double>::infinity()) : d;
+  }
+
+  void Follow(const NBodyParameters& p, int count) {
+    bool same = count == n;
+    for (int i = 0; same && i < count; ++i) {
+      const double v = p.rmin[i + 1].AsDouble();
+      same = std::memcmp(&rmin[i], &v, sizeof v) == 0;
+    }
+    if (same) return;
+    n = count;
+    for (int j = 0; j < fast::kLanes; ++j) {
+      for (int i = 0; i < fast::kLanes; ++i) {
+        data.threshold[j][i] = 0.0;  // never softened: the lanes beyond the bodies
+        data.soft[j][i] = 0.0;
+      }
+    }
+    for (int i = 0; i < count; ++i) rmin[i] = p.rmin[i + 1].AsDouble();
+    for (int j = 1; j <= count; ++j) {
+      for (int i = 1; i <= count; ++i) {
+        const real6::Extended s = p.rmin[i] + p.rmin[j];
+        data.threshold[j - 1][i - 1] = ThresholdOf(s);
+        data.soft[j - 1][i - 1] = Real6(s * s).AsDouble();  // an overflow turns up when used
+      }
+    }
+  }
+};
+Softening softening;
+
+bool Finite(Real6 v) { return v.IsFinite(); }
+
+}  // namespace
+
+bool DoubleLanesRun(DoubleLanes lanes) {
+  switch (lanes) {
+    case DoubleLanes::Baseline:
+      return true;
+#if defined(__x86_64__)
+    case DoubleLanes::Avx2:
+      return __builtin_cpu_supports("avx2");
+    case DoubleLanes::Avx512:
+      return __builtin_cpu_supports("avx512f");
+#else
+    case DoubleLanes::Avx2:
+    case DoubleLanes::Avx512:
+      return false;  // x86 instruction sets
+#endif
+  }
+  return false;
+}
+
+DoubleLanes WidestDoubleLanes() {
+  static const DoubleLanes widest = DoubleLanesRun(DoubleLanes::Avx512) ? DoubleLanes::Avx512
+                                    : DoubleLanesRun(DoubleLanes::Avx2) ? DoubleLanes::Avx2
+                                                                        : DoubleLanes::Baseline;
+  return widest;
+}
+
+bool DoubleRungeKuttaStep(DoubleLanes width) {
+  const NBodyParameters& p = params;
+  fast::StepData& d = data;
+  const int n = BodiesInUse();
+  // Values beyond the range (and NaN) are the extended step's to meet.
+  bool finite = Finite(p.G) && Finite(p.dt) && Finite(p.dt2) && Finite(p.dt6);
+  for (int i = 1; i <= n; ++i) {
+    finite = finite && Finite(p.m[i]) && Finite(p.rmin[i]);
+    for (int c = 0; c < 4; ++c) finite = finite && Finite(p.state[4 * i - 3 + c]);
+  }
+  if (!finite) {
+    ++counts.stepsLeft;
+    return false;
+  }
+  softening.Follow(p, n);
+  d.n = n;
+  d.G = p.G.AsDouble();
+  d.dt = p.dt.AsDouble();
+  d.dt2 = p.dt2.AsDouble();
+  d.dt6 = p.dt6.AsDouble();
+  d.failed = false;
+  d.recomputed = 0;
+  if (n != tableBodies) {
+    // The reciprocals are 0 on the diagonal and beyond the bodies, which no step writes.
+    std::memset(d.inv, 0, sizeof d.inv);
+    tableBodies = n;
+  }
+  // The lanes of the widest blocks that hold bodies; the kernel reads no others.
+  const int lanes = (n + 7) / 8 * 8;
+  int massive = 0;
+  for (int i = 0; i < lanes; ++i) {
+    const bool body = i < n;
+    d.m[i] = body ? p.m[i + 1].AsDouble() : 0.0;
+    d.gm[i] = d.G * d.m[i];
+    massive += body && d.gm[i] != 0.0;
+    for (int c = 0; c < 4; ++c)
+      d.start[c][i] = d.cur[c][i] = body ? p.state[4 * i + 1 + c].AsDouble() : 0.0;
+  }
+
+  bool done = false;
+  switch (width) {
+    case DoubleLanes::Baseline:
+      done = fast::StepBaseline(d);
+      break;
+    case DoubleLanes::Avx2:
+      done = fast::StepAvx2(d);
+      break;
+    case DoubleLanes::Avx512:
+      done = fast::StepAvx512(d);
+      break;
+  }
+  counts.recomputed += d.recomputed;
+  if (!done) {
+    ++counts.stepsLeft;
+    return false;
+  }
+  ++counts.steps;
+  // Per evaluation three pair values per ordered pair and a partial sum per massive puller and
+  // coordinate, and per stage the new state.
+  const long long pullers = static_cast<long long>(massive) * (n - 1);
+  counts.values += 4 * (3LL * n * (n - 1) + 2 * pullers + 4LL * n);
+
+  NBodyParameters& out = params;
+  for (int i = 1; i <= n; ++i) {
+    for (int c = 0; c < 4; ++c) {
+      out.state[4 * i - 3 + c] = Real6::FromStored(d.cur[c][i - 1]);
+      out.deriv[4 * i - 3 + c] = Real6::FromStored(d.k[3][c][i - 1]);
+    }
+    out.ax[i] = Real6::FromStored(d.k[3][2][i - 1]);
+    out.ay[i] = Real6::FromStored(d.k[3][3][i - 1]);
+  }
+  return true;
+}
+
+DoubleStepCounts DoubleStepCountsSoFar() { return counts; }
+
+}  // namespace nbody

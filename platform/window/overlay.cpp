@@ -1,0 +1,192 @@
+// The window's overlay as rectangles: the layout with the status strip, the bodies' discs, their
+// numbers and key, and texts in the 8x8 font.
+#include "platform/window/overlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/cp865.h"
+#include "plot/font.h"
+
+namespace platform {
+namespace {
+
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kStatusColour = 0xFFFF55;  // the frame's yellow
+
+// Signs the status uses that code page 865 has no glyph for, drawn the font's way.
+constexpr plot::Glyph kDelta = {0x10, 0x28, 0x28, 0x44, 0x44, 0x82, 0xFE, 0x00};
+constexpr plot::Glyph kSubscriptZero = {0x00, 0x00, 0x00, 0x38, 0x44, 0x44, 0x44, 0x38};
+
+const plot::Glyph& GlyphOfCharacter(char32_t c) {
+  if (c == U'\u0394') return kDelta;
+  if (c == U'\u2080') return kSubscriptZero;
+  if (c == U'\u2013' || c == U'\u2212') return plot::GlyphOf('-');
+  const int byte = UnicodeToCp865(c);
+  return plot::GlyphOf(byte >= 32 && byte != 127 ? static_cast<std::uint8_t>(byte) : '?');
+}
+
+// The code points of UTF-8 text; a broken sequence becomes '?'.
+std::u32string CodePoints(std::string_view utf8) {
+  std::u32string out;
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = s + utf8.size();
+  while (s < end) {
+    char32_t c = *s;
+    int more = c < 0x80 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (more > 0) c &= 0x3F >> more;
+    ++s;
+    for (; more > 0 && s < end && (*s & 0xC0) == 0x80; --more, ++s) c = (c << 6) | (*s & 0x3F);
+    out.push_back(more == 0 ? c : U'?');
+  }
+  return out;
+}
+
+// Pixel rows of a disc of diameter `d` whose centre is at (cx, cy): the pixels whose middles lie
+// within it, kept inside `clip`.
+void AddDisc(double cx, double cy, double d, std::uint32_t rgb, const Rect& clip, std::vector<OverlayRect>& out) {
+  const double r = d / 2.0;
+  const int y0 = static_cast<int>(std::floor(cy - r));
+  const int y1 = static_cast<int>(std::ceil(cy + r));
+  for (int y = std::max(y0, clip.y); y <= std::min(y1, clip.y + clip.h - 1); ++y) {
+    const double dy = y + 0.5 - cy;
+    if (std::fabs(dy) > r) continue;
+    const double half = std::sqrt(r * r - dy * dy);
+    const int x0 = std::max(static_cast<int>(std::ceil(cx - half - 0.5)), clip.x);
+    const int x1 = std::min(static_cast<int>(std::floor(cx + half - 0.5)), clip.x + clip.w - 1);
+    if (x1 >= x0) out.push_back({x0, y, x1 - x0 + 1, 1, rgb});
+  }
+}
+
+std::string Number(int n) { return std::to_string(n); }
+
+// A text in the 8x8 font on a black box; lit runs of a glyph row as one rectangle.
+void AddCodePoints(int x, int y, int scale, const std::u32string& text, std::uint32_t rgb,
+                   std::vector<OverlayRect>& out) {
+  if (text.empty() || scale <= 0) return;
+  const int width = static_cast<int>(text.size()) * 8 * scale;
+  out.push_back({x - scale, y - scale, width + 2 * scale, 10 * scale, kBlack});
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const plot::Glyph& glyph = GlyphOfCharacter(text[i]);
+    const int left = x + static_cast<int>(i) * 8 * scale;
+    for (int row = 0; row < 8; ++row) {
+      const std::uint8_t bits = glyph[static_cast<std::size_t>(row)];
+      for (int bit = 0; bit < 8;) {
+        if (((bits >> (7 - bit)) & 1) == 0) {
+          ++bit;
+          continue;
+        }
+        int run = 1;
+        while (bit + run < 8 && ((bits >> (7 - bit - run)) & 1) != 0) ++run;
+        out.push_back({left + bit * scale, y + row * scale, run * scale, scale, rgb});
+        bit += run;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+WindowLayout LayoutWindow(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight,
+                          bool statusLine) {
+  WindowLayout layout;
+  if (windowWidth <= 0 || windowHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0) return layout;
+  const int scale = std::max(1, std::min(windowWidth / pictureWidth, windowHeight / (pictureHeight + kStripHeight)));
+  const int strip = kStripHeight * scale;
+  layout.textScale = scale;
+  // A window too low for the strip shows the picture alone.
+  if (!statusLine || windowHeight < 3 * strip) {
+    layout.picture = FitPicture(windowWidth, windowHeight, pictureWidth, pictureHeight);
+    return layout;
+  }
+  layout.picture = FitPicture(windowWidth, windowHeight - strip, pictureWidth, pictureHeight);
+  const int top = (windowHeight - layout.picture.height - strip) / 2;
+  layout.picture.y = top;
+  layout.strip = {0, top + layout.picture.height, windowWidth, strip};
+  return layout;
+}
+
+Rect WindowSizeFor(int pictureWidth, int pictureHeight, int factor, bool statusLine) {
+  const int f = std::max(factor, 1);
+  return {0, 0, pictureWidth * f, pictureHeight * f + (statusLine ? kStripHeight * f : 0)};
+}
+
+int DiscDiameter(int pictureHeight) { return std::max(6, static_cast<int>(std::lround(pictureHeight / 80.0))); }
+
+void AddText(int x, int y, int scale, std::string_view utf8, std::uint32_t rgb, std::vector<OverlayRect>& out) {
+  AddCodePoints(x, y, scale, CodePoints(utf8), rgb, out);
+}
+
+void AddBodyMarks(const WindowLayout& layout, int pictureWidth, int pictureHeight, const BodyPlaces& places,
+                  std::vector<OverlayRect>& out) {
+  const PictureFit& fit = layout.picture;
+  if (fit.width <= 0 || fit.height <= 0 || pictureWidth <= 0 || pictureHeight <= 0 || places.count <= 0) return;
+  const double sx = static_cast<double>(fit.width) / pictureWidth;
+  const double sy = static_cast<double>(fit.height) / pictureHeight;
+  const auto screenX = [&](double x) { return fit.x + x * sx; };
+  const auto screenY = [&](double y) { return fit.y + y * sy; };
+  // The frame's inside on screen: a disc at its edge stays off the frame's lines.
+  const int clipLeft = static_cast<int>(std::ceil(screenX(places.left)));
+  const int clipTop = static_cast<int>(std::ceil(screenY(places.top)));
+  const int clipRight = static_cast<int>(std::floor(screenX(places.right + 1)));
+  const int clipBottom = static_cast<int>(std::floor(screenY(places.bottom + 1)));
+  const Rect inside{clipLeft, clipTop, clipRight - clipLeft, clipBottom - clipTop};
+  const int scale = layout.textScale;
+  const double d = DiscDiameter(fit.height);
+  const int count = std::min(places.count, kMaxBodyPlaces);
+  // The numbers first, then the black rings, then the discs: no number or ring ever covers a
+  // neighbour's disc, so each stays whole and as large as it should be.
+  for (int i = 0; i < count; ++i) {
+    const BodyPlace& p = places.at[static_cast<std::size_t>(i)];
+    const int x = static_cast<int>(std::lround(screenX(p.x) + d / 2 + 2 * scale));
+    const int y = static_cast<int>(std::lround(screenY(p.y) - d / 2 - 8 * scale));
+    AddText(x, y, scale, Number(p.number), kPalette[p.colour & 15], out);
+  }
+  for (const bool ring : {true, false}) {
+    for (int i = 0; i < count; ++i) {
+      const BodyPlace& p = places.at[static_cast<std::size_t>(i)];
+      AddDisc(screenX(p.x), screenY(p.y), ring ? d + 2 * scale : d, ring ? kBlack : kPalette[p.colour & 15], inside,
+              out);
+    }
+  }
+  // The key: a disc and its number for each body, down the margin right of the frame and its ticks.
+  const int keyLeft = static_cast<int>(std::lround(screenX(places.right + 8)));
+  const int rowHeight = 11 * scale;
+  const int keyDisc = 6 * scale;
+  const Rect everywhere{fit.x, fit.y, fit.width, fit.height};
+  for (int i = 0; i < count; ++i) {
+    const BodyPlace& p = places.at[static_cast<std::size_t>(i)];
+    const int top = static_cast<int>(std::lround(screenY(places.top))) + i * rowHeight;
+    AddDisc(keyLeft + keyDisc / 2.0, top + 4 * scale, keyDisc, kPalette[p.colour & 15], everywhere, out);
+    AddText(keyLeft + keyDisc + 2 * scale, top, scale, Number(p.number), kPalette[p.colour & 15], out);
+  }
+}
+
+void AddStatusLine(const WindowLayout& layout, std::string_view utf8, std::vector<OverlayRect>& out) {
+  const Rect& strip = layout.strip;
+  if (strip.w <= 0 || strip.h <= 0) return;
+  const int scale = layout.textScale;
+  std::u32string text = CodePoints(utf8);
+  const auto fits = static_cast<std::size_t>(std::max(strip.w / (8 * scale) - 1, 0));
+  if (text.size() > fits) text.resize(fits);
+  const int width = static_cast<int>(text.size()) * 8 * scale;
+  const int x = strip.x + std::max((strip.w - width) / 2, 0);
+  const int y = strip.y + (strip.h - 8 * scale) / 2;
+  AddCodePoints(x, y, scale, text, kStatusColour, out);
+}
+
+void PaintRects(const std::vector<OverlayRect>& rects, int width, int height, std::vector<std::uint32_t>& argb) {
+  if (argb.size() < static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0))) return;
+  for (const OverlayRect& r : rects) {
+    const int x0 = std::max(r.x, 0);
+    const int y0 = std::max(r.y, 0);
+    const int x1 = std::min(r.x + r.w, width);
+    const int y1 = std::min(r.y + r.h, height);
+    for (int y = y0; y < y1; ++y)
+      std::fill(argb.begin() + static_cast<std::ptrdiff_t>(y) * width + x0,
+                argb.begin() + static_cast<std::ptrdiff_t>(y) * width + x1, 0xFF000000u | r.rgb);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+// What the window draws at its own resolution around and over the exact picture: where the
+// picture and the status strip under it go, the bodies' current places as discs with their
+// numbers and a key of them, and the status line in the programs' 8x8 font. Plain geometry: a
+// list of filled rectangles that the window hands to SDL, and that a saved picture paints itself.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/body_places.h"
+#include "platform/display.h"
+#include "platform/window/picture_fit.h"
+
+namespace platform {
+
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct WindowLayout {
+  PictureFit picture;  // where the picture sits
+  Rect strip;          // the status line's strip right under the picture; empty without one
+  int textScale = 1;   // window pixels per font pixel of the overlay's texts
+  friend bool operator==(const WindowLayout&, const WindowLayout&) = default;
+};
+
+// Font pixels of the strip's height: one 8x8 line with room above and below.
+inline constexpr int kStripHeight = 16;
+
+// The picture as large as fits beside the strip (when there is a status line and the window has
+// room for it), the two together centred; the texts scaled by the whole factor the picture gets.
+WindowLayout LayoutWindow(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight,
+                          bool statusLine);
+
+// The window's pixel size that shows a picture at a whole factor with its strip under it.
+Rect WindowSizeFor(int pictureWidth, int pictureHeight, int factor, bool statusLine);
+
+// Across, in window pixels, the disc of a body in a picture shown `pictureHeight` pixels high:
+// an eightieth of it, and never less than 6 pixels.
+int DiscDiameter(int pictureHeight);
+
+struct OverlayRect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  std::uint32_t rgb = 0;  // 0xRRGGBB
+  friend bool operator==(const OverlayRect&, const OverlayRect&) = default;
+};
+
+// Each body's disc in its colour, ringed in black, its number beside it, and the key of the
+// numbers and colours in the picture's right margin; `pictureWidth` x `pictureHeight` is the
+// framebuffer's size the places are given in.
+void AddBodyMarks(const WindowLayout& layout, int pictureWidth, int pictureHeight, const BodyPlaces& places,
+                  std::vector<OverlayRect>& out);
+
+// The status line, UTF-8, in the strip: the 8x8 font's glyphs, a few signs of our own where code
+// page 865 has none (Δ, subscript digits), '?' for the rest; cut at the strip's width.
+void AddStatusLine(const WindowLayout& layout, std::string_view utf8, std::vector<OverlayRect>& out);
+
+// A text in the 8x8 font at (x, y), `scale` window pixels a font pixel, on a black box.
+void AddText(int x, int y, int scale, std::string_view utf8, std::uint32_t rgb, std::vector<OverlayRect>& out);
+
+// The rectangles painted in order into a width x height image of 0xAARRGGBB, clipped to it.
+void PaintRects(const std::vector<OverlayRect>& rects, int width, int height, std::vector<std::uint32_t>& argb);
+
+}  // namespace platform

@@ -1,0 +1,512 @@
+// The desktop window through SDL2: the framebuffer filling the window at its own aspect (sharp
+// scaling), fullscreen on F11 or Alt+Enter, keys turned into old key codes. The only file that
+// includes SDL; SDL's and the graphics stack's chatter on stderr is kept off the terminal while
+// SDL starts.
+#include "platform/window/window.h"
+#include "platform/keys.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/cp865.h"
+#include "platform/window/overlay.h"
+#include "platform/window/picture_fit.h"
+
+namespace platform {
+namespace {
+
+// Points stderr at /dev/null for its lifetime.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(dup(STDERR_FILENO)) {
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_;
+};
+
+void SilentLog(void*, int, SDL_LogPriority, const char*) {}
+
+// The X server went away (the session ended, a forwarded connection dropped). Xlib cannot go on
+// after this, so the program ends; SDL is left alone on the way out, since every X call on the
+// dead connection would wait forever.
+bool gDisplayLost = false;
+int OnDisplayLost(void*) {
+  gDisplayLost = true;
+  std::exit(1);
+}
+
+// Xlib's own handler prints on the terminal and ends without this mark. SDL loads Xlib itself,
+// so its handler setter is looked up in the library already loaded.
+void WatchX11Display() {
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!xlib) return;
+  using Handler = int (*)(void*);
+  using SetHandler = Handler (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set(OnDisplayLost);
+  dlclose(xlib);
+}
+
+// Starts SDL's video quietly; true when it runs on a driver that shows something to a person.
+bool StartVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  SDL_LogSetOutputFunction(SilentLog, nullptr);
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the host handles Ctrl+C and friends
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  QuietStderr quiet;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool real = driver && (std::strcmp(driver, "x11") == 0 ||
+                               std::strcmp(driver, "wayland") == 0 ||
+                               std::strcmp(driver, "KMSDRM") == 0);
+  if (!real) SDL_Quit();
+  if (real && std::strcmp(driver, "x11") == 0) WatchX11Display();
+  return real;
+}
+
+// ---- Keys -------------------------------------------------------------------------------------
+
+// Old key code of a key without text, or nothing (ch 0, scan 0).
+KeyEvent KeyWithoutText(const SDL_Keysym& key) {
+  const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+  if (ctrl && key.sym >= SDLK_a && key.sym <= SDLK_z) {
+    return {static_cast<std::uint8_t>(key.sym - SDLK_a + 1), 0};
+  }
+  if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) {
+    return {0, static_cast<std::uint8_t>(scan::kF1 + (key.sym - SDLK_F1))};
+  }
+  if (key.sym == SDLK_F12) return {0, (key.mod & KMOD_SHIFT) != 0 ? scan::kShiftF12 : scan::kF12};
+  switch (key.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return {key::kEnter, 0};
+    case SDLK_ESCAPE: return {key::kEscape, 0};
+    case SDLK_BACKSPACE: return {key::kBackspace, 0};
+    case SDLK_TAB: return {key::kTab, 0};
+    case SDLK_HOME: return {0, scan::kHome};
+    case SDLK_UP: return {0, scan::kUp};
+    case SDLK_PAGEUP: return {0, scan::kPgUp};
+    case SDLK_LEFT: return {0, scan::kLeft};
+    case SDLK_RIGHT: return {0, scan::kRight};
+    case SDLK_END: return {0, scan::kEnd};
+    case SDLK_DOWN: return {0, scan::kDown};
+    case SDLK_PAGEDOWN: return {0, scan::kPgDn};
+    case SDLK_INSERT: return {0, scan::kIns};
+    case SDLK_DELETE: return {0, scan::kDel};
+    default: return {0, 0};
+  }
+}
+
+// The keypad's arrows and editing keys; with Num Lock the same keys type digits instead, which
+// shows as text right after the key.
+KeyEvent KeypadKey(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_KP_7: return {0, scan::kHome};
+    case SDLK_KP_8: return {0, scan::kUp};
+    case SDLK_KP_9: return {0, scan::kPgUp};
+    case SDLK_KP_4: return {0, scan::kLeft};
+    case SDLK_KP_6: return {0, scan::kRight};
+    case SDLK_KP_1: return {0, scan::kEnd};
+    case SDLK_KP_2: return {0, scan::kDown};
+    case SDLK_KP_3: return {0, scan::kPgDn};
+    case SDLK_KP_0: return {0, scan::kIns};
+    case SDLK_KP_PERIOD: return {0, scan::kDel};
+    default: return {0, 0};
+  }
+}
+
+// Appends the code page 865 bytes of UTF-8 text; characters without one, and those that would
+// read as control codes, are dropped.
+void AppendText(const char* utf8, std::vector<KeyEvent>& keys) {
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8);
+  while (*s) {
+    char32_t c = *s;
+    int more = c < 0x80 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (more > 0) c &= 0x3F >> more;
+    ++s;
+    for (; more > 0 && (*s & 0xC0) == 0x80; --more, ++s) c = (c << 6) | (*s & 0x3F);
+    if (more != 0) continue;  // a broken sequence
+    const int byte = UnicodeToCp865(c);
+    if (byte >= 32 && byte != 127) keys.push_back({static_cast<std::uint8_t>(byte), 0});
+  }
+}
+
+// A close request still queued from before the window was hidden is stale once it shows again.
+int DropCloseRequests(void*, SDL_Event* event) {
+  return !(event->type == SDL_QUIT ||
+           (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_CLOSE));
+}
+
+}  // namespace
+
+struct DesktopWindow::Impl {
+  std::string title;
+  char keypadSign = 0;  // the keypad's + or -, sent with its scan code: its text is dropped
+  bool failed = false;  // SDL or the window could not be started: stays invisible
+  bool visible = false;
+  bool fullscreen = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;  // the framebuffer, one texel a pixel
+  int textureWidth = 0;
+  int textureHeight = 0;
+  // The framebuffer at a whole factor, for the smooth last step; remade after each upload.
+  SDL_Texture* scaled = nullptr;
+  int scaledFactor = 0;
+  bool scaledStale = true;
+  // The framebuffer shrunk on the CPU for a window smaller than the picture.
+  SDL_Texture* shrunk = nullptr;
+  int shrunkWidth = 0;
+  int shrunkHeight = 0;
+  std::vector<std::uint32_t> shrunkPixels;
+  // The overlay, and the rectangles it was last drawn as.
+  std::string status;
+  BodyPlaces places;
+  std::vector<OverlayRect> rects;
+  std::vector<SDL_Rect> batch;
+  bool overlayStale = false;  // changed since the last render
+  const Framebuffer* last = nullptr;  // owned by the graphics model, outlives our use
+  std::uint64_t uploadedVersion = 0;
+  bool uploaded = false;
+
+  bool Create();
+  bool EnsureTexture(int width, int height);
+  void Upload(const Framebuffer& framebuffer);
+  void Render();
+  bool RenderScaled(int factor);
+  bool RenderShrunk(const SDL_Rect& target);
+  void RenderOverlay(const WindowLayout& layout);
+  void ToggleFullscreen();
+  void Destroy();
+};
+
+bool DesktopWindow::Impl::Create() {
+  if (window) return true;
+  if (failed) return false;
+  QuietStderr quiet;  // the GL stack may talk on stderr while it loads
+  const Rect size = WindowSizeFor(640, 480, 1, !status.empty());
+  window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                            SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window) renderer = SDL_CreateRenderer(window, -1, 0);
+  if (!window || !renderer) {
+    Destroy();
+    failed = true;
+    return false;
+  }
+  SDL_StartTextInput();
+  return true;
+}
+
+void DesktopWindow::Impl::Destroy() {
+  if (shrunk) SDL_DestroyTexture(shrunk);
+  if (scaled) SDL_DestroyTexture(scaled);
+  if (texture) SDL_DestroyTexture(texture);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (window) SDL_DestroyWindow(window);
+  texture = nullptr;
+  scaled = nullptr;
+  shrunk = nullptr;
+  scaledFactor = 0;
+  shrunkWidth = shrunkHeight = 0;
+  renderer = nullptr;
+  window = nullptr;
+  visible = false;
+}
+
+// A texture of the framebuffer's size; the first one also sets the window to that size, so that
+// the picture starts unscaled.
+bool DesktopWindow::Impl::EnsureTexture(int width, int height) {
+  if (texture && width == textureWidth && height == textureHeight) return true;
+  if (texture) SDL_DestroyTexture(texture);
+  const bool first = textureWidth == 0;
+  texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              width, height);
+  if (!texture) return false;
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  if (first && (width != 640 || height != 480)) {
+    const Rect size = WindowSizeFor(width, height, 1, !status.empty());
+    SDL_SetWindowSize(window, size.w, size.h);
+  }
+  textureWidth = width;
+  textureHeight = height;
+  uploaded = false;
+  return true;
+}
+
+// Colour indices to RGB, straight into the texture's memory.
+void DesktopWindow::Impl::Upload(const Framebuffer& fb) {
+  if (fb.width <= 0 || fb.height <= 0 ||
+      fb.pixels.size() < static_cast<std::size_t>(fb.width) * static_cast<std::size_t>(fb.height)) {
+    return;
+  }
+  if (!EnsureTexture(fb.width, fb.height)) return;
+  void* memory = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &memory, &pitch) != 0) return;
+  const std::uint8_t* source = fb.pixels.data();
+  for (int y = 0; y < fb.height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(memory) + y * pitch);
+    for (int x = 0; x < fb.width; ++x) row[x] = 0xFF000000u | kPalette[*source++ & 15];
+  }
+  SDL_UnlockTexture(texture);
+  uploadedVersion = fb.version;
+  uploaded = true;
+  scaledStale = true;
+}
+
+// ---- Scaling ----------------------------------------------------------------------------------
+
+// The picture as large as fits at its own aspect, centred: pixels repeated by the largest whole
+// factor that fits (exactly the picture at whole factors), then smoothed to the final size, so
+// that 1-pixel lines and the 8x8 texts stay crisp on a projector. Smaller than the picture it is
+// shrunk so that every lit pixel stays visible.
+void DesktopWindow::Impl::Render() {
+  if (!renderer) return;
+  int width = 0;
+  int height = 0;
+  const bool ready = texture && uploaded && SDL_GetRendererOutputSize(renderer, &width, &height) == 0;
+  const WindowLayout layout =
+      ready ? LayoutWindow(width, height, textureWidth, textureHeight, !status.empty()) : WindowLayout{};
+  const PictureFit& fit = layout.picture;
+  const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
+  // The whole-factor picture is drawn before the window's own target is cleared, since drawing
+  // into another target may leave the window's contents undefined.
+  const bool viaScaled = ready && fit.factor > 0 &&
+                         (fit.width != textureWidth * fit.factor || fit.height != textureHeight * fit.factor) &&
+                         RenderScaled(fit.factor);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  if (viaScaled) {
+    SDL_RenderCopy(renderer, scaled, nullptr, &target);
+  } else if (ready && (fit.factor > 0 || !RenderShrunk(target))) {
+    SDL_RenderCopy(renderer, texture, nullptr, &target);
+  }
+  if (ready) RenderOverlay(layout);
+  overlayStale = false;
+  SDL_RenderPresent(renderer);
+}
+
+// The status line and the bodies' marks, runs of one colour in one call.
+void DesktopWindow::Impl::RenderOverlay(const WindowLayout& layout) {
+  rects.clear();
+  if (places.count > 0) AddBodyMarks(layout, textureWidth, textureHeight, places, rects);
+  AddStatusLine(layout, status, rects);
+  for (std::size_t i = 0; i < rects.size();) {
+    const std::uint32_t rgb = rects[i].rgb;
+    batch.clear();
+    for (; i < rects.size() && rects[i].rgb == rgb; ++i) batch.push_back({rects[i].x, rects[i].y, rects[i].w, rects[i].h});
+    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                           static_cast<Uint8>(rgb), 255);
+    SDL_RenderFillRects(renderer, batch.data(), static_cast<int>(batch.size()));
+  }
+}
+
+// Brings the whole-factor texture up to date; false where the renderer cannot draw into one.
+bool DesktopWindow::Impl::RenderScaled(int factor) {
+  if (!scaled || factor != scaledFactor) {
+    if (scaled) SDL_DestroyTexture(scaled);
+    scaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                               textureWidth * factor, textureHeight * factor);
+    scaledFactor = scaled ? factor : 0;
+    if (!scaled) return false;
+    SDL_SetTextureScaleMode(scaled, SDL_ScaleModeLinear);
+    scaledStale = true;
+  }
+  if (!scaledStale) return true;
+  if (SDL_SetRenderTarget(renderer, scaled) != 0) return false;
+  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer, nullptr);
+  scaledStale = false;
+  return true;
+}
+
+// The framebuffer shrunk to the target's size on the CPU.
+bool DesktopWindow::Impl::RenderShrunk(const SDL_Rect& target) {
+  if (!last || target.w <= 0 || target.h <= 0 || last->width != textureWidth ||
+      last->height != textureHeight) {
+    return false;
+  }
+  if (!shrunk || shrunkWidth != target.w || shrunkHeight != target.h) {
+    if (shrunk) SDL_DestroyTexture(shrunk);
+    shrunk = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               target.w, target.h);
+    shrunkWidth = shrunk ? target.w : 0;
+    shrunkHeight = shrunk ? target.h : 0;
+    if (!shrunk) return false;
+    SDL_SetTextureScaleMode(shrunk, SDL_ScaleModeNearest);
+  }
+  ShrinkPicture(*last, target.w, target.h, shrunkPixels);
+  SDL_UpdateTexture(shrunk, nullptr, shrunkPixels.data(), target.w * 4);
+  SDL_RenderCopy(renderer, shrunk, nullptr, &target);
+  return true;
+}
+
+void DesktopWindow::Impl::ToggleFullscreen() {
+  if (!window) return;
+  const bool want = !fullscreen;
+  if (SDL_SetWindowFullscreen(window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen = want;
+}
+
+bool DesktopWindow::Probe() { return StartVideo(); }
+
+DesktopWindow::DesktopWindow(std::string_view utf8Title) : impl_(std::make_unique<Impl>()) {
+  impl_->title = std::string(utf8Title);
+  impl_->failed = !StartVideo();
+}
+
+DesktopWindow::~DesktopWindow() {
+  if (gDisplayLost) return;
+  impl_->Destroy();
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
+}
+
+void DesktopWindow::Show() {
+  if (!impl_->Create()) return;
+  SDL_PumpEvents();
+  SDL_FilterEvents(DropCloseRequests, nullptr);
+  SDL_ShowWindow(impl_->window);
+  SDL_RaiseWindow(impl_->window);
+  SDL_SetWindowInputFocus(impl_->window);  // without a window manager nobody else gives it
+  impl_->visible = true;
+  impl_->Render();
+}
+
+void DesktopWindow::Hide() {
+  if (!impl_->window) return;
+  SDL_HideWindow(impl_->window);
+  impl_->visible = false;
+}
+
+bool DesktopWindow::Visible() const { return impl_->visible; }
+
+bool DesktopWindow::Failed() const { return impl_->failed; }
+
+bool DesktopWindow::Fullscreen() const { return impl_->fullscreen; }
+
+void DesktopWindow::SetTitle(std::string_view utf8Title) {
+  if (impl_->title == utf8Title) return;
+  impl_->title = std::string(utf8Title);
+  if (impl_->window) SDL_SetWindowTitle(impl_->window, impl_->title.c_str());
+}
+
+void DesktopWindow::SetOverlay(std::string_view statusUtf8, const BodyPlaces* places) {
+  const BodyPlaces none;
+  const BodyPlaces& wanted = places ? *places : none;
+  if (impl_->status == statusUtf8 && impl_->places == wanted) return;
+  const bool stripChanged = impl_->status.empty() != statusUtf8.empty();
+  impl_->status = std::string(statusUtf8);
+  impl_->places = wanted;
+  // A window made before it had a status line grows by the strip at the picture's own size.
+  if (stripChanged && impl_->window && !impl_->fullscreen && impl_->textureWidth > 0) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    const Rect plain = WindowSizeFor(impl_->textureWidth, impl_->textureHeight, 1, false);
+    const Rect with = WindowSizeFor(impl_->textureWidth, impl_->textureHeight, 1, true);
+    if (w == plain.w && h == plain.h && !impl_->status.empty()) SDL_SetWindowSize(impl_->window, with.w, with.h);
+    if (w == with.w && h == with.h && impl_->status.empty()) SDL_SetWindowSize(impl_->window, plain.w, plain.h);
+  }
+  impl_->overlayStale = true;
+}
+
+void DesktopWindow::Present(const Framebuffer& framebuffer) {
+  if (!impl_->window) return;
+  const bool changed = !impl_->uploaded || impl_->last != &framebuffer ||
+                       framebuffer.version != impl_->uploadedVersion ||
+                       framebuffer.width != impl_->textureWidth ||
+                       framebuffer.height != impl_->textureHeight;
+  impl_->last = &framebuffer;
+  if (changed) impl_->Upload(framebuffer);
+  if (changed || impl_->overlayStale) impl_->Render();
+}
+
+// ---- Events -----------------------------------------------------------------------------------
+
+void DesktopWindow::PumpEvents(std::vector<KeyEvent>& keys) {
+  if (!impl_->window) return;
+  bool close = false;
+  bool redraw = false;
+  KeyEvent keypad;  // a keypad key, an arrow unless its digit follows as text
+  char& keypadSign = impl_->keypadSign;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_TEXTINPUT) {
+      keypad = {};
+    } else if (keypad.scan != 0) {
+      keys.push_back(keypad);
+      keypad = {};
+    }
+    switch (event.type) {
+      case SDL_TEXTINPUT:
+        if (keypadSign != 0 && event.text.text[0] == keypadSign && event.text.text[1] == 0) {
+          keypadSign = 0;
+          break;
+        }
+        keypadSign = 0;
+        AppendText(event.text.text, keys);
+        break;
+      case SDL_KEYDOWN:
+        // Fullscreen is the window's own business; a held key toggles once.
+        if (event.key.keysym.sym == SDLK_F11 ||
+            (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0)) {
+          if (!event.key.repeat) impl_->ToggleFullscreen();
+          break;
+        }
+        if (event.key.keysym.sym == SDLK_F12 && event.key.repeat) break;
+        // The character with the old keypad scan code, so that the host can tell it from the
+        // main keyboard's; the program reads the character as always.
+        if (event.key.keysym.sym == SDLK_KP_PLUS || event.key.keysym.sym == SDLK_KP_MINUS) {
+          keypadSign = event.key.keysym.sym == SDLK_KP_PLUS ? '+' : '-';
+          keys.push_back({static_cast<std::uint8_t>(keypadSign),
+                          static_cast<std::uint8_t>(keypadSign == '+' ? 78 : 74)});
+          break;
+        }
+        if (const KeyEvent key = KeyWithoutText(event.key.keysym); key.ch != 0 || key.scan != 0) {
+          keys.push_back(key);
+        } else {
+          keypad = KeypadKey(event.key.keysym.sym);
+        }
+        break;
+      case SDL_QUIT: close = true; break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) close = true;
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          redraw = true;
+        }
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        impl_->uploaded = false;
+        impl_->scaledStale = true;
+        redraw = true;
+        break;
+      default: break;
+    }
+  }
+  if (keypad.scan != 0) keys.push_back(keypad);
+  // A close request comes as a window event and a quit event together: one ESC for both.
+  if (close && impl_->visible) keys.push_back({key::kEscape, 0});
+  if (!redraw || !impl_->visible) return;
+  if (!impl_->uploaded && impl_->last) impl_->Upload(*impl_->last);
+  impl_->Render();
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+// The desktop window that shows the graphics mode when a display is there. The only code that
+// includes SDL lives behind this header.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/body_places.h"
+#include "platform/display.h"
+#include "platform/host.h"
+
+namespace platform {
+
+class DesktopWindow {
+ public:
+  // True when a real video driver starts (x11, wayland or KMSDRM; SDL's offscreen and dummy
+  // drivers do not count). Safe before the terminal is taken over: SDL's stderr is kept off it.
+  static bool Probe();
+
+  explicit DesktopWindow(std::string_view utf8Title);
+  ~DesktopWindow();
+  DesktopWindow(const DesktopWindow&) = delete;
+  DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+  void Show();  // created on first use; raised, with the keyboard focus
+  void Hide();
+  bool Visible() const;
+  // True when SDL or the window could not be started; the window then stays invisible.
+  bool Failed() const;
+
+  // Uploads the framebuffer if its version changed and shows it (again when the overlay changed)
+  // as large as the window takes beside the status strip at its own aspect, centred: repeated by
+  // the largest whole factor that fits, then smoothed to the final size; shrunk keeping every lit
+  // pixel visible in a window smaller than it.
+  void Present(const Framebuffer& framebuffer);
+
+  // Drawn at the window's resolution, never into the picture: the status line in a strip under
+  // the picture (none while empty) and the bodies' places (null: none). Shown from the next
+  // Present on.
+  void SetOverlay(std::string_view statusUtf8, const BodyPlaces* places);
+
+  void SetTitle(std::string_view utf8Title);
+  bool Fullscreen() const;
+
+  // Drains the window's events. Keys are appended as old key codes (text input as code page
+  // 865; Enter, Esc, Backspace, Tab and Ctrl+letter as 13, 27, 8, 9 and 1-26; other keys as
+  // 0 + scan code, F12 as scan::kF12); closing the window while it is shown appends ESC. F11
+  // and Alt+Enter toggle fullscreen and are not appended. A resize or expose re-presents the
+  // last framebuffer.
+  void PumpEvents(std::vector<KeyEvent>& keys);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

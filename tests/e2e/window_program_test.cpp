@@ -1,0 +1,155 @@
+// The programs in the desktop window as a class would watch them, on a private 1920x1080 Xvfb:
+// fullscreen, every body's current place is a disc of at least 10 screen pixels in its colour and
+// the status line shows under the picture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/window/overlay.h"
+#include "tests/e2e/tmux_driver.h"
+#include "tests/e2e/window_xvfb.h"  // last: it brings Xlib's macros
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kMenu = "<6>    Rafle med vomber";
+constexpr std::uint32_t kYellow = 0xFFFF55;
+
+// Skipped for a missing tool, except on CI, where it must be there.
+#define SKIP_OR_FAIL(why)                               \
+  do {                                                  \
+    if (std::getenv("CI")) FAIL() << (why);             \
+    GTEST_SKIP() << (why);                              \
+  } while (false)
+
+// The middles of the solid discs of `rgb` at least `least` pixels across inside `area`: points
+// whose runs of that exact colour reach `least` both across and down, one for each group of them.
+std::vector<std::pair<int, int>> Discs(const winx::Image& shot, std::uint32_t rgb, int least, const platform::Rect& area) {
+  std::vector<std::pair<int, int>> found;
+  const auto is = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < shot.width && y < shot.height && shot.At(x, y) == rgb;
+  };
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    for (int x = area.x; x < area.x + area.w; ++x) {
+      if (!is(x, y)) continue;
+      int left = x, right = x, top = y, bottom = y;
+      while (is(left - 1, y)) --left;
+      while (is(right + 1, y)) ++right;
+      while (is(x, top - 1)) --top;
+      while (is(x, bottom + 1)) ++bottom;
+      // The middle of both runs only, so that each disc is found once.
+      if (right - left + 1 < least || bottom - top + 1 < least) continue;
+      if (x != (left + right) / 2 || y != (top + bottom) / 2) continue;
+      bool near = false;
+      for (const auto& [fx, fy] : found) near |= std::abs(fx - x) < least && std::abs(fy - y) < least;
+      if (!near) found.emplace_back(x, y);
+    }
+  }
+  return found;
+}
+
+class WindowProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string why = server_.Start("1920x1080x24");
+    if (!why.empty()) SKIP_OR_FAIL("no virtual X server: " + why);
+    char name[] = "/tmp/vomber-window-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    work_ = name;
+    std::filesystem::create_directory(work_ + "/vbndata");
+  }
+  void TearDown() override {
+    session_.reset();
+    std::error_code ignored;
+    if (!work_.empty()) std::filesystem::remove_all(work_, ignored);
+  }
+
+  void StartInTerminal() {
+    e2e::TmuxOptions options;
+    options.keepDisplay = true;
+    options.workdir = work_;
+    options.Env("ASAN_OPTIONS", "detect_leaks=0");
+    session_.emplace(std::vector<std::string>{VOMBERN_PATH}, options);
+    ASSERT_TRUE(session_->Started());
+    ASSERT_TRUE(session_->WaitFor(kMenu));
+  }
+
+  // The id of the program's visible window, once there is one.
+  std::string WaitWindow() {
+    std::string id;
+    EXPECT_TRUE(winx::WaitUntil([&] {
+      id = winx::Query({"xdotool", "search", "--onlyvisible", "--class", "^vombern$"});
+      id = id.substr(0, id.find('\n'));
+      return !id.empty();
+    })) << "the window never showed";
+    return id;
+  }
+
+  winx::XServer server_;
+  std::string work_;
+  std::optional<e2e::TmuxSession> session_;
+};
+
+// The default 14 bodies at the end of their run, fullscreen on 1920x1080: two bodies in each of
+// the seven body colours, each a disc of at least 10 pixels, and the status line in the strip.
+TEST_F(WindowProgram, FullscreenBodiesAreDiscsAndTheStatusShows) {
+  StartInTerminal();
+  winx::Process wm;
+  if (!wm.Start({"evilwm", "-fn", "fixed"})) SKIP_OR_FAIL("evilwm is not installed");
+  ASSERT_TRUE(winx::WaitUntil([] {
+    return winx::Query({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+  }));
+  session_->Type("1");
+  const std::string id = WaitWindow();
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(winx::WaitUntil([&] { return session_->PaneTitle().starts_with("vombern – færdig"); }))
+      << session_->PaneTitle();
+  ASSERT_EQ(winx::Run({"xdotool", "mousemove", "--window", id, "100", "100"}), 0);
+  ASSERT_TRUE(winx::WaitUntil([&] { return winx::FocusedWindow() == id; }));
+  ASSERT_EQ(winx::Run({"xdotool", "key", "F11"}), 0);
+
+  const platform::WindowLayout layout = platform::LayoutWindow(1920, 1080, 640, 480, true);
+  // The picture left of the key in its right margin.
+  const platform::Rect frame{layout.picture.x, layout.picture.y, layout.picture.width * 600 / 640,
+                             layout.picture.height};
+  std::map<int, int> discs;
+  int statusYellow = 0;
+  std::optional<winx::Image> shot;
+  const bool shown = winx::WaitUntil([&] {
+    shot = winx::Screenshot(id);
+    if (!shot || shot->width != 1920 || shot->height != 1080) return false;
+    discs.clear();
+    for (int colour = 9; colour <= 15; ++colour)
+      discs[colour] = static_cast<int>(Discs(*shot, platform::kPalette[colour], 10, frame).size());
+    statusYellow = 0;
+    for (int y = layout.strip.y; y < 1080; ++y)
+      for (int x = 0; x < 1920; ++x) statusYellow += shot->At(x, y) == kYellow;
+    for (const auto& [colour, count] : discs)
+      if (count != 2) return false;
+    return statusYellow > 300;
+  });
+  for (const auto& [colour, count] : discs) EXPECT_EQ(count, 2) << "colour " << colour;
+  EXPECT_GT(statusYellow, 300) << "the status line under the picture";
+  EXPECT_TRUE(shown);
+
+  // F9: the discs go, the exact picture stays.
+  ASSERT_EQ(winx::Run({"xdotool", "key", "F9"}), 0);
+  EXPECT_TRUE(winx::WaitUntil([&] {
+    shot = winx::Screenshot(id);
+    if (!shot || shot->width != 1920) return false;
+    int all = 0;
+    for (int colour = 9; colour <= 15; ++colour)
+      all += static_cast<int>(Discs(*shot, platform::kPalette[colour], 10, frame).size());
+    return all == 0;
+  })) << "F9 did not take the discs away";
+  ASSERT_EQ(winx::Run({"xdotool", "key", "Return"}), 0);
+  ASSERT_TRUE(session_->WaitFor(kMenu));
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// What the window draws beside the exact picture: the picture and the status strip placed in
+// windows of many sizes, the bodies' discs large enough to see on a projector, in their colours,
+// kept inside the frame, and the status line in the programs' font with the signs it needs.
+#include "platform/window/overlay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "plot/font.h"
+
+namespace platform {
+namespace {
+
+TEST(WindowLayout, PictureAndStripInWindowsOfManySizes) {
+  struct Case {
+    int w, h;
+    bool status;
+    WindowLayout want;
+  };
+  const Case cases[] = {
+      // The window made for a run: the picture unscaled, the strip right under it.
+      {640, 496, true, {{0, 0, 640, 480, 1}, {0, 480, 640, 16}, 1}},
+      // Fullscreen on 1920x1080: twice the font, the picture as high as the strip leaves.
+      {1920, 1080, true, {{261, 0, 1397, 1048, 2}, {0, 1048, 1920, 32}, 2}},
+      {1280, 992, true, {{0, 0, 1280, 960, 2}, {0, 960, 1280, 32}, 2}},
+      // Without a status line the picture alone, as before.
+      {1920, 1080, false, {{240, 0, 1440, 1080, 2}, {}, 2}},
+      {640, 480, false, {{0, 0, 640, 480, 1}, {}, 1}},
+      // Too low for a strip: the picture alone.
+      {200, 40, true, {{73, 0, 53, 40, 0}, {}, 1}},
+      // A tall window: picture and strip together in the middle.
+      {640, 800, true, {{0, 152, 640, 480, 1}, {0, 632, 640, 16}, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    EXPECT_EQ(LayoutWindow(c.w, c.h, 640, 480, c.status), c.want);
+  }
+  EXPECT_EQ(WindowSizeFor(640, 480, 1, true), (Rect{0, 0, 640, 496}));
+  EXPECT_EQ(WindowSizeFor(640, 480, 3, false), (Rect{0, 0, 1920, 1440}));
+}
+
+// The rectangles painted into a window-sized image.
+std::vector<std::uint32_t> Paint(const std::vector<OverlayRect>& rects, int w, int h) {
+  std::vector<std::uint32_t> image(static_cast<std::size_t>(w) * h, 0xFF000000u);
+  PaintRects(rects, w, h, image);
+  return image;
+}
+
+// The longest run of `rgb` along row y and along column x through (x, y).
+std::pair<int, int> Across(const std::vector<std::uint32_t>& image, int w, int h, int x, int y, std::uint32_t rgb) {
+  const auto is = [&](int px, int py) { return image[static_cast<std::size_t>(py) * w + px] == (0xFF000000u | rgb); };
+  int left = x, right = x, top = y, bottom = y;
+  while (left > 0 && is(left - 1, y)) --left;
+  while (right < w - 1 && is(right + 1, y)) ++right;
+  while (top > 0 && is(x, top - 1)) --top;
+  while (bottom < h - 1 && is(x, bottom + 1)) ++bottom;
+  return {is(x, y) ? right - left + 1 : 0, is(x, y) ? bottom - top + 1 : 0};
+}
+
+BodyPlaces DefaultFrameWith(std::initializer_list<BodyPlace> bodies) {
+  BodyPlaces places;
+  places.left = 97, places.top = 41, places.right = 606, places.bottom = 438;
+  for (const BodyPlace& b : bodies) places.at[static_cast<std::size_t>(places.count++)] = b;
+  return places;
+}
+
+TEST(BodyMarks, DiscsAreLargeEnoughInTheirColoursAtEverySize) {
+  struct Case {
+    int w, h, least;
+  };
+  // At 1920x1080 at least 10 screen pixels across; in the plain window about 1 % of 480.
+  for (const Case& c : {Case{1920, 1080, 10}, Case{640, 496, 5}, Case{1600, 1200, 10}, Case{3840, 2160, 20}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    const WindowLayout layout = LayoutWindow(c.w, c.h, 640, 480, true);
+    const BodyPlaces places = DefaultFrameWith({{300.5F, 200.5F, 12, 1}, {400.5F, 300.5F, 9, 2}});
+    std::vector<OverlayRect> rects;
+    AddBodyMarks(layout, 640, 480, places, rects);
+    const auto image = Paint(rects, c.w, c.h);
+    for (int i = 0; i < places.count; ++i) {
+      const BodyPlace& p = places.at[static_cast<std::size_t>(i)];
+      const int x = layout.picture.x + static_cast<int>(p.x * layout.picture.width / 640);
+      const int y = layout.picture.y + static_cast<int>(p.y * layout.picture.height / 480);
+      const auto [wide, high] = Across(image, c.w, c.h, x, y, kPalette[p.colour]);
+      EXPECT_GE(wide, c.least) << "body " << int{p.number};
+      EXPECT_GE(high, c.least) << "body " << int{p.number};
+      EXPECT_LE(wide, 2 * c.least + 4) << "a disc, not a blot";
+    }
+  }
+}
+
+TEST(BodyMarks, DiscsStayInsideTheFrameAndTheKeyListsEveryBody) {
+  const WindowLayout layout = LayoutWindow(640, 496, 640, 480, true);
+  // A body right at the frame's left edge: its disc must not cover the frame's line at x = 96.
+  BodyPlaces places = DefaultFrameWith({{97.5F, 200.5F, 14, 1}});
+  for (int i = 1; i < kMaxBodyPlaces; ++i) places.at[static_cast<std::size_t>(places.count++)] = {300.5F, 200.5F, static_cast<std::uint8_t>(9 + i % 7), static_cast<std::uint8_t>(i + 1)};
+  std::vector<OverlayRect> rects;
+  AddBodyMarks(layout, 640, 480, places, rects);
+  const auto image = Paint(rects, 640, 496);
+  for (int y = 0; y < 480; ++y) EXPECT_EQ(image[static_cast<std::size_t>(y) * 640 + 96], 0xFF000000u) << y;
+  // The key: in the margin right of the frame, one row for each of the 21 bodies, all above the strip.
+  int keyRowsLit = 0;
+  for (int y = 0; y < 496; ++y) {
+    bool lit = false;
+    for (int x = 616; x < 640; ++x) lit |= image[static_cast<std::size_t>(y) * 640 + x] != 0xFF000000u;
+    keyRowsLit += lit;
+    if (lit) {
+      EXPECT_LT(y, 480);
+    }
+  }
+  EXPECT_GE(keyRowsLit, 21 * 6) << "six or more lit rows for each body";
+}
+
+TEST(StatusLine, DrawnInTheStripInTheProgramsFont) {
+  const WindowLayout layout = LayoutWindow(1920, 1080, 640, 480, true);
+  std::vector<OverlayRect> rects;
+  AddStatusLine(layout, "t = 1 \u2013 \u0394E/E\u2080", rects);
+  ASSERT_FALSE(rects.empty());
+  for (const OverlayRect& r : rects) {
+    EXPECT_GE(r.y, layout.strip.y - 2);
+    EXPECT_LE(r.y + r.h, layout.strip.y + layout.strip.h);
+  }
+  const auto image = Paint(rects, 1920, 1080);
+  // The 't' at the line's start, scaled twice: the glyph's lit pixels in yellow, 2x2 each.
+  const int width = 13 * 16;
+  const int left = (1920 - width) / 2;
+  const int top = layout.strip.y + 8;
+  const plot::Glyph& t = plot::GlyphOf('t');
+  for (int row = 0; row < 8; ++row)
+    for (int col = 0; col < 8; ++col) {
+      const bool on = (t[static_cast<std::size_t>(row)] >> (7 - col)) & 1;
+      EXPECT_EQ(image[static_cast<std::size_t>(top + 2 * row + 1) * 1920 + left + 2 * col + 1] == 0xFFFFFF55u, on)
+          << row << "," << col;
+    }
+  // Δ and ₀ have glyphs of their own: no '?' anywhere (its glyph differs from both).
+  std::vector<OverlayRect> question;
+  AddStatusLine(layout, "?", question);
+  std::vector<OverlayRect> signs;
+  AddStatusLine(layout, "\u0394", signs);
+  EXPECT_NE(Paint(question, 1920, 1080), Paint(signs, 1920, 1080));
+  // A line longer than the strip is cut at its width.
+  std::vector<OverlayRect> lengthy;
+  AddStatusLine(LayoutWindow(640, 496, 640, 480, true), std::string(200, 'x'), lengthy);
+  for (const OverlayRect& r : lengthy) EXPECT_LE(r.x + r.w, 640);
+}
+
+}  // namespace
+}  // namespace platform
