@@ -82,7 +82,7 @@ inline void Bits(const Extended& x, std::uint64_t& significand, std::uint16_t& s
 
 // The value of a literal: on the x87 the literal itself; elsewhere long double may be wider, and
 // its value is rounded once to 64 bits (tests compare every literal in use with the decimal).
-consteval Extended FromLiteral(long double v) {
+constexpr Extended FromLiteral(long double v) {
   if (v == 0) return Extended();
   const bool negative = v < 0;
   long double a = negative ? -v : v;
@@ -130,7 +130,7 @@ inline Extended Cos(Extended x) { return __builtin_cosl(x); }
 constexpr bool IsNaN(Extended x) { return __builtin_isnan(x); }
 constexpr bool IsInf(Extended x) { return __builtin_isinf(x); }
 constexpr bool IsFinite(Extended x) { return __builtin_isfinite(x); }
-constexpr bool SignBit(Extended x) { return __builtin_signbit(x); }
+inline bool SignBit(Extended x) { return __builtin_signbit(x); }
 constexpr Extended Infinity() { return std::numeric_limits<long double>::infinity(); }
 constexpr Extended QuietNaN() { return std::numeric_limits<long double>::quiet_NaN(); }
 Extended FromDecimal(std::string_view signedDigits, long exponent);
@@ -142,7 +142,7 @@ inline void Bits(const Extended& x, std::uint64_t& significand, std::uint16_t& s
   std::memcpy(&significand, raw, 8);
   std::memcpy(&signExponent, raw + 8, 2);
 }
-consteval Extended FromLiteral(long double v) { return v; }
+constexpr Extended FromLiteral(long double v) { return v; }
 
 #endif
 
@@ -157,4 +157,9 @@ inline Extended Hypot(Extended a, Extended b) { return Sqrt(a * a + b * b); }
 }  // namespace real6
 
 // An extended literal: 0.01_ext is the extended value nearest to 0.01 (as 0.01L on the x87).
+// Clang 14 leaves some immediate calls unevaluated (and so undefined at link time): constexpr there.
+#if defined(__clang__) && __clang_major__ < 15
+constexpr real6::Extended operator""_ext(long double v) { return real6::FromLiteral(v); }
+#else
 consteval real6::Extended operator""_ext(long double v) { return real6::FromLiteral(v); }
+#endif
