@@ -18,7 +18,7 @@ namespace {
 using real6::Extended;
 
 inline Extended E(double v) { return static_cast<Extended>(v); }
-inline Extended Sqrt(Extended x) { return std::sqrt(x); }
+using real6::Sqrt;
 
 double Stored(StepData& d, Extended x) {
   ++d.recomputed;
@@ -114,16 +114,15 @@ bool DoubleLanesRun(DoubleLanes lanes) {
   switch (lanes) {
     case DoubleLanes::Baseline:
       return true;
-#ifndef VOMBER_DOUBLE_LANES_BASELINE_ONLY
+#if defined(__x86_64__)
     case DoubleLanes::Avx2:
       return __builtin_cpu_supports("avx2");
     case DoubleLanes::Avx512:
       return __builtin_cpu_supports("avx512f");
 #else
-    // A build for a machine without them (the browser's SIMD has lanes of 2).
     case DoubleLanes::Avx2:
     case DoubleLanes::Avx512:
-      return false;
+      return false;  // x86 instruction sets
 #endif
   }
   return false;
@@ -180,18 +179,12 @@ bool DoubleRungeKuttaStep(DoubleLanes width) {
     case DoubleLanes::Baseline:
       done = fast::StepBaseline(d);
       break;
-#ifndef VOMBER_DOUBLE_LANES_BASELINE_ONLY
     case DoubleLanes::Avx2:
       done = fast::StepAvx2(d);
       break;
     case DoubleLanes::Avx512:
       done = fast::StepAvx512(d);
       break;
-#else
-    case DoubleLanes::Avx2:
-    case DoubleLanes::Avx512:
-      break;
-#endif
   }
   counts.recomputed += d.recomputed;
   if (!done) {

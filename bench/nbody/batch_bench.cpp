@@ -13,6 +13,7 @@
 #include "nbody/shell.h"
 #include "nbody/simulation.h"
 #include "plot/graph.h"
+#include "real6/extended.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void BM_BatchPureCompute(benchmark::State& st) {
   for (auto _ : st) {
     nbody::SetDefaults();
     nbody::CopyStartData();
-    while (params.t <= params.tstop - params.dt / 10.0L) nbody::RungeKuttaStep();
+    while (params.t <= params.tstop - params.dt / 10.0_ext) nbody::RungeKuttaStep();
     benchmark::DoNotOptimize(params.state);
   }
 }

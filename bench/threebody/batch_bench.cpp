@@ -15,6 +15,7 @@
 #include "threebody/run_status.h"
 #include "threebody/shell.h"
 #include "threebody/simulation.h"
+#include "real6/extended.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void BM_BatchPureCompute(benchmark::State& st) {
     auto& p = params;
     threebody::SetRunConstants();
     threebody::CopyStartToStop();
-    const long double lastStart = p.tstop - p.dt / 10.0L;
+    const real6::Extended lastStart = p.tstop - p.dt / 10.0_ext;
     while (p.stopdata.t <= lastStart) threebody::AdvanceStepOrKeep();
     benchmark::DoNotOptimize(p.stopdata);
   }

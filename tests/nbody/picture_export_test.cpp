@@ -15,6 +15,7 @@
 #include "nbody/simulation.h"
 #include "plot/png_dump.h"
 #include "plot/text_picture.h"
+#include "real6/extended.h"
 
 namespace nbody {
 namespace {
@@ -51,7 +52,7 @@ TEST_F(PictureExportTest, TheTextScreenGoesUnderTheNextNumber) {
 
 TEST_F(PictureExportTest, DuringARunThePictureIsTheGraphics) {
   StartAtTheMainMenu();
-  params.tstop = 0.2L;
+  params.tstop = 0.2_ext;
   RunUntilScriptEnds(RunSimulation);  // the run's end waits for a key with the picture shown
   ASSERT_TRUE(plot::Device().graphicsMode);
   EXPECT_EQ(host.Saver()(), "gemt vbn0001.png");

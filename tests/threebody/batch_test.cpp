@@ -18,6 +18,7 @@
 #include "threebody/data_files.h"
 #include "threebody/dynamics.h"
 #include "threebody/shell.h"
+#include "real6/extended.h"
 
 namespace threebody {
 namespace {
@@ -30,7 +31,7 @@ struct Case {
 
 // The defaults for 300 steps; sinke 0 as a fast run has it.
 void ShortDefaults() {
-  params.tstop = 0.3L;
+  params.tstop = 0.3_ext;
   params.sinke = 0;
 }
 void TurningFrame() {
@@ -46,12 +47,12 @@ void Coinciding() { params.x2 = params.x1; }
 void FrameBeyondTheRange() {
   ThreeBodyParameters& p = params;
   p.fksrel = 1;
-  p.m1 = p.m2 = p.m3 = 0.0L;
-  p.x1 = 0.0L;
-  p.x2 = 1.3e19L;
-  p.x3 = 1.3e19L;
-  p.y3 = 1e18L;
-  p.vx2 = 1e20L;
+  p.m1 = p.m2 = p.m3 = 0.0_ext;
+  p.x1 = 0.0_ext;
+  p.x2 = 1.3e19_ext;
+  p.x3 = 1.3e19_ext;
+  p.y3 = 1e18_ext;
+  p.vx2 = 1e20_ext;
 }
 
 const Case kCases[] = {
@@ -191,7 +192,7 @@ TEST_F(BatchTest, PictureWithADelayKeepsItsMarkersBackOnTheBatchHost) {
   for (const int sinke : {0, 5}) {
     WriteStartFile(markers);
     params.sinke = static_cast<std::uint16_t>(sinke);
-    params.tstop = 3.0L;  // 3000 steps
+    params.tstop = 3.0_ext;  // 3000 steps
     WriteFile("start.vb3", FormatDataFile(params));
     const std::uint64_t before = plot::Device().version;
     ASSERT_EQ(Batch({"--run", "--png", dir + "/end.png", dir + "/start.vb3"}), 0);

@@ -30,7 +30,7 @@ class PacedRunTest : public test::ScreenTest {
     params.filnavn = "trekant.vb3";
     EXPECT_TRUE(LoadDataFile());
     params.sinke = 0;
-    params.tstop = 2.0L;
+    params.tstop = 2.0;
     host.SetTempo(tempo);
     host.SetQuietSteps(quietSteps);
     host.SetFrameDueRandomly(7, 50);
