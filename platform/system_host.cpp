@@ -20,6 +20,7 @@
 #include "platform/status_title.h"
 #include "platform/terminal.h"
 #include "platform/window/window.h"
+#include "plot/text_picture.h"
 
 namespace platform {
 namespace {
@@ -48,9 +49,9 @@ class KeyQueue {
 class SystemHost final : public Host {
  public:
   SystemHost(std::string_view programName, int colours, std::FILE* out, std::FILE* in, const char* term,
-             bool window)
+             bool window, bool windowOnly = false)
       : name_(programName), colours_(colours), out_(out), in_(in), term_(term), windowAllowed_(window),
-        printer_(name_), title_(name_) {
+        windowOnly_(windowOnly), printer_(name_), title_(name_) {
     incoming_.reserve(64);
     gLiveHost = this;
   }
@@ -86,6 +87,8 @@ class SystemHost final : public Host {
  private:
   bool Changed() const;
   void Present();
+  void PresentInWindowOnly(bool graphics);
+  const Framebuffer* WindowPicture() const;
   void SavePictureIfAsked();
   void PrintPictureIfAsked();
   void UpdateTitle();
@@ -102,6 +105,9 @@ class SystemHost final : public Host {
   std::FILE* in_ = stdin;
   const char* term_ = nullptr;  // null: $TERM
   bool windowAllowed_ = true;
+  // No terminal: the window shows the text screens too and gives every key.
+  bool windowOnly_ = false;
+  Framebuffer textPicture_;  // the text screen drawn in the programs' font, for the window
   const TextScreen* text_ = nullptr;
   const Framebuffer* graphics_ = nullptr;
   bool detected_ = false;
@@ -137,6 +143,7 @@ class SystemHost final : public Host {
 GraphicsAdapter SystemHost::DetectGraphics() {
   if (detected_) return adapter_;
   detected_ = true;
+  if (windowOnly_) return adapter_ = GraphicsAdapter::Window;
   if (windowAllowed_ && DesktopWindow::Probe()) {
     adapter_ = GraphicsAdapter::Window;
   } else if (colours_ >= 8) {
@@ -155,7 +162,7 @@ bool SystemHost::Changed() const {
 }
 
 void SystemHost::TakeOver() {
-  if (takenOver_) return;
+  if (takenOver_ || windowOnly_) return;
   if (!terminal_.Open(out_, in_, term_)) {
     std::fprintf(stderr, "%s: cannot use this terminal (TERM=%s)\n", name_.c_str(),
                  std::getenv("TERM") ? std::getenv("TERM") : "");
@@ -194,7 +201,7 @@ void SystemHost::PrintPictureIfAsked() {
 // A write that asks the print service may wait for it: the screen and the title are brought up
 // to date first, so that the wait shows. What became of the job shows in the title.
 bool SystemHost::PrinterWrite(std::string_view bytes) {
-  if (takenOver_ && printer_.CallsService(bytes)) {
+  if ((takenOver_ || windowOnly_) && printer_.CallsService(bytes)) {
     title_.Note("udskriver \u2026", MonotonicNanos());
     Present();
   }
@@ -234,14 +241,16 @@ void SystemHost::Present() {
   UpdateTitle();
   if (!Changed()) {
     // The status line may move on while the picture stays.
-    if (graphicsShown_ && window_ && window_->Visible() && graphics_) {
-      window_->SetOverlay(title_.Shown(), &places_);
-      window_->Present(*graphics_);
+    if (window_ && window_->Visible() && WindowPicture()) {
+      window_->SetOverlay(title_.Shown(), graphicsShown_ ? &places_ : nullptr);
+      window_->Present(*WindowPicture());
     }
     return;
   }
   const bool graphics = graphics_ && graphics_->graphicsMode;
-  if (graphics && adapter_ == GraphicsAdapter::Window) {
+  if (windowOnly_) {
+    PresentInWindowOnly(graphics);
+  } else if (graphics && adapter_ == GraphicsAdapter::Window) {
     if (!window_) window_ = std::make_unique<DesktopWindow>(title_.Shown());
     window_->SetOverlay(title_.Shown(), &places_);
     if (!window_->Visible()) window_->Show();
@@ -251,7 +260,9 @@ void SystemHost::Present() {
   } else if (window_ && window_->Visible()) {
     window_->Hide();
   }
-  if (graphics && adapter_ == GraphicsAdapter::Terminal) {
+  if (windowOnly_) {
+    // Shown above.
+  } else if (graphics && adapter_ == GraphicsAdapter::Terminal) {
     terminal_.PresentGraphics(*graphics_, &places_);
   } else if (text_) {
     terminal_.PresentText(*text_);
@@ -267,16 +278,57 @@ void SystemHost::Present() {
   pacer_.Presented(MonotonicNanos());
 }
 
+// What the window shows now: the picture, or with no terminal the text screen's picture.
+const Framebuffer* SystemHost::WindowPicture() const {
+  if (graphicsShown_) return graphics_;
+  return windowOnly_ && text_ ? &textPicture_ : nullptr;
+}
+
+// Everything in the window: the graphics mode, or the text screen in the programs' font with its
+// cursor (an underline in the colour of the character under it, as the text mode blinked it).
+void SystemHost::PresentInWindowOnly(bool graphics) {
+  if (!window_) window_ = std::make_unique<DesktopWindow>(title_.Shown());
+  window_->SetOverlay(title_.Shown(), graphics ? &places_ : nullptr);
+  if (graphics) {
+    window_->SetCursor(false, 0, 0, 0, 0, 0);
+  } else if (text_) {
+    if (!graphicsShown_ && text_->version == textVersion_ && textPicture_.version != 0) {
+      // Only the cursor moved.
+    } else {
+      const std::uint64_t version = textPicture_.version + 1;
+      textPicture_ = plot::TextScreenPicture(*text_);
+      textPicture_.version = version;
+    }
+    const int column = std::clamp(text_->cursorColumn, 1, kTextColumns);
+    const int row = std::clamp(text_->cursorRow, 1, kTextRows);
+    window_->SetCursor(true, (column - 1) * plot::kTextCellWidth, row * plot::kTextCellHeight - 3,
+                       plot::kTextCellWidth, 2, text_->At(column, row).fg);
+  }
+  if (!window_->Visible()) window_->Show();
+  if (window_->Failed()) {
+    std::fprintf(stderr, "%s: the window could not be opened\n", name_.c_str());
+    Shutdown(false);
+    std::exit(1);
+  }
+  if (graphics) {
+    window_->Present(*graphics_);
+  } else if (text_) {
+    window_->Present(textPicture_);
+  }
+}
+
 // Reads what the terminal and the window have for us.
 void SystemHost::Drain() {
   if (signals::EndRequested()) EndProgram();
-  if (signals::TakeResized()) {
+  if (signals::TakeResized() && !windowOnly_) {
     terminal_.ResizeToTerminal();
     dirty_ = true;
   }
   incoming_.clear();
-  if (!terminal_.ReadInput(incoming_)) EndProgram();
+  if (!windowOnly_ && !terminal_.ReadInput(incoming_)) EndProgram();
   if (window_) window_->PumpEvents(incoming_);
+  // Closing the whole program's window ends it; during a run it is ESC, as in the terminal.
+  if (window_ && window_->TakeCloseRequest() && windowOnly_ && !graphicsShown_) EndProgram();
   TakeHostKeys();
   for (const KeyEvent& key : incoming_) queue_.Push(key);
 }
@@ -304,6 +356,11 @@ void SystemHost::TakeHostKeys() {
 // keys to give, so the text screens wait without waking up).
 void SystemHost::Wait(int timeoutMs) {
   if (window_ && window_->Visible() && timeoutMs > kWindowPumpMs) timeoutMs = kWindowPumpMs;
+  if (windowOnly_) {
+    poll(nullptr, 0, std::min(timeoutMs, kWindowPumpMs));
+    Drain();
+    return;
+  }
   pollfd fd{fileno(in_), POLLIN, 0};
   // A terminal that hung up cannot be waited on (poll returns at once): the session is over.
   if (poll(&fd, 1, timeoutMs) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL))) EndProgram();
@@ -369,7 +426,7 @@ void SystemHost::Shutdown(bool closeWindow) {
   if (takenOver_) {
     terminal_.Close();
     signals::SetTakenOver(false);
-  } else {
+  } else if (!windowOnly_) {
     WriteTextLeftOnScreen();
   }
 }
@@ -397,11 +454,25 @@ void ShutdownAtExit() {
   if (gLiveHost) gLiveHost->Shutdown(false);
 }
 
+void RegisterShutdownAtExit() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  std::atexit(ShutdownAtExit);
+}
+
 }  // namespace
 
-std::unique_ptr<Host> CreateSystemHost(std::string_view programName) {
+std::unique_ptr<Host> CreateSystemHost(std::string_view programName, bool window) {
   const std::string name(programName);
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+  const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  // Started from the desktop, or asked to: the whole program in the window, when there is a display.
+  if ((window || !terminal) && DesktopWindow::Probe()) {
+    signals::Install();
+    RegisterShutdownAtExit();
+    return std::make_unique<SystemHost>(programName, 0, stdout, stdin, nullptr, true, true);
+  }
+  if (!terminal) {
     std::fprintf(stderr, "%s: standard input and output must be a terminal\n", name.c_str());
     return nullptr;
   }
@@ -413,11 +484,7 @@ std::unique_ptr<Host> CreateSystemHost(std::string_view programName) {
   }
   signals::SaveTerminal(STDIN_FILENO);
   signals::Install();
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    std::atexit(ShutdownAtExit);
-  }
+  RegisterShutdownAtExit();
   return std::make_unique<SystemHost>(programName, colours, stdout, stdin, nullptr, true);
 }
 

@@ -67,6 +67,7 @@ std::string CombinationProblem(const CommandLine& cl, bool everyGiven) {
     if (!cl.png.empty()) return "--png kræver --run";
   }
   if (everyGiven && cl.csv.empty()) return "--every kræver --csv";
+  if (cl.window && cl.action == Action::Batch) return "--window og --run kan ikke bruges sammen";
   const std::string* outputs[] = {&cl.save, &cl.csv, &cl.png};
   for (int a = 0; a < 3; ++a)
     for (int b = a + 1; b < 3; ++b)
@@ -96,6 +97,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     if (arg == "--version") return Only(Action::Version);
     if (arg == "--run") {
       cl.action = Action::Batch;
+      continue;
+    }
+    if (arg == "--window") {
+      cl.window = true;
       continue;
     }
     // --name=value or --name value
@@ -144,6 +149,8 @@ std::string UsageText(std::string_view program) {
          "  --every K    med --csv: en række for hver K skridt (standard 1)\n"
          "  --png UD     billedet ved slutningen af kørslen, som grafikken viser det\n"
          "               (fgraf 1)\n"
+         "  --window     hele programmet i et vindue, også menuerne (uden terminal sker\n"
+         "               det af sig selv, når der er en skærm)\n"
          "  --help, -h   denne tekst\n"
          "  --version    programmets navn og version\n"
          "\n"
@@ -157,7 +164,8 @@ std::string UsageText(std::string_view program) {
          "\n"
          "Taster ud over menuerne: F12 gemmer det viste billede som PNG i\n"
          "databiblioteket under et nyt navn; F11 eller Alt+Enter skifter vinduet til og\n"
-         "fra fuld skærm. Titlen viser kørslens tilstand, t og den relative energifejl.\n";
+         "fra fuld skærm. Titlen viser kørslens tilstand, t og den relative energifejl.\n"
+         "I vinduet viser og skjuler F9 vombernes pladser.\n";
 }
 
 std::string VersionText(std::string_view program) {

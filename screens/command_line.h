@@ -21,6 +21,7 @@ struct CommandLine {
   std::string file;           // FILE; empty for the defaults
   std::string save, csv, png;  // outputs of a batch run; empty when not asked
   std::uint64_t every = 1;    // CSV row every so many steps
+  bool window = false;        // --window: the menus in the desktop window too
   std::string error;          // Error: the one line for stderr, without the program's name
 };
 

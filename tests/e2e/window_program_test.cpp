@@ -1,6 +1,8 @@
 // The programs in the desktop window as a class would watch them, on a private 1920x1080 Xvfb:
 // fullscreen, every body's current place is a disc of at least 10 screen pixels in its colour and
-// the status line shows under the picture.
+// the status line shows under the picture; started from the desktop (no terminal) or with
+// --window, the menus are in the window in the programs' own font and take its keys, a run shows
+// in the same window, and closing it ends the program.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +13,7 @@
 
 #include "platform/display.h"
 #include "platform/window/overlay.h"
+#include "plot/font.h"
 #include "tests/e2e/tmux_driver.h"
 #include "tests/e2e/window_xvfb.h"  // last: it brings Xlib's macros
 
@@ -54,6 +57,34 @@ std::vector<std::pair<int, int>> Discs(const winx::Image& shot, std::uint32_t rg
   return found;
 }
 
+// Whether the text screen in a window of the shot's size (unscaled) shows `text` (ASCII) at some
+// place of row `row` (1-based; 0: any row): every glyph pixel of the programs' font in one
+// colour, every other pixel of the cells in another.
+bool ShowsText(const winx::Image& shot, const std::string& text, int row = 0) {
+  const platform::WindowLayout layout = platform::LayoutWindow(shot.width, shot.height, 640, 400, true);
+  if (layout.picture.factor != 1 || layout.picture.width != 640) return false;
+  const auto matchesAt = [&](int r, int c) {
+    std::optional<std::uint32_t> ink, paper;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const plot::Glyph& glyph = plot::GlyphOf(static_cast<std::uint8_t>(text[i]));
+      for (int gy = 0; gy < 16; ++gy)
+        for (int gx = 0; gx < 8; ++gx) {
+          const int x = layout.picture.x + (c - 1 + static_cast<int>(i)) * 8 + gx;
+          const int y = layout.picture.y + (r - 1) * 16 + gy;
+          const bool lit = (glyph[static_cast<std::size_t>(gy / 2)] >> (7 - gx)) & 1;
+          auto& want = lit ? ink : paper;
+          if (!want) want = shot.At(x, y);
+          if (shot.At(x, y) != *want) return false;
+        }
+    }
+    return ink && paper && *ink != *paper;
+  };
+  for (int r = row == 0 ? 1 : row; r <= (row == 0 ? 25 : row); ++r)
+    for (int c = 1; c + static_cast<int>(text.size()) - 1 <= 80; ++c)
+      if (matchesAt(r, c)) return true;
+  return false;
+}
+
 class WindowProgram : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -80,6 +111,22 @@ class WindowProgram : public ::testing::Test {
     ASSERT_TRUE(session_->WaitFor(kMenu));
   }
 
+  // Started as the desktop starts it: no terminal at all.
+  void StartDetached(std::vector<std::string> argv) {
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the X and GL libraries keep what they load
+    ASSERT_TRUE(program_.StartDetached(argv, work_));
+  }
+
+  // Waits until the window shows `text` on its text screen.
+  bool WaitText(const std::string& id, const std::string& text, int row = 0) {
+    return winx::WaitUntil([&] {
+      const auto shot = winx::Screenshot(id);
+      return shot && ShowsText(*shot, text, row);
+    });
+  }
+
+  void Key(const std::string& key) { ASSERT_EQ(winx::Run({"xdotool", "key", key}), 0); }
+
   // The id of the program's visible window, once there is one.
   std::string WaitWindow() {
     std::string id;
@@ -94,6 +141,7 @@ class WindowProgram : public ::testing::Test {
   winx::XServer server_;
   std::string work_;
   std::optional<e2e::TmuxSession> session_;
+  winx::Process program_;
 };
 
 // The default 14 bodies at the end of their run, fullscreen on 1920x1080: two bodies in each of
@@ -150,6 +198,53 @@ TEST_F(WindowProgram, FullscreenBodiesAreDiscsAndTheStatusShows) {
   })) << "F9 did not take the discs away";
   ASSERT_EQ(winx::Run({"xdotool", "key", "Return"}), 0);
   ASSERT_TRUE(session_->WaitFor(kMenu));
+}
+
+// Started from the desktop: the menus in the window, their keys from it, a run in the same
+// window and back, and the way out by the menus.
+TEST_F(WindowProgram, WithoutATerminalTheMenusAreInTheWindow) {
+  StartDetached({VOMBERN_PATH});
+  const std::string id = WaitWindow();
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(WaitText(id, kMenu)) << "the main menu never showed in the window";
+  EXPECT_TRUE(WaitText(id, "*** N Vomber ***", 1));
+  const auto menu = winx::Screenshot(id);
+  ASSERT_TRUE(menu);
+  EXPECT_FALSE(ShowsText(*menu, "*** Data 2 for N Vomber ***")) << "only what the screen shows";
+  ASSERT_TRUE(winx::WaitUntil([&] { return winx::FocusedWindow() == id; }));
+  Key("3");
+  EXPECT_TRUE(WaitText(id, "*** Data 2 for N Vomber ***", 1)) << "key 3 from the window";
+  Key("Return");
+  ASSERT_TRUE(WaitText(id, kMenu));
+  // A run in the same window: the frame of the default data, unscaled over the strip.
+  Key("1");
+  EXPECT_TRUE(winx::WaitUntil([&] {
+    const auto shot = winx::Screenshot(id);
+    return shot && shot->width == 640 && shot->height == 496 && shot->At(96, 40) == kYellow &&
+           shot->At(607, 439) == kYellow && shot->At(96, 439) == kYellow;
+  })) << "the run's frame never showed";
+  Key("Return");
+  ASSERT_TRUE(WaitText(id, kMenu)) << "the menu never came back after the run";
+  Key("Escape");
+  ASSERT_TRUE(WaitText(id, "Vil du forlade programmet? (j/n)"));
+  ASSERT_EQ(winx::Run({"xdotool", "type", "j"}), 0);
+  Key("Return");
+  EXPECT_EQ(program_.Wait(20000ms), 0);
+}
+
+// --window anywhere on the command line; the close button on a text screen ends the program.
+TEST_F(WindowProgram, WindowOptionAndTheCloseButton) {
+  std::filesystem::create_directory(work_ + "/vb3data");
+  StartDetached({VOMBER3_PATH, "--window"});
+  std::string id;
+  ASSERT_TRUE(winx::WaitUntil([&] {
+    id = winx::Query({"xdotool", "search", "--onlyvisible", "--class", "^vomber3$"});
+    id = id.substr(0, id.find('\n'));
+    return !id.empty();
+  }));
+  ASSERT_TRUE(WaitText(id, "<1>")) << "vomber3's menu never showed";
+  ASSERT_TRUE(winx::SendCloseRequest(id));
+  EXPECT_EQ(program_.Wait(20000ms), 0);
 }
 
 }  // namespace
