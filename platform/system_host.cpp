@@ -19,6 +19,7 @@
 #include "platform/signals.h"
 #include "platform/status_title.h"
 #include "platform/terminal.h"
+#include "platform/window/overlay.h"
 #include "platform/window/window.h"
 #include "plot/text_picture.h"
 
@@ -137,6 +138,7 @@ class SystemHost final : public Host {
   PictureSource pictureSource_ = nullptr;
   StatusTitle title_;
   bool pictureAsked_ = false;
+  bool plainPictureAsked_ = false;  // Ctrl+F12: the picture without what the window adds
   bool printAsked_ = false;
 };
 
@@ -175,10 +177,22 @@ void SystemHost::TakeOver() {
 
 // The picture is saved here rather than when F12 comes in, since a run may keep drawing back
 // until a presentation is due, so only now is the picture whole.
+// In the window it is what the window shows, marks and status line included, at the whole
+// factor the picture is shown at; Ctrl+F12 (and any F12 in the terminal) the plain picture.
 void SystemHost::SavePictureIfAsked() {
   if (!pictureAsked_) return;
   pictureAsked_ = false;
-  if (saver_) title_.Note(saver_(), MonotonicNanos());
+  const bool plain = plainPictureAsked_;
+  plainPictureAsked_ = false;
+  if (!saver_) return;
+  const Framebuffer* shown = WindowPicture();
+  if (plain || !window_ || !window_->Visible() || shown == nullptr) {
+    title_.Note(saver_(nullptr), MonotonicNanos());
+    return;
+  }
+  const Framebuffer picture =
+      ComposeWindowPicture(*shown, window_->PictureFactor(), title_.Shown(), graphicsShown_ ? &places_ : nullptr);
+  title_.Note(saver_(&picture), MonotonicNanos());
 }
 
 // Printed, like saved, only at a presentation, when the picture is whole. The run waits for the
@@ -333,21 +347,23 @@ void SystemHost::Drain() {
   for (const KeyEvent& key : incoming_) queue_.Push(key);
 }
 
-// F11, F12 and Shift+F12 are the host's: the old keyboard never gave the programs these keys.
-// F12 asks for a picture, Shift+F12 for it on paper; F11 (fullscreen) is the window's own, and
+// F11, F12, Shift+F12 and Ctrl+F12 are the host's: the old keyboard never gave the programs
+// these keys. F12 asks for a picture, Ctrl+F12 for the plain one, Shift+F12 for it on paper; F11 (fullscreen) is the window's own, and
 // means nothing to a terminal. F9 turns the bodies' marks off and on while a picture shows; on
 // the text screens it stays the programs' key.
 void SystemHost::TakeHostKeys() {
   std::erase_if(incoming_, [&](const KeyEvent& key) {
     if (key.ch != 0) return false;
     if (key.scan == scan::kF12) pictureAsked_ = true;
+    if (key.scan == scan::kCtrlF12) pictureAsked_ = plainPictureAsked_ = true;
     if (key.scan == scan::kShiftF12) printAsked_ = true;
     if (key.scan == kMarksKey && graphicsShown_) {
       marksShown_ = !marksShown_;
       dirty_ = true;
       return true;
     }
-    return key.scan == scan::kF11 || key.scan == scan::kF12 || key.scan == scan::kShiftF12;
+    return key.scan == scan::kF11 || key.scan == scan::kF12 || key.scan == scan::kShiftF12 ||
+           key.scan == scan::kCtrlF12;
   });
 }
 

@@ -266,6 +266,7 @@ std::uint8_t ScanOf(int key) {
   if (key == KEY_F(11)) return scan::kF11;
   if (key == KEY_F(12)) return scan::kF12;
   if (key == KEY_F(24)) return scan::kShiftF12;  // terminfo names the shifted F12 F24
+  if (key == KEY_F(36)) return scan::kCtrlF12;   // and Ctrl+F12 F36
   switch (key) {
     case KEY_HOME: return scan::kHome;
     case KEY_UP: return scan::kUp;

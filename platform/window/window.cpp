@@ -94,7 +94,10 @@ KeyEvent KeyWithoutText(const SDL_Keysym& key) {
   if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) {
     return {0, static_cast<std::uint8_t>(scan::kF1 + (key.sym - SDLK_F1))};
   }
-  if (key.sym == SDLK_F12) return {0, (key.mod & KMOD_SHIFT) != 0 ? scan::kShiftF12 : scan::kF12};
+  if (key.sym == SDLK_F12) {
+    if ((key.mod & KMOD_SHIFT) != 0) return {0, scan::kShiftF12};
+    return {0, (key.mod & KMOD_CTRL) != 0 ? scan::kCtrlF12 : scan::kF12};
+  }
   switch (key.sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return {key::kEnter, 0};
@@ -419,6 +422,17 @@ void DesktopWindow::SetCursor(bool shown, int x, int y, int width, int height, s
   impl_->cursorShown = shown;
   impl_->cursor = box;
   impl_->overlayStale = true;
+}
+
+int DesktopWindow::PictureFactor() const {
+  int width = 0, height = 0;
+  if (!impl_->renderer || impl_->textureWidth <= 0 ||
+      SDL_GetRendererOutputSize(impl_->renderer, &width, &height) != 0) {
+    return 1;
+  }
+  const WindowLayout layout =
+      LayoutWindow(width, height, impl_->textureWidth, impl_->textureHeight, !impl_->status.empty());
+  return std::max(layout.picture.factor, 1);
 }
 
 bool DesktopWindow::TakeCloseRequest() {

@@ -48,6 +48,10 @@ class DesktopWindow {
   // on it, a run takes it as ESC).
   bool TakeCloseRequest();
 
+  // The whole factor the picture is shown at now (at least 1): the size a saved picture of the
+  // window is sharp at.
+  int PictureFactor() const;
+
   void SetTitle(std::string_view utf8Title);
   bool Fullscreen() const;
 
