@@ -89,6 +89,8 @@ class SystemHost final : public Host {
   bool Changed() const;
   void Present();
   void PresentInWindowOnly(bool graphics);
+  void OfferTheWindowIfTooSmall();
+  void MoveToTheWindow();
   const Framebuffer* WindowPicture() const;
   void SavePictureIfAsked();
   void PrintPictureIfAsked();
@@ -109,6 +111,7 @@ class SystemHost final : public Host {
   // No terminal: the window shows the text screens too and gives every key.
   bool windowOnly_ = false;
   Framebuffer textPicture_;  // the text screen drawn in the programs' font, for the window
+  bool windowOfferAsked_ = false;  // whether a display is at hand was asked for the notice
   const TextScreen* text_ = nullptr;
   const Framebuffer* graphics_ = nullptr;
   bool detected_ = false;
@@ -279,6 +282,7 @@ void SystemHost::Present() {
   } else if (graphics && adapter_ == GraphicsAdapter::Terminal) {
     terminal_.PresentGraphics(*graphics_, &places_);
   } else if (text_) {
+    OfferTheWindowIfTooSmall();
     terminal_.PresentText(*text_);
   }
   if (graphics) graphicsVersion_ = graphics_->version;
@@ -331,6 +335,27 @@ void SystemHost::PresentInWindowOnly(bool graphics) {
   }
 }
 
+// A terminal too small for the text screen offers the window when a display is at hand (asked
+// once, the first time it is too small).
+void SystemHost::OfferTheWindowIfTooSmall() {
+  if (windowOfferAsked_ || !windowAllowed_ || !terminal_.TooSmall()) return;
+  windowOfferAsked_ = true;
+  terminal_.OfferWindow(DetectGraphics() == GraphicsAdapter::Window);
+}
+
+// The offer taken: the terminal is given back as it was and the whole program goes on in the
+// window.
+void SystemHost::MoveToTheWindow() {
+  if (takenOver_) {
+    terminal_.Close();
+    signals::SetTakenOver(false);
+    takenOver_ = false;
+  }
+  windowOnly_ = true;
+  adapter_ = GraphicsAdapter::Window;
+  dirty_ = true;
+}
+
 // Reads what the terminal and the window have for us.
 void SystemHost::Drain() {
   if (signals::EndRequested()) EndProgram();
@@ -340,6 +365,7 @@ void SystemHost::Drain() {
   }
   incoming_.clear();
   if (!windowOnly_ && !terminal_.ReadInput(incoming_)) EndProgram();
+  if (!windowOnly_ && terminal_.TakeWindowRequest()) MoveToTheWindow();
   if (window_) window_->PumpEvents(incoming_);
   // Closing the whole program's window ends it; during a run it is ESC, as in the terminal.
   if (window_ && window_->TakeCloseRequest() && windowOnly_ && !graphicsShown_) EndProgram();

@@ -101,14 +101,18 @@ class WindowProgram : public ::testing::Test {
     if (!work_.empty()) std::filesystem::remove_all(work_, ignored);
   }
 
-  void StartInTerminal() {
+  void StartInTerminal(int columns = 80, int rows = 25) {
     e2e::TmuxOptions options;
+    options.columns = columns;
+    options.rows = rows;
     options.keepDisplay = true;
     options.workdir = work_;
     options.Env("ASAN_OPTIONS", "detect_leaks=0");
     session_.emplace(std::vector<std::string>{VOMBERN_PATH}, options);
     ASSERT_TRUE(session_->Started());
-    ASSERT_TRUE(session_->WaitFor(kMenu));
+    if (columns >= 80 && rows >= 25) {
+      ASSERT_TRUE(session_->WaitFor(kMenu));
+    }
   }
 
   // Started as the desktop starts it: no terminal at all.
@@ -245,6 +249,31 @@ TEST_F(WindowProgram, WindowOptionAndTheCloseButton) {
   ASSERT_TRUE(WaitText(id, "<1>")) << "vomber3's menu never showed";
   ASSERT_TRUE(winx::SendCloseRequest(id));
   EXPECT_EQ(program_.Wait(20000ms), 0);
+}
+
+// A terminal too small for the screens offers the window: Enter there gives the terminal back
+// and the menus go on in the window.
+TEST_F(WindowProgram, ATooSmallTerminalOffersTheWindow) {
+  StartInTerminal(80, 24);
+  ASSERT_TRUE(session_->WaitFor("Terminalen skal være mindst 80x25 tegn")) << session_->Capture();
+  ASSERT_TRUE(session_->WaitFor("Tast Enter for at åbne programmet i et vindue")) << session_->Capture();
+  session_->Key("Enter");
+  const std::string id = WaitWindow();
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(WaitText(id, kMenu)) << "the main menu never showed in the window";
+  EXPECT_TRUE(session_->WaitFor([](const std::string& screen) {
+    return screen.find("Terminalen skal") == std::string::npos;
+  })) << "the terminal is given back";
+  ASSERT_TRUE(winx::WaitUntil([&] { return winx::FocusedWindow() == id; }));
+  Key("3");
+  EXPECT_TRUE(WaitText(id, "*** Data 2 for N Vomber ***", 1));
+  Key("Return");
+  ASSERT_TRUE(WaitText(id, kMenu));
+  Key("Escape");
+  ASSERT_TRUE(WaitText(id, "Vil du forlade programmet? (j/n)"));
+  ASSERT_EQ(winx::Run({"xdotool", "type", "j"}), 0);
+  Key("Return");
+  EXPECT_EQ(session_->WaitExit(), 0);
 }
 
 }  // namespace
