@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 
 #include "console/line_backlog.h"
-#include "platform/scripted_host.h"
+#include "platform/host.h"
 #include "platform/keys.h"
+#include "real6/plain_twins.h"
 
 namespace console {
 
@@ -30,15 +32,31 @@ struct ConsoleState {
   bool scanPending = false;  // ReadKey gave 0; the scan code comes next
   std::uint8_t pendingScan = 0;
   LineBacklog backlog;       // listing lines not yet on the cells
-  bool deferLines = true;
+  bool deferLines = !real6::kPlainTwins;
   bool linesListed = false;  // listing lines came since the host last could present
   bool frameNotDue = false;  // FrameDue said no, which holds until the next KeyWaiting
 };
 
 ConsoleState state;
 
-// Until a host is attached the console still works as a model; waits then find no keys.
-platform::ScriptedHost detachedHost;
+// Until a host is attached the console still works as a model: nothing is presented, time
+// stands still, the printer fails and no key comes (waiting for one is the caller's fault).
+class DetachedHost final : public platform::Host {
+ public:
+  void AttachText(const platform::TextScreen*) override {}
+  void AttachGraphics(const platform::Framebuffer*) override {}
+  platform::GraphicsAdapter DetectGraphics() override { return platform::GraphicsAdapter::None; }
+  void GraphicsModeChanged() override {}
+  platform::KeyEvent WaitKey() override {
+    throw std::logic_error("console: a key awaited with no host attached");
+  }
+  bool KeyWaiting() override { return false; }
+  void Delay(std::uint16_t) override {}
+  bool FrameDue() override { return false; }
+  bool PrinterWrite(std::string_view) override { return false; }
+  std::uint64_t TimeOfDayMicros() override { return 0; }
+};
+DetachedHost detachedHost;
 platform::Host* host = &detachedHost;
 
 constexpr std::size_t kMaxLineLength = 126;
@@ -299,7 +317,7 @@ void WriteLnLater(const ListingLine& line) {
 
 void DeferLines(bool on) {
   BringUpToDate();
-  state.deferLines = on;
+  state.deferLines = on && !real6::kPlainTwins;
 }
 
 String255 ReadLine() {
@@ -362,7 +380,12 @@ void Delay(std::uint16_t milliseconds) {
 
 bool FrameDue() { return host->FrameDue(); }
 
-std::uint64_t QuietSteps() { return state.scanPending ? 0 : host->QuietSteps(); }
+bool DelaysPresent() { return host->DelaysPresent(); }
+
+std::uint64_t QuietSteps() {
+  if constexpr (real6::kPlainTwins) return 0;
+  return state.scanPending ? 0 : host->QuietSteps();
+}
 
 void SkipQuietSteps(std::uint64_t steps) {
   if (steps > 0) host->SkipQuietSteps(steps);

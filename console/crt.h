@@ -54,6 +54,8 @@ void Delay(std::uint16_t milliseconds);
 // True when the next Delay or KeyPressed may present the screen, so that a run keeping drawing
 // back brings the picture up to date first (see platform::Host).
 bool FrameDue();
+// Whether a Delay of some milliseconds presents the screen (not on a host that shows nothing).
+bool DelaysPresent();
 
 // Steps of a run that polls with Delay(0) and KeyPressed after FrameDue: how many
 // next ones are sure to present nothing and find no key (none while a scan code waits here), and

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/pstring.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace console {
 

@@ -15,7 +15,7 @@
 
 #include "console/pstring.h"
 #include "fuzz/check.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace {
 

@@ -45,12 +45,11 @@ bool DrawsPicture() { return params.fgraf == 1; }
 
 }  // namespace
 
-bool LoadStartFile(std::string_view path, std::string& why) {
-  return screens::LoadStartFile(path, params, ParseDataFile, why);
+bool LoadStartFile(std::string_view path, bool batch, std::string& why) {
+  return screens::LoadStartFile(path, batch, params, ParseDataFile, why);
 }
 
-RunEnd RunStepsOnly(std::uint64_t chunk, void (*tick)(std::uint64_t steps),
-                    std::uint64_t& steps) {
+RunEnd RunStepsOnly(std::uint64_t (*tick)(std::uint64_t steps), std::uint64_t& steps) {
   NBodyParameters& p = params;
   steps = 0;
   if (p.fgraf == 1) {
@@ -59,8 +58,8 @@ RunEnd RunStepsOnly(std::uint64_t chunk, void (*tick)(std::uint64_t steps),
     if (!plot::FrameBoundsUsable(p.xmin, p.xmax, p.ymin, p.ymax)) return RunEnd::Bounds;
   }
   CopyStartData();
-  tick(0);
-  std::uint64_t untilTick = chunk;
+  std::uint64_t untilTick = tick(0);
+  if (untilTick == 0) return RunEnd::Broken;
   while (p.t <= p.tstop - p.dt / 10.0L) {
     RungeKuttaStep();
     if (const StepFault fault = LastStepFault(); fault != StepFault::None) {
@@ -68,10 +67,7 @@ RunEnd RunStepsOnly(std::uint64_t chunk, void (*tick)(std::uint64_t steps),
       return screens::RunEndOf(fault);
     }
     ++steps;
-    if (--untilTick == 0) {
-      tick(steps);
-      untilTick = chunk;
-    }
+    if (--untilTick == 0 && (untilTick = tick(steps)) == 0) return RunEnd::Broken;
   }
   return RunEnd::Finished;
 }
@@ -79,12 +75,14 @@ RunEnd RunStepsOnly(std::uint64_t chunk, void (*tick)(std::uint64_t steps),
 const screens::BatchProgram kBatchProgram{
     .name = "vombern",
     .runSteps = RunStepsOnly,
+    .startState = CopyStartData,
     .runDrawn = RunSimulation,
     .lastRunEnd = LastRunEnd,
     .drawsPicture = DrawsPicture,
     .startTime = [] { return static_cast<long double>(params.tstart); },
     .runTime = [] { return static_cast<long double>(params.t); },
     .stopTime = [] { return static_cast<long double>(params.tstop); },
+    .stepTime = [] { return static_cast<long double>(params.dt); },
     .startEnergy = StartDataEnergy,
     .runEnergy = RunStateEnergy,
     .csvColumns = CsvColumns,

@@ -12,13 +12,12 @@
 
 namespace nbody {
 
-// FILE loaded as "Hent datafil" loads it; false with why.
-bool LoadStartFile(std::string_view path, std::string& why);
+// FILE loaded as "Hent datafil" loads it (a batch run's FILE by any name); false with why.
+bool LoadStartFile(std::string_view path, bool batch, std::string& why);
 
 // The run's steps from the start data as RunSimulation takes them, with nothing drawn (see
 // screens::BatchProgram).
-screens::RunEnd RunStepsOnly(std::uint64_t chunk, void (*tick)(std::uint64_t steps),
-                             std::uint64_t& steps);
+screens::RunEnd RunStepsOnly(std::uint64_t (*tick)(std::uint64_t steps), std::uint64_t& steps);
 
 extern const screens::BatchProgram kBatchProgram;
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "nbody/parameters.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace nbody {
 

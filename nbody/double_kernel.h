@@ -7,9 +7,10 @@
 // exactly on a 40-bit half. A longer evaluation carries a bound k u M on the distance of both its
 // double and its extended result from the exact one, M the sum of the magnitudes of its terms,
 // u the unit roundoff of double: the double result is off by at most (roundings on its longest
-// path) u M, the extended one by 2^-11 of that, and k leaves room for the roundings of M, of the
-// bound and of its two ends. When both ends round to one in-range Real6, every value between them
-// does, the extended result with them. Otherwise the extended evaluation decides that value.
+// path) u M, the extended one by 2^-11 of that, and k is that number of roundings plus two: the
+// rounding of the bound's two ends takes at most one u M off the bound (and the roundings of M and
+// of the bound far less), which leaves a margin of about one u M. When both ends round to one
+// in-range Real6, every value between them does, the extended result with them. Otherwise the extended evaluation decides that value.
 // Stored values lie within 2^-128 .. 2^127, so no double intermediate here underflows or
 // overflows, and a zero bound means that every term was zero and so is the exact value.
 #pragma once
@@ -30,6 +31,7 @@ struct Lanes<2> {
   typedef long long I __attribute__((vector_size(16)));
   static D Sqrt(D x) { return (D)_mm_sqrt_pd((__m128d)x); }
   static bool Any(I m) { return _mm_movemask_pd((__m128d)m) != 0; }
+  static bool All(I m) { return _mm_movemask_pd((__m128d)m) == 3; }
 };
 
 #ifdef __AVX2__
@@ -39,6 +41,7 @@ struct Lanes<4> {
   typedef long long I __attribute__((vector_size(32)));
   static D Sqrt(D x) { return (D)_mm256_sqrt_pd((__m256d)x); }
   static bool Any(I m) { return _mm256_movemask_pd((__m256d)m) != 0; }
+  static bool All(I m) { return _mm256_movemask_pd((__m256d)m) == 15; }
 };
 #endif
 
@@ -50,6 +53,7 @@ struct Lanes<8> {
   // The masked form: the plain one starts from an undefined register, which GCC 12 warns of.
   static D Sqrt(D x) { return (D)_mm512_mask_sqrt_pd((__m512d)x, 0xff, (__m512d)x); }
   static bool Any(I m) { return _mm512_test_epi64_mask((__m512i)m, (__m512i)m) != 0; }
+  static bool All(I m) { return _mm512_test_epi64_mask((__m512i)m, (__m512i)m) == 255; }
 };
 #endif
 
@@ -106,9 +110,10 @@ struct Kernel {
   }
   // A longer evaluation with the bound on its error.
   // The rounding is monotonic, so the two ends decide; a zero bound leaves d = 0, stored as 0.
+  // The value is d's own rounding, so that a chain of sums waits on that alone.
   static D Bounded(D d, D bound, I& ok) {
-    const D r = Round40(d - bound);
-    ok = ((Round40(d + bound) == r) & InRange(r)) | (bound == 0.0);
+    const D r = Round40(d);
+    ok = ((Round40(d - bound) == Round40(d + bound)) & InRange(r)) | (bound == 0.0);
     return r;
   }
 
@@ -126,9 +131,9 @@ struct Kernel {
   template <bool careful>
   static D PairBlock(StepData& d, int j, int o, I valid, I& ok) {
     const D dx = Load(d.cur[0] + o) - d.cur[0][j], dy = Load(d.cur[1] + o) - d.cur[1][j];
-    const D sq = dx * dx + dy * dy;  // four roundings on the path of a square
+    const D sq = dx * dx + dy * dy;  // four roundings on the path of a square: k = 6
     I okq, okr, okd;
-    D q = Bounded(sq, sq * (8 * kU), okq);
+    D q = Bounded(sq, sq * (6 * kU), okq);
     if (careful && L::Any(~okq & valid))
       q = Fix(q, ~okq & valid, [&](int l) { return ExtendedSquare(d, o + l, j); });
     D r = Single(L::Sqrt(q), okr);
@@ -173,13 +178,13 @@ struct Kernel {
       for (int j = 0; j < n; ++j) {
         if (d.gm[j] == 0.0) continue;
         const D inv = Load(d.inv[j] + o);
-        // G m, the difference, the reciprocal and two products: five roundings, and the sum.
+        // G m, the difference, the reciprocal and two products: five roundings, and the sum: k = 8.
         const D tx = (d.gm[j] * (d.cur[0][j] - xi)) * inv;
         const D ty = (d.gm[j] * (d.cur[1][j] - yi)) * inv;
         I okx, oky;
-        D sx = Bounded(ax + tx, (Abs(ax) + Abs(tx)) * (10 * kU), okx);
-        D sy = Bounded(ay + ty, (Abs(ay) + Abs(ty)) * (10 * kU), oky);
-        if (L::Any(~(okx & oky))) [[unlikely]] {
+        D sx = Bounded(ax + tx, (Abs(ax) + Abs(tx)) * (8 * kU), okx);
+        D sy = Bounded(ay + ty, (Abs(ay) + Abs(ty)) * (8 * kU), oky);
+        if (!L::All(okx & oky)) [[unlikely]] {
           sx = Fix(sx, ~okx, [&](int l) { return ExtendedSum(d, 0, o + l, j, ax[l]); });
           sy = Fix(sy, ~oky, [&](int l) { return ExtendedSum(d, 1, o + l, j, ay[l]); });
         }
@@ -191,7 +196,7 @@ struct Kernel {
     }
   }
 
-  // The state of the next stage: start + k h, two roundings.
+  // The state of the next stage: start + K h, two roundings: k = 4.
   static void Advance(StepData& d, int stage, double h) {
     const int n = d.n, blocks = (n + W - 1) / W;
     const D iota = Iota();
@@ -201,7 +206,7 @@ struct Kernel {
         const D s0 = Load(d.start[c] + o), k = Load(d.k[stage][c] + o);
         const D kh = k * h;
         I ok;
-        D v = Bounded(s0 + kh, (Abs(s0) + Abs(kh)) * (8 * kU), ok);
+        D v = Bounded(s0 + kh, (Abs(s0) + Abs(kh)) * (4 * kU), ok);
         const I bad = ~ok & (iota + o < static_cast<double>(n));
         if (L::Any(bad)) [[unlikely]]
           v = Fix(v, bad, [&](int l) { return ExtendedAdvance(d, s0[l], k[l], h); });
@@ -210,7 +215,7 @@ struct Kernel {
     }
   }
 
-  // start + (((K1 + K2 2) + K3 2) + K4) dt6: five roundings on the path of K1.
+  // start + (((K1 + K2 2) + K3 2) + K4) dt6: five roundings on the path of K1: k = 7.
   static void Finish(StepData& d) {
     const int n = d.n, blocks = (n + W - 1) / W;
     const D iota = Iota();
@@ -224,7 +229,7 @@ struct Kernel {
         const D inc = (((k1 + k2 * 2.0) + k3 * 2.0) + k4) * h;
         const D terms = (Abs(k1) + Abs(k2) * 2.0 + Abs(k3) * 2.0 + Abs(k4)) * habs;
         I ok;
-        D v = Bounded(s0 + inc, (Abs(s0) + terms) * (10 * kU), ok);
+        D v = Bounded(s0 + inc, (Abs(s0) + terms) * (7 * kU), ok);
         const I bad = ~ok & (iota + o < static_cast<double>(n));
         if (L::Any(bad)) [[unlikely]]
           v = Fix(v, bad, [&](int l) { return ExtendedFinal(d, c, o + l); });

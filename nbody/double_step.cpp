@@ -129,16 +129,15 @@ DoubleLanes WidestDoubleLanes() {
   return widest;
 }
 
-bool DoubleRungeKuttaStep(DoubleLanes lanes) {
+bool DoubleRungeKuttaStep(DoubleLanes width) {
   const NBodyParameters& p = params;
   fast::StepData& d = data;
   const int n = BodiesInUse();
   // Values beyond the range (and NaN) are the extended step's to meet.
   bool finite = Finite(p.G) && Finite(p.dt) && Finite(p.dt2) && Finite(p.dt6);
   for (int i = 1; i <= n; ++i) {
-    finite &= Finite(p.m[i]);
-    finite &= Finite(p.rmin[i]);
-    for (int c = 0; c < 4; ++c) finite &= Finite(p.state[4 * i - 3 + c]);
+    finite = finite && Finite(p.m[i]) && Finite(p.rmin[i]);
+    for (int c = 0; c < 4; ++c) finite = finite && Finite(p.state[4 * i - 3 + c]);
   }
   if (!finite) {
     ++counts.stepsLeft;
@@ -157,8 +156,10 @@ bool DoubleRungeKuttaStep(DoubleLanes lanes) {
     std::memset(d.inv, 0, sizeof d.inv);
     tableBodies = n;
   }
+  // The lanes of the widest blocks that hold bodies; the kernel reads no others.
+  const int lanes = (n + 7) / 8 * 8;
   int massive = 0;
-  for (int i = 0; i < fast::kLanes; ++i) {
+  for (int i = 0; i < lanes; ++i) {
     const bool body = i < n;
     d.m[i] = body ? p.m[i + 1].AsDouble() : 0.0;
     d.gm[i] = d.G * d.m[i];
@@ -168,7 +169,7 @@ bool DoubleRungeKuttaStep(DoubleLanes lanes) {
   }
 
   bool done = false;
-  switch (lanes) {
+  switch (width) {
     case DoubleLanes::Baseline:
       done = fast::StepBaseline(d);
       break;

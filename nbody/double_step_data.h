@@ -6,7 +6,8 @@
 
 namespace nbody::fast {
 
-// Bodies 1..N sit in lanes 0..N-1 of rows padded to a whole number of the widest vectors.
+// Bodies 1..N sit in lanes 0..N-1 of rows padded to a whole number of the widest vectors
+// (8 lanes); the lanes beyond the bodies hold zeros.
 inline constexpr int kLanes = 24;
 
 struct alignas(64) StepData {

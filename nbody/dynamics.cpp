@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "nbody/double_step.h"
+#include "real6/plain_twins.h"
 
 namespace nbody {
 namespace {
@@ -113,6 +114,7 @@ void Derivatives() {
   NBodyParameters& p = params;
   Work& w = work;
   const int n = BodiesInUse();
+  if constexpr (real6::kPlainTwins) return LiteralDerivatives(n);
   // Moderate values are finite; only when some are not is each tested.
   bool moderate = true;
   bool massesFinite = true;
@@ -214,9 +216,8 @@ namespace {
 
 StepPath chosenPath = StepPath::Automatic;
 
-// Below this many bodies the double evaluation does not pay.
-constexpr int kDoubleFrom = 4;
-
+// The double evaluation pays from one body on, in every instruction set; up to four bodies
+// fill the lanes of AVX2 and waste those of AVX-512.
 StepPath BuildPath(int n) {
 #if defined(VOMBER_NBODY_STEP_LITERAL)
   static_cast<void>(n);
@@ -225,10 +226,9 @@ StepPath BuildPath(int n) {
   static_cast<void>(n);
   return StepPath::Extended;
 #else
-  if (n < kDoubleFrom) return StepPath::Extended;
   switch (WidestDoubleLanes()) {
     case DoubleLanes::Avx512:
-      return StepPath::DoubleAvx512;
+      return n <= 4 ? StepPath::DoubleAvx2 : StepPath::DoubleAvx512;
     case DoubleLanes::Avx2:
       return StepPath::DoubleAvx2;
     case DoubleLanes::Baseline:
@@ -253,8 +253,8 @@ bool StepPathRuns(StepPath path) {
 
 void UseStepPath(StepPath path) { chosenPath = StepPathRuns(path) ? path : StepPath::Automatic; }
 
-StepPath ActiveStepPath(int n) {
-  return chosenPath == StepPath::Automatic ? BuildPath(n) : chosenPath;
+StepPath ActiveStepPath() {
+  return chosenPath == StepPath::Automatic ? BuildPath(BodiesInUse()) : chosenPath;
 }
 
 void RungeKuttaStep() {
@@ -269,7 +269,7 @@ void RungeKuttaStep() {
   // Only the entries in use are copied: the whole tables cost a memmove a stage.
   CopyEntries(p.state, g.s0, n);
 
-  const StepPath path = ActiveStepPath(BodiesInUse());
+  const StepPath path = ActiveStepPath();
   const auto doubleStep = [&](DoubleLanes lanes) {
     if (!DoubleRungeKuttaStep(lanes)) return false;
     p.t = t0 + p.dt;

@@ -25,16 +25,16 @@ void RungeKuttaStep();
 
 // How RungeKuttaStep works its values out; every way gives the same bits. Automatic is the
 // build's choice (VOMBER_NBODY_STEP): by default the double evaluation in the widest lanes the
-// processor has, and the extended evaluation for the few bodies where that does not pay.
-// Literal is the evaluation over ordered pairs as the equations read.
+// processor runs that pay for the bodies (double_step.h). Extended is the evaluation in extended arithmetic over the
+// unordered pairs, Literal that over ordered pairs as the equations read.
 enum class StepPath { Automatic, Literal, Extended, DoubleBaseline, DoubleAvx2, DoubleAvx512 };
 
 // From now on (tests and measurements); a path the processor cannot run is not taken.
 void UseStepPath(StepPath path);
 bool StepPathRuns(StepPath path);
 
-// The path a step of n bodies takes now.
-StepPath ActiveStepPath(int n);
+// The path a step takes now, for the bodies in use.
+StepPath ActiveStepPath();
 
 // Puts state and t back to where the last RungeKuttaStep started.
 void UndoStep();

@@ -94,6 +94,10 @@ class Host {
     }
   }
 
+  // Whether a Delay of some milliseconds presents the picture; false for a host that never
+  // shows one, so that a run with a delay may keep its drawing back as it does without one.
+  virtual bool DelaysPresent() { return true; }
+
   // The printer: code page 865 bytes in the printer's own order (CR LF line ends, form feeds).
   // False is an I/O error (no printer, or the print service refused the job).
   virtual bool PrinterWrite(std::string_view bytes) = 0;

@@ -10,8 +10,12 @@
 #include <iterator>
 #include <cstring>
 
+#include "platform/files/writer.h"
+
 namespace platform::signals {
 namespace {
+
+using platform::RemoveUnfinishedFilesAsyncSafe;
 
 volatile sig_atomic_t gEndRequested = 0;
 volatile sig_atomic_t gResized = 0;
@@ -32,13 +36,22 @@ void OnEnd(int) {
     gEndRequested = 1;  // the host restores and exits at its next call
     return;
   }
+  RemoveUnfinishedFilesAsyncSafe();
   RestoreTerminalAsyncSafe();
   _exit(0);
+}
+
+// The signal's own ending (its exit status), after the temporaries are gone.
+void OnBatchEnd(int sig) {
+  RemoveUnfinishedFilesAsyncSafe();
+  signal(sig, SIG_DFL);
+  raise(sig);
 }
 
 // After the restore the signal takes the course it had before us: the default action, or a
 // sanitizer's report in an instrumented build.
 void OnCrash(int sig) {
+  RemoveUnfinishedFilesAsyncSafe();
   RestoreTerminalAsyncSafe();
   struct sigaction next {};
   next.sa_handler = SIG_DFL;
@@ -73,6 +86,14 @@ void Install() {
   }
   Handle(SIGWINCH, OnResize);
   Handle(SIGPIPE, SIG_IGN);
+}
+
+void InstallForBatch() {
+  if (gInstalled) return;
+  gInstalled = true;
+  for (int sig : kEndSignals) Handle(sig, OnBatchEnd);
+  Handle(SIGPIPE, SIG_IGN);
+  Handle(SIGXFSZ, SIG_IGN);  // a file size limit is then a write fault (EFBIG)
 }
 
 void SaveTerminal(int fd) {

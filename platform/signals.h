@@ -1,7 +1,8 @@
 // Signals of a terminal session: the ending signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT) ask the
 // host to restore the terminal and end with 0; a crash (SIGSEGV, SIGABRT, SIGBUS, SIGFPE) restores
 // the terminal with async-signal-safe calls only before the signal takes its default course;
-// SIGWINCH marks a resize. The terminal settings are saved before the takeover.
+// SIGWINCH marks a resize. The terminal settings are saved before the takeover. Every ending
+// removes the named temporaries of files not yet written whole.
 #pragma once
 
 #include <string_view>
@@ -11,6 +12,11 @@ namespace platform::signals {
 // Installs the handlers (once per process) and ignores SIGPIPE, so that a print command that
 // ends early cannot kill the program.
 void Install();
+
+// For a process without a terminal (a batch run): the ending signals remove the temporaries of
+// unfinished files and then end the process as they would have; SIGPIPE is ignored, so that a
+// closed pipe is a write fault like any other.
+void InstallForBatch();
 
 // Saves the settings of the terminal on `fd` as they are now; the crash path restores them.
 void SaveTerminal(int fd);

@@ -21,7 +21,6 @@
 #include "platform/terminal.h"
 #include "platform/window/overlay.h"
 #include "platform/window/window.h"
-#include "plot/text_picture.h"
 
 namespace platform {
 namespace {
@@ -314,13 +313,13 @@ void SystemHost::PresentInWindowOnly(bool graphics) {
       // Only the cursor moved.
     } else {
       const std::uint64_t version = textPicture_.version + 1;
-      textPicture_ = plot::TextScreenPicture(*text_);
+      textPicture_ = TextScreenPixels(*text_);
       textPicture_.version = version;
     }
+    const Rect box = TextCursorBox(text_->cursorColumn, text_->cursorRow);
     const int column = std::clamp(text_->cursorColumn, 1, kTextColumns);
     const int row = std::clamp(text_->cursorRow, 1, kTextRows);
-    window_->SetCursor(true, (column - 1) * plot::kTextCellWidth, row * plot::kTextCellHeight - 3,
-                       plot::kTextCellWidth, 2, text_->At(column, row).fg);
+    window_->SetCursor(true, box.x, box.y, box.w, box.h, text_->At(column, row).fg);
   }
   if (!window_->Visible()) window_->Show();
   if (window_->Failed()) {

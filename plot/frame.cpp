@@ -8,7 +8,7 @@
 
 #include "console/numbers.h"
 #include "plot/graph.h"
-#include "plot/scale.h"
+#include "plot/private/scale.h"
 
 namespace plot {
 

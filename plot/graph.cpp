@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "plot/device.h"
+#include "plot/private/device.h"
 #include "plot/font.h"
 
 namespace plot {

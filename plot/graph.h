@@ -10,6 +10,7 @@
 
 #include "platform/display.h"
 #include "platform/host.h"
+#include "real6/plain_twins.h"
 
 namespace plot {
 
@@ -70,7 +71,7 @@ void PutPixelFull(std::int16_t x, std::int16_t y, std::uint16_t color);
 
 inline void PutPixel(std::int16_t x, std::int16_t y, std::uint16_t color) {
   const detail::PixelWindow& w = detail::pixelWindow;
-  if (x >= w.x1 && x <= w.x2 && y >= w.y1 && y <= w.y2) [[likely]] {
+  if (!real6::kPlainTwins && x >= w.x1 && x <= w.x2 && y >= w.y1 && y <= w.y2) [[likely]] {
     w.pixels[w.origin + std::ptrdiff_t{y} * w.width + x] = static_cast<std::uint8_t>(color & 15);
     ++*w.version;
   } else {

@@ -1,22 +1,21 @@
-// The framebuffer as a 4-bit palette PNG with the standard 16 colours, and back. Used by tests
-// and for golden pictures; libpng does the format, setjmp its error path.
+// The framebuffer as a 4-bit palette PNG with the standard 16 colours, and back, in memory (the
+// files are the platform's). libpng does the format, setjmp its error path.
 #include "plot/png_dump.h"
 
 #include <png.h>
 
 #include <array>
-#include <cstdio>
-#include <memory>
+#include <cstring>
 #include <vector>
 
 namespace plot {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+// libpng's faults jump back to the setjmp of the caller without a word on stderr: the caller
+// says what failed in its own way.
+[[noreturn]] void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void QuietWarning(png_structp, png_const_charp) {}
 
 // Packs one framebuffer row into two pixels a byte, the left one in the high nibble.
 void PackRow(const platform::Framebuffer& fb, int y, std::vector<png_byte>& row) {
@@ -100,22 +99,6 @@ bool ReadRows(png_structp png, png_infop info, ReadBuffers& buf) {
 
 }  // namespace
 
-bool WritePng(const platform::Framebuffer& framebuffer, const std::string& path) {
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  std::vector<png_byte> row(static_cast<std::size_t>((framebuffer.width + 1) / 2));
-  bool ok = png != nullptr && info != nullptr;
-  if (ok) {
-    png_init_io(png, file.get());
-    ok = WriteRows(png, info, framebuffer, row);
-  }
-  png_destroy_write_struct(&png, &info);
-  ok = std::fflush(file.get()) == 0 && ok;
-  return std::fclose(file.release()) == 0 && ok;
-}
-
 namespace {
 
 void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
@@ -125,11 +108,24 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushNothing(png_structp) {}
 
+struct Source {
+  std::string_view bytes;
+  std::size_t at = 0;
+};
+
+void TakeBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* source = static_cast<Source*>(png_get_io_ptr(png));
+  if (source->bytes.size() - source->at < length) png_error(png, "short");
+  std::memcpy(data, source->bytes.data() + source->at, length);
+  source->at += length;
+}
+
 }  // namespace
 
 bool EncodePng(const platform::Framebuffer& framebuffer, std::string& bytes) {
   bytes.clear();
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   std::vector<png_byte> row(static_cast<std::size_t>((framebuffer.width + 1) / 2));
   bool ok = png != nullptr && info != nullptr;
@@ -141,15 +137,15 @@ bool EncodePng(const platform::Framebuffer& framebuffer, std::string& bytes) {
   return ok;
 }
 
-bool ReadPng(const std::string& path, platform::Framebuffer& framebuffer) {
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file) return false;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+bool DecodePng(std::string_view bytes, platform::Framebuffer& framebuffer) {
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   ReadBuffers buf;
+  Source source{bytes};
   bool ok = png != nullptr && info != nullptr;
   if (ok) {
-    png_init_io(png, file.get());
+    png_set_read_fn(png, &source, TakeBytes);
     ok = ReadRows(png, info, buf);
   }
   png_destroy_read_struct(&png, &info, nullptr);

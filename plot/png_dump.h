@@ -1,20 +1,19 @@
-// The framebuffer as a 4-bit palette PNG, for tests, golden pictures and the pictures users save.
+// The framebuffer as a 4-bit palette PNG, in memory: the pictures users save, the batch run's
+// end picture, tests and golden pictures. The files are written by the platform's one writer.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/display.h"
 
 namespace plot {
 
-// Writes the framebuffer to path; false when the file could not be written.
-bool WritePng(const platform::Framebuffer& framebuffer, const std::string& path);
-
-// The same PNG as bytes in memory, for a caller that writes the file its own way.
+// The PNG of the framebuffer; false when it could not be made.
 bool EncodePng(const platform::Framebuffer& framebuffer, std::string& bytes);
 
-// Reads a PNG written by WritePng (or any 8-bit-or-less palette PNG with the standard palette)
-// back into pixels; false when it cannot be read.
-bool ReadPng(const std::string& path, platform::Framebuffer& framebuffer);
+// A PNG made by EncodePng (or any 8-bit-or-less palette PNG with the standard palette) back into
+// pixels; false when it cannot be read.
+bool DecodePng(std::string_view bytes, platform::Framebuffer& framebuffer);
 
 }  // namespace plot

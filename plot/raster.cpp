@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "plot/device.h"
+#include "plot/private/device.h"
 #include "plot/graph.h"
 
 namespace plot {

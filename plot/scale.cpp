@@ -1,7 +1,7 @@
 // Scale arithmetic of the coordinate frame. Each function computes in extended precision and
 // stores its result as a Real6; the stores between the steps are part of the results (a power of
 // ten yields its own exponent only because the logarithm's quotient is stored before the floor).
-#include "plot/scale.h"
+#include "plot/private/scale.h"
 
 #include <cmath>
 

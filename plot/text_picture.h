@@ -1,6 +1,6 @@
 // The 80x25 text screen as a picture, drawn with the device's own 8x8 font: each cell 8 pixels
 // wide and 16 high (every glyph row twice, as the text mode's taller cells showed it), so the
-// picture is 640x400 in the 16 standard colours and can be written with WritePng.
+// picture is 640x400 in the 16 standard colours and can be encoded with EncodePng.
 #pragma once
 
 #include "platform/display.h"

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "plot/graph.h"
-#include "plot/world_quick.h"
-#include "plot/world_state.h"
+#include "plot/private/world_quick.h"
+#include "plot/private/world_state.h"
 #include "real6/real6.h"
 
 namespace plot {

@@ -3,12 +3,14 @@
 // narrower stores just made waits until both have reached the cache.
 #pragma once
 
+#include "real6/plain_twins.h"
 #include "real6/real6.h"
 
 namespace real6 {
 
 // The empty asm keeps the value in a register of its own, so no wider load can take it along.
 inline Real6 ReadAlone(Real6 v) {
+  if constexpr (kPlainTwins) return v;
   double d = v.AsDouble();
   __asm__("" : "+x"(d));
   return Real6::FromStored(d);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "real6/plain_twins.h"
 #include "real6/real6.h"
 
 namespace real6 {
@@ -16,6 +17,7 @@ namespace real6 {
 // `slow` gives the stored value outside the straight path.
 template <typename Slow>
 inline Real6 StoreFastOr(const long double& x, Slow slow) {
+  if constexpr (kPlainTwins) return slow();
   std::uint64_t mant;
   std::uint16_t signExp;
   unsigned char raw[sizeof(long double)];

@@ -4,12 +4,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <iterator>
 
 #include "console/file_list.h"
 #include "platform/clock.h"
 #include "platform/cp865.h"
-#include "platform/streams.h"
+#include "platform/files/streams.h"
+#include "platform/files/writer.h"
 #include "plot/png_dump.h"
+#include "real6/real6.h"
+#include "screens/printable.h"
 #include "screens/run_energy.h"
 
 namespace screens {
@@ -60,10 +64,14 @@ class Progress {
 // ---- The CSV table ----------------------------------------------------------------------------
 
 struct Table {
-  platform::OutputStream out;
+  platform::FileWriter out;
   std::uint64_t every = 1;
+  std::uint64_t nextRow = 0;                  // steps at the next row
   std::uint64_t lastRow = ~std::uint64_t{0};  // steps at the last row written
   long double e0 = 0.0L;
+  bool decimalComma = false;
+  char separator = ',';
+  platform::FileFault fault = platform::FileFault::None;  // the first failed write: no more rows
   std::string line;
 };
 
@@ -71,6 +79,7 @@ struct Run {
   const BatchProgram* program = nullptr;
   Table* table = nullptr;
   Progress* progress = nullptr;
+  bool endNeeded = false;  // another output needs the run's end, whatever becomes of the table
 };
 Run current;  // the run the ticks belong to (the step loop takes a plain function)
 
@@ -78,19 +87,45 @@ void WriteRow(std::uint64_t steps) {
   Table& table = *current.table;
   const BatchProgram& p = *current.program;
   table.line.clear();
-  AppendNumber(table.line, static_cast<double>(p.runTime()));
-  table.line += ',';
+  AppendNumber(table.line, static_cast<double>(p.runTime()), table.decimalComma);
+  table.line += table.separator;
+  const std::size_t values = table.line.size();
   p.csvValues(table.line);
-  table.line += ',';
-  AppendNumber(table.line, EnergyErrorOf(p.runEnergy(), table.e0).value);
+  if (table.decimalComma) {
+    // The programs write their values with points and commas between them.
+    for (std::size_t k = values; k < table.line.size(); ++k) {
+      char& c = table.line[k];
+      c = c == ',' ? ';' : c == '.' ? ',' : c;
+    }
+  }
+  table.line += table.separator;
+  AppendNumber(table.line, EnergyErrorOf(p.runEnergy(), table.e0).value, table.decimalComma);
   table.line += '\n';
   table.out.Write(table.line);
   table.lastRow = steps;
+  table.fault = table.out.Fault();
+  if (table.fault != platform::FileFault::None) table.out.Abandon();
 }
 
-void Tick(std::uint64_t steps) {
-  if (current.table != nullptr && steps % current.table->every == 0) WriteRow(steps);
+bool TableWanted() {
+  return current.table != nullptr && current.table->fault == platform::FileFault::None;
+}
+
+// The steps to the next tick: the next row, and the progress at least every kStepsPerTick.
+std::uint64_t Tick(std::uint64_t steps) {
+  std::uint64_t next = kStepsPerTick;
+  if (TableWanted()) {
+    Table& table = *current.table;
+    if (steps == table.nextRow) {
+      WriteRow(steps);
+      table.nextRow += table.every;
+    }
+    // A table that cannot be written ends a run that nothing else needs.
+    if (!TableWanted() && !current.endNeeded) return 0;
+    if (TableWanted()) next = std::min(next, table.nextRow - steps);
+  }
   current.progress->Update(current.program->runTime(), steps);
+  return next;
 }
 
 std::string Utf8(std::string_view cp865) { return platform::Cp865ToUtf8(cp865); }
@@ -105,12 +140,42 @@ std::string_view StopReason(RunEnd end) {
   }
 }
 
+// One line on stderr, with whatever came from outside shown safely.
 void Complain(const BatchProgram& program, std::string_view message) {
-  platform::WriteStderr(std::string(program.name) + ": " + std::string(message) + "\n");
+  platform::WriteStderr(std::string(program.name) + ": " + Printable(message) + "\n");
 }
 
-std::string OutputFault(const std::string& path, platform::FileFault fault) {
-  return path + ": " + Utf8(console::FileFaultReason(fault));
+// A write's outcome in one line where it is not plain success; false when the output is not
+// there (a folder whose sync failed still holds it).
+bool Reported(const BatchProgram& program, const std::string& path, platform::FileFault fault) {
+  if (fault == platform::FileFault::None) return true;
+  Complain(program, path + ": " + Utf8(platform::FileFaultText(fault)));
+  return fault == platform::FileFault::NotSynced;
+}
+
+// ---- Before the run ---------------------------------------------------------------------------
+
+// Two outputs in one file, or a table or picture over the data file read: one would be lost.
+// The stop data may replace the data file they came from, as "Gem datafil" may.
+std::string SameFileProblem(const CommandLine& request) {
+  struct Output {
+    std::string_view option;
+    const std::string* path;
+  };
+  const Output outputs[] = {{"--save", &request.save}, {"--csv", &request.csv}, {"--png", &request.png}};
+  for (std::size_t a = 0; a < std::size(outputs); ++a) {
+    const std::string& first = *outputs[a].path;
+    if (first.empty() || first == "-") continue;
+    for (std::size_t b = a + 1; b < std::size(outputs); ++b) {
+      const std::string& second = *outputs[b].path;
+      if (!second.empty() && second != "-" && platform::SameFile(first, second))
+        return "to uddata i samme fil: " + first + " (" + std::string(outputs[a].option) + ") og " +
+               second + " (" + std::string(outputs[b].option) + ")";
+    }
+    if (a > 0 && !request.file.empty() && platform::SameFile(first, request.file))
+      return std::string(outputs[a].option) + " " + first + " ville erstatte datafilen " + request.file;
+  }
+  return {};
 }
 
 // ---- The outputs after the run ----------------------------------------------------------------
@@ -121,34 +186,47 @@ bool WriteSave(const BatchProgram& program, const std::string& path) {
     Complain(program, path + ": " + Utf8("et tal er uden for omr\x86" "det"));
     return false;
   }
-  const platform::FileFault fault = platform::SaveWholeFileAt(path, bytes);
-  if (fault == platform::FileFault::NotSynced) {
-    // In place and readable: saved, but the folder's entry may not be on the disk yet.
-    Complain(program, path + ": " + Utf8("gemt, men m\x86ske ikke sikret p\x86 disk endnu"));
-    return true;
-  }
-  if (fault != platform::FileFault::None) {
-    Complain(program, OutputFault(path, fault));
-    return false;
-  }
-  return true;
+  return Reported(program, path, platform::WriteWholeFile(path, bytes));
 }
 
 bool WritePicture(const BatchProgram& program, const std::string& path,
                   const platform::BatchHost& host) {
-  if (!host.LastPicture() || !plot::WritePng(*host.LastPicture(), path)) {
-    Complain(program, path + ": billedet kan ikke skrives");
+  std::string bytes;
+  if (!host.LastPicture() || !plot::EncodePng(*host.LastPicture(), bytes)) {
+    Complain(program, path + ": billedet kan ikke laves");
     return false;
   }
-  return true;
+  return Reported(program, path, platform::WriteWholeFile(path, bytes));
 }
 
 }  // namespace
 
-void AppendNumber(std::string& line, double value) {
+void AppendNumber(std::string& line, double value, bool decimalComma) {
   char text[32];
   const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  const std::size_t from = line.size();
   line.append(text, ec == std::errc{} ? end : text);
+  if (decimalComma) std::replace(line.begin() + static_cast<std::ptrdiff_t>(from), line.end(), '.', ',');
+}
+
+std::string StepProblem(long double tstart, long double tstop, long double dt) {
+  // The run's loop: a step while t <= tstop - dt/10, then t = t + dt stored as a real.
+  const long double lastStart = tstop - dt / 10.0L;
+  if (!(tstart <= lastStart)) return {};
+  std::string value;
+  AppendNumber(value, static_cast<double>(dt));
+  if (!(dt > 0.0L)) return "dt = " + value + ": t når aldrig tstop (dt skal være større end 0)";
+  // The step that moves t least is where |t| is largest, at one end of the run.
+  for (const long double t : {tstart, static_cast<long double>(real6::Real6(lastStart))}) {
+    const real6::Real6 from(t);
+    if (!(static_cast<long double>(real6::Real6(from + dt)) > from)) {
+      std::string at;
+      AppendNumber(at, from.AsDouble());
+      return "dt = " + value + " er for lille til at flytte t ved t = " + at +
+             ": t når aldrig tstop";
+    }
+  }
+  return {};
 }
 
 int RunBatch(const BatchProgram& program, const CommandLine& request, platform::BatchHost& host) {
@@ -156,58 +234,74 @@ int RunBatch(const BatchProgram& program, const CommandLine& request, platform::
     Complain(program, "--png: datasættet kører som tekst (fgraf er ikke 1), der er intet billede");
     return kExitUsage;
   }
+  if (const std::string problem =
+          StepProblem(program.startTime(), program.stopTime(), program.stepTime());
+      !problem.empty()) {
+    Complain(program, problem);
+    return kExitUsage;
+  }
+  if (const std::string problem = SameFileProblem(request); !problem.empty()) {
+    Complain(program, problem);
+    return kExitUsage;
+  }
   Table table;
   const bool withTable = !request.csv.empty();
   if (withTable) {
     if (const platform::FileFault fault = table.out.Open(request.csv);
         fault != platform::FileFault::None) {
-      Complain(program, OutputFault(request.csv, fault));
+      Reported(program, request.csv, fault);
       return kExitUsage;
     }
     table.every = request.every;
+    table.decimalComma = request.decimalComma;
+    table.separator = request.decimalComma ? ';' : ',';
     table.e0 = program.startEnergy();
     table.line = "t,";
     program.csvColumns(table.line);
     table.line += table.e0 != 0.0L ? ",dE/E0\n" : ",dE\n";
+    if (request.decimalComma) std::replace(table.line.begin(), table.line.end(), ',', ';');
     table.out.Write(table.line);
   }
   Progress progress(platform::StderrIsTerminal(), program.startTime(), program.stopTime());
-  current = {&program, withTable ? &table : nullptr, &progress};
+  const bool drawn = !request.png.empty();
+  current = {&program, withTable ? &table : nullptr, &progress, drawn || !request.save.empty()};
 
-  // The picture needs the run drawn; a table needs the steps one by one. Both come from the same
-  // start data, so they agree to the bit.
+  // One run for every output: the picture needs the run drawn, and the host counts its steps
+  // for the table's rows.
   RunEnd end = RunEnd::Finished;
-  if (!request.png.empty()) {
+  std::uint64_t steps = 0;
+  if (drawn) {
+    program.startState();
+    host.SetStepTick(Tick, Tick(0));
     program.runDrawn();
+    host.SetStepTick(nullptr, 0);
     end = program.lastRunEnd();
+    steps = host.Steps();
+  } else {
+    end = program.runSteps(Tick, steps);
   }
-  if (withTable || request.png.empty()) {
-    std::uint64_t steps = 0;
-    end = program.runSteps(withTable ? request.every : kStepsPerTick, Tick, steps);
-    if (withTable && end != RunEnd::Bounds && table.lastRow != steps) WriteRow(steps);
-  }
+  if (withTable && TableWanted() && end != RunEnd::Bounds && table.lastRow != steps) WriteRow(steps);
   progress.Clear();
   current = {};
 
-  const int code = end == RunEnd::Finished ? kExitDone : kExitRunFault;
   if (end == RunEnd::Bounds) {
     Complain(program, Utf8(StopReason(end)));
-    return code;  // the run never started: nothing to write
+    return kExitRunFault;  // the run never started: nothing to write
   }
-  if (end != RunEnd::Finished) {
+  const bool tableFailed = withTable && table.fault != platform::FileFault::None;
+  // A run the table's failure ended has no stop line of its own: the table's line says why.
+  const bool endedByTable = tableFailed && end == RunEnd::Broken;
+  const int code = end == RunEnd::Finished ? kExitDone : kExitRunFault;
+  if (end != RunEnd::Finished && !endedByTable) {
     std::string line = "stoppet ved t = ";
     AppendNumber(line, static_cast<double>(program.runTime()));
     Complain(program, line + ": " + Utf8(StopReason(end)));
   }
   bool written = true;
   if (!request.save.empty()) written = WriteSave(program, request.save) && written;
-  if (!request.png.empty()) written = WritePicture(program, request.png, host) && written;
-  if (withTable) {
-    if (const platform::FileFault fault = table.out.Commit(); fault != platform::FileFault::None) {
-      Complain(program, OutputFault(request.csv, fault));
-      written = false;
-    }
-  }
+  if (drawn) written = WritePicture(program, request.png, host) && written;
+  if (withTable)
+    written = Reported(program, request.csv, tableFailed ? table.fault : table.out.Commit()) && written;
   return written ? code : kExitUsage;
 }
 

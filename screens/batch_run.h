@@ -17,17 +17,20 @@ namespace screens {
 struct BatchProgram {
   std::string_view name;
   // The run's steps from the start data without drawing, exactly as the run takes them: tick(0)
-  // once the run state holds the start data, then tick(steps so far) after every `chunk` steps;
-  // the steps taken in steps.
-  RunEnd (*runSteps)(std::uint64_t chunk, void (*tick)(std::uint64_t steps), std::uint64_t& steps);
+  // once the run state holds the start data, then tick(steps so far) after as many steps as the
+  // tick before gave; a tick giving 0 ends the run there (Broken). The steps taken in steps.
+  RunEnd (*runSteps)(std::uint64_t (*tick)(std::uint64_t steps), std::uint64_t& steps);
+  // The run state set to the start data, as the run's start sets it.
+  void (*startState)();
   // The run itself on the attached host (drawing in the framebuffer), and how it ended.
   void (*runDrawn)();
   RunEnd (*lastRunEnd)();
   bool (*drawsPicture)();  // fgraf is 1
-  // The run's time: at its start, now, at its stop.
+  // The run's time: at its start, now, at its stop; its step.
   long double (*startTime)();
   long double (*runTime)();
   long double (*stopTime)();
+  long double (*stepTime)();
   // The energy of the start data and of the run state now.
   long double (*startEnergy)();
   long double (*runEnergy)();
@@ -42,7 +45,12 @@ struct BatchProgram {
 // The run of the command line's Batch request on host (attached to the console and graphics).
 int RunBatch(const BatchProgram& program, const CommandLine& request, platform::BatchHost& host);
 
-// A number as the shortest text that reads back as exactly the same double, whatever the locale.
-void AppendNumber(std::string& line, double value);
+// A number as the shortest text that reads back as exactly the same double, whatever the locale;
+// with a decimal comma where a spreadsheet set to Danish reads one.
+void AppendNumber(std::string& line, double value, bool decimalComma = false);
+
+// Why a run from tstart by dt can never reach tstop (dt not positive, or too small to move t);
+// empty when it reaches it, or takes no step at all.
+std::string StepProblem(long double tstart, long double tstop, long double dt);
 
 }  // namespace screens

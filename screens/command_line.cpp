@@ -68,6 +68,7 @@ std::string CombinationProblem(const CommandLine& cl, bool everyGiven) {
   }
   if (everyGiven && cl.csv.empty()) return "--every kræver --csv";
   if (cl.window && cl.action == Action::Batch) return "--window og --run kan ikke bruges sammen";
+  if (cl.decimalComma && cl.csv.empty()) return "--decimal-comma kræver --csv";
   const std::string* outputs[] = {&cl.save, &cl.csv, &cl.png};
   for (int a = 0; a < 3; ++a)
     for (int b = a + 1; b < 3; ++b)
@@ -103,6 +104,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       cl.window = true;
       continue;
     }
+    if (arg == "--decimal-comma") {
+      cl.decimalComma = true;
+      continue;
+    }
     // --name=value or --name value
     std::string_view name = arg, value;
     bool inlineValue = false;
@@ -131,7 +136,9 @@ std::string UsageText(std::string_view program) {
          "\n"
          "Uden --run starter " + p + " som altid, med menuerne. FILE hentes ved starten\n"
          "som med \"Hent datafil\": bibliotek bliver filens mappe og filnavnet dens\n"
-         "navn, så en senere \"Gem datafil\" gemmer ved siden af den.\n"
+         "navn, så en senere \"Gem datafil\" gemmer ved siden af den; derfor skal FILE\n"
+         "passe i datafilskærmens felter (navn 15 tegn, mappe 65). Med --run kan FILE\n"
+         "hedde hvad som helst.\n"
          "\n"
          "  --run        kør FILE (eller standarddata) fra tstart til tstop som tast 1\n"
          "               i hovedmenuen, uden skærm og uden taster; skriv derefter:\n"
@@ -147,6 +154,9 @@ std::string UsageText(std::string_view program) {
          "\n"
          "               UD = - skriver til stdout\n"
          "  --every K    med --csv: en række for hver K skridt (standard 1)\n"
+         "  --decimal-comma\n"
+         "               med --csv: semikolon mellem felterne og decimalkomma, som et\n"
+         "               regneark med danske indstillinger læser det\n"
          "  --png UD     billedet ved slutningen af kørslen, som grafikken viser det\n"
          "               (fgraf 1)\n"
          "  --window     hele programmet i et vindue, også menuerne (uden terminal sker\n"
@@ -163,9 +173,10 @@ std::string UsageText(std::string_view program) {
          "  ls serie/*.dat | xargs -P 4 -I{} " + p + " --run --save {}.slut {}\n"
          "\n"
          "Taster ud over menuerne: F12 gemmer det viste billede som PNG i\n"
-         "databiblioteket under et nyt navn; F11 eller Alt+Enter skifter vinduet til og\n"
-         "fra fuld skærm. Titlen viser kørslens tilstand, t og den relative energifejl.\n"
-         "I vinduet viser og skjuler F9 vombernes pladser.\n";
+         "databiblioteket under et nyt navn; Skift+F12 udskriver det på\n"
+         "standardprinteren; F11 eller Alt+Enter skifter vinduet til og fra fuld skærm.\n"
+         "Titlen viser kørslens tilstand, t og den relative energifejl, og hvad der blev\n"
+         "af en udskrift. I vinduet viser og skjuler F9 vombernes pladser.\n";
 }
 
 std::string VersionText(std::string_view program) {

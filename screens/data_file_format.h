@@ -11,7 +11,7 @@
 
 #include "console/pstring.h"
 #include "console/text_file.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "real6/real6.h"
 #include "screens/info_text.h"
 
@@ -76,6 +76,18 @@ template <typename Parameters>
 LoadOutcome LoadWholeSet(std::string_view path, Parameters& params,
                          bool (*parse)(std::string_view bytes, Parameters& p)) {
   const platform::FileContents file = platform::ReadWholeFile(path, kMaxDataFileBytes);
+  if (file.fault != platform::FileFault::None) return {file.fault, false};
+  Parameters loaded = params;
+  if (!parse(file.bytes, loaded)) return {platform::FileFault::None, false};
+  params = loaded;
+  return {};
+}
+
+// The same for a path of this system as it is.
+template <typename Parameters>
+LoadOutcome LoadWholeSetAt(const std::string& path, Parameters& params,
+                           bool (*parse)(std::string_view bytes, Parameters& p)) {
+  const platform::FileContents file = platform::ReadWholeFileAt(path, kMaxDataFileBytes);
   if (file.fault != platform::FileFault::None) return {file.fault, false};
   Parameters loaded = params;
   if (!parse(file.bytes, loaded)) return {platform::FileFault::None, false};

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/file_list.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "screens/data_file_format.h"
 
 namespace screens {

@@ -2,7 +2,7 @@
 #include "screens/data_folder.h"
 
 #include "platform/cp865.h"
-#include "platform/data_home.h"
+#include "platform/files/data_home.h"
 
 namespace screens {
 

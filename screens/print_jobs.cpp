@@ -10,12 +10,12 @@ std::string PrintJobTitle(std::string_view program, std::string_view filnavn) {
   while (!filnavn.empty() && filnavn.back() == ' ') filnavn.remove_suffix(1);
   while (!filnavn.empty() && filnavn.front() == ' ') filnavn.remove_prefix(1);
   std::string title(program);
-  if (!filnavn.empty()) title += " \u2013 " + platform::Cp865ToUtf8(filnavn);
+  if (!filnavn.empty()) title += " - " + platform::Cp865ToUtf8(filnavn);
   return title;
 }
 
 bool PictureToPrint(std::string_view program, std::string_view filnavn, std::string& png, std::string& title) {
-  title = PrintJobTitle(program, filnavn) + " \u2013 billede";
+  title = PrintJobTitle(program, filnavn) + " - billede";
   return EncodeShownPicture(png);
 }
 

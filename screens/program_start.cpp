@@ -5,8 +5,11 @@
 
 #include "console/crt.h"
 #include "platform/batch_host.h"
-#include "platform/streams.h"
+#include "platform/files/streams.h"
+#include "platform/signals.h"
 #include "plot/graph.h"
+#include "real6/fp_environment.h"
+#include "screens/printable.h"
 
 namespace screens {
 
@@ -23,17 +26,28 @@ std::optional<int> StartOutsideTheScreens(const ProgramStart& program,
     case Action::Help: platform::WriteStdout(UsageText(program.name)); return kExitDone;
     case Action::Version: platform::WriteStdout(VersionText(program.name)); return kExitDone;
     case Action::Error:
-      platform::WriteStderr(UsageErrorLine(program.name, request.error));
+      platform::WriteStderr(UsageErrorLine(program.name, Printable(request.error)));
       return kExitUsage;
     case Action::Interactive:
     case Action::Batch: break;
   }
+  // Every number a run prints or saves would differ in its last bits.
+  if (const std::string fault = real6::FloatingPointFault(); !fault.empty()) {
+    platform::WriteStderr(std::string(program.name) +
+                          ": regnemiljøet er ikke det, programmet er bygget til (" + fault +
+                          "); programmet kører ikke\n");
+    return kExitRunFault;
+  }
+  const bool batch = request.action == Action::Batch;
+  // A batch run's files are whole or untouched whichever signal ends it, and a closed pipe is
+  // a write fault; an interactive session installs its own handlers with the terminal.
+  if (batch) platform::signals::InstallForBatch();
   program.setDefaults();
-  if (request.action == Action::Interactive && request.file.empty()) program.chooseDataFolder();
+  if (!batch && request.file.empty()) program.chooseDataFolder();
   if (!request.file.empty()) {
     std::string why;
-    if (!program.loadStartFile(request.file, why)) {
-      platform::WriteStderr(std::string(program.name) + ": " + why + "\n");
+    if (!program.loadStartFile(request.file, batch, why)) {
+      platform::WriteStderr(std::string(program.name) + ": " + Printable(why) + "\n");
       return kExitUsage;
     }
   }

@@ -18,8 +18,9 @@ struct ProgramStart {
   // The data folder of an interactive start without FILE (a start on FILE works in its folder,
   // a batch run in none).
   void (*chooseDataFolder)();
-  // Loads FILE into the parameter set; false with why (UTF-8, naming the file).
-  bool (*loadStartFile)(std::string_view path, std::string& why);
+  // Loads FILE into the parameter set (for a batch run by any name); false with why (UTF-8,
+  // naming the file).
+  bool (*loadStartFile)(std::string_view path, bool batch, std::string& why);
   bool (*checkGraphics)();
   const BatchProgram* batch;
 };

@@ -22,19 +22,26 @@ struct StartFileName {
 bool SplitStartFile(std::string_view path, StartFileName& name, std::string& why);
 
 // Loads FILE into the parameter set, all or nothing, with the program's own reader. False, with
-// why in UTF-8 (naming the file), when it cannot be loaded; the set stays as it was then.
+// why in UTF-8 (naming the file), when it cannot be loaded; the set stays as it was then. The
+// interactive start names FILE in the data screen's fields, so it must fit them; a batch run
+// reads FILE by its name as it is, and names it in the fields only where it fits.
 template <typename Parameters>
-bool LoadStartFile(std::string_view path, Parameters& params,
+bool LoadStartFile(std::string_view path, bool batch, Parameters& params,
                    bool (*parse)(std::string_view bytes, Parameters& p), std::string& why) {
   StartFileName name;
-  if (!SplitStartFile(path, name, why)) return false;
+  const bool fits = SplitStartFile(path, name, why);
+  if (!fits && !batch) return false;
+  why.clear();
   Parameters named = params;
-  named.bibliotek = name.bibliotek;
-  named.bibliotekPrefix = name.bibliotek;
-  named.bibliotekPrefix += '\\';
-  named.filnavn = name.filnavn;
+  if (fits) {
+    named.bibliotek = name.bibliotek;
+    named.bibliotekPrefix = name.bibliotek;
+    named.bibliotekPrefix += '\\';
+    named.filnavn = name.filnavn;
+  }
   const LoadOutcome outcome =
-      LoadWholeSet(DataFilePath(named.bibliotekPrefix, named.filnavn), named, parse);
+      batch ? LoadWholeSetAt(std::string(path), named, parse)
+            : LoadWholeSet(DataFilePath(named.bibliotekPrefix, named.filnavn), named, parse);
   if (!outcome.Ok()) {
     why = std::string(path) + ": " +
           (outcome.file != platform::FileFault::None

@@ -73,12 +73,11 @@ bool DrawsPicture() { return params.fgraf == 1; }
 
 }  // namespace
 
-bool LoadStartFile(std::string_view path, std::string& why) {
-  return screens::LoadStartFile(path, params, ParseDataFile, why);
+bool LoadStartFile(std::string_view path, bool batch, std::string& why) {
+  return screens::LoadStartFile(path, batch, params, ParseDataFile, why);
 }
 
-RunEnd RunStepsOnly(std::uint64_t chunk, void (*tick)(std::uint64_t steps),
-                    std::uint64_t& steps) {
+RunEnd RunStepsOnly(std::uint64_t (*tick)(std::uint64_t steps), std::uint64_t& steps) {
   ThreeBodyParameters& p = params;
   steps = 0;
   SetRunConstants();
@@ -94,9 +93,9 @@ RunEnd RunStepsOnly(std::uint64_t chunk, void (*tick)(std::uint64_t steps),
   if (frameMayFault) {
     if (const RunEnd fault = FrameFault(FrameOfStop()); fault != RunEnd::Finished) return fault;
   }
-  tick(0);
+  std::uint64_t untilTick = tick(0);
+  if (untilTick == 0) return RunEnd::Broken;
   const long double lastStart = p.tstop - p.dt / 10.0L;
-  std::uint64_t untilTick = chunk;
   StopData before;
   while (p.stopdata.t <= lastStart) {
     if (frameMayFault) before = p.stopdata;
@@ -110,10 +109,7 @@ RunEnd RunStepsOnly(std::uint64_t chunk, void (*tick)(std::uint64_t steps),
       }
     }
     ++steps;
-    if (--untilTick == 0) {
-      tick(steps);
-      untilTick = chunk;
-    }
+    if (--untilTick == 0 && (untilTick = tick(steps)) == 0) return RunEnd::Broken;
   }
   return RunEnd::Finished;
 }
@@ -121,12 +117,17 @@ RunEnd RunStepsOnly(std::uint64_t chunk, void (*tick)(std::uint64_t steps),
 const screens::BatchProgram kBatchProgram{
     .name = "vomber3",
     .runSteps = RunStepsOnly,
+    .startState = [] {
+      SetRunConstants();
+      CopyStartToStop();
+    },
     .runDrawn = RunSimulation,
     .lastRunEnd = LastRunEnd,
     .drawsPicture = DrawsPicture,
     .startTime = [] { return static_cast<long double>(params.tstart); },
     .runTime = [] { return static_cast<long double>(params.stopdata.t); },
     .stopTime = [] { return static_cast<long double>(params.tstop); },
+    .stepTime = [] { return static_cast<long double>(params.dt); },
     .startEnergy = StartDataEnergy,
     .runEnergy = RunStateEnergy,
     .csvColumns = CsvColumns,

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "real6/plain_twins.h"
 #include "threebody/parameters.h"
 
 namespace threebody {
@@ -266,6 +267,7 @@ class Step {
 }  // namespace
 
 bool DoubleAdvanceStep() {
+  if constexpr (real6::kPlainTwins) return false;
   ThreeBodyParameters& p = params;
   softening.Follow(p);
   Step step(p);

@@ -15,6 +15,7 @@
 
 #include "plot/graph.h"
 #include "plot/world.h"
+#include "real6/plain_twins.h"
 #include "real6/read_alone.h"
 #include "threebody/parameters.h"
 #include "threebody/simulation.h"
@@ -63,7 +64,7 @@ struct PendingMarkers {
   std::array<int, 3> slot{0, 2, 4};  // each body's first slot in the table
   int count = 0;                             // bodies with a pair kept back
   long double slackX = 0.0L, slackY = 0.0L;  // two pixels in world units
-  bool defer = true;
+  bool defer = !real6::kPlainTwins;
 };
 PendingMarkers pendingMarkers;
 
@@ -321,7 +322,7 @@ StepFault DrawPlainFrameStep() {
 
 void DeferMarkers(bool on) {
   FlushKeptBack();
-  pendingMarkers.defer = on;
+  pendingMarkers.defer = on && !real6::kPlainTwins;
 }
 
 }  // namespace threebody

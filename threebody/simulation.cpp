@@ -27,6 +27,7 @@ using screens::kSpace;
 using screens::kBoundsMessage;
 
 bool graphicsRun = false;  // the current run draws in the frame
+bool delayShows = false;   // the run's delay presents the picture (sinke > 0 on a host that shows)
 
 // A body as its marker or one trail pixel.
 void DrawBody(std::uint8_t fmrk, Real6 x, Real6 y, Real6 rmin, Real6 d, std::uint8_t colour) {
@@ -154,6 +155,7 @@ bool StartRun() {
   RunStateReady();
   console::ClrScr();
   graphicsRun = false;
+  delayShows = p.sinke > 0 && console::DelaysPresent();
   ClearKeptBack();
   quiet = QuietSteps{};
   quietAskIn = 0;
@@ -217,7 +219,7 @@ bool RunOneStep() {
   }
   SettleQuietSteps();
   // The picture is brought up to date when the host may present it in the delay or key test.
-  if (graphicsRun && (console::FrameDue() || p.sinke > 0)) FlushKeptBack();
+  if (graphicsRun && (console::FrameDue() || delayShows)) FlushKeptBack();
   console::Delay(p.sinke);
   if (!console::KeyPressed()) {
     // Quiet steps are those with no delay; the console keeps a listing's lines back meanwhile.

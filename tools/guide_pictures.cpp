@@ -13,6 +13,7 @@
 #include "nbody/random_bodies.h"
 #include "nbody/shell.h"
 #include "nbody/simulation.h"
+#include "platform/files/writer.h"
 #include "platform/scripted_host.h"
 #include "plot/graph.h"
 #include "plot/png_dump.h"
@@ -45,7 +46,8 @@ void UntilItWaits(platform::ScriptedHost& host, const std::function<void()>& scr
 
 void Save(const platform::Framebuffer& picture, const std::string& name) {
   const std::string path = out + "/" + name + ".png";
-  if (!plot::WritePng(picture, path)) {
+  std::string bytes;
+  if (!plot::EncodePng(picture, bytes) || platform::WriteWholeFile(path, bytes) != platform::FileFault::None) {
     std::fprintf(stderr, "guide_pictures: cannot write %s\n", path.c_str());
     failed = true;
     return;

@@ -2,12 +2,19 @@
 // reader, then the classical Runge-Kutta step of the same softened force law from tstart to
 // tstop in plain double, every pair as the equations read and the sums in locals, no store
 // rounding, no faults. Timed beside `vombern --run` on the same files, it tells
-// what the exact arithmetic costs as whole processes (bench/nbody/whole_process.sh).
+// what the exact arithmetic costs as whole processes (bench/nbody/whole_process.sh). It also
+// writes the random data files that script runs.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
 #include <string>
 
 #include "nbody/batch.h"
+#include "nbody/data_files.h"
 #include "nbody/parameters.h"
 
 namespace {
@@ -103,15 +110,46 @@ int RunAndReport() {
 
 }  // namespace
 
+// A data file of n bodies that all pull, some close enough to be softened, for `steps` steps.
+int WriteRandom(int n, unsigned seed, long steps, const char* path) {
+  nbody::SetDefaults();
+  std::mt19937_64 gen(seed);
+  std::uniform_real_distribution<double> pos(-5.0, 5.0), vel(-2.0, 2.0), mass(0.1, 1.0);
+  params.N = static_cast<std::uint8_t>(n);
+  for (int i = 1; i <= n; ++i) {
+    params.x[i] = pos(gen);
+    params.y[i] = pos(gen);
+    params.vx[i] = vel(gen);
+    params.vy[i] = vel(gen);
+    params.m[i] = mass(gen);
+    params.rmin[i] = 0.3L;
+  }
+  params.tstart = 0.0L;
+  params.dt = 0.001L;
+  params.tstop = static_cast<long double>(params.dt) * steps;
+  std::ofstream out(path, std::ios::binary);
+  out << nbody::FormatDataFile(params);
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "%s: cannot be written\n", path);
+    return 2;
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 6 && std::strcmp(argv[1], "--write-random") == 0)
+    return WriteRandom(std::atoi(argv[2]), static_cast<unsigned>(std::atol(argv[3])),
+                       std::atol(argv[4]), argv[5]);
   if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-    std::fprintf(stderr, "usage: %s [FILE]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [FILE]\n       %s --write-random N SEED STEPS OUT\n", argv[0],
+                 argv[0]);
     return 2;
   }
   nbody::SetDefaults();
   if (argc == 2) {
     std::string why;
-    if (!nbody::LoadStartFile(argv[1], why)) {
+    if (!nbody::LoadStartFile(argv[1], /*batch=*/true, why)) {
       std::fprintf(stderr, "%s: %s\n", argv[1], why.c_str());
       return 2;
     }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 
+#include "nbody/double_step.h"
 #include "nbody/dynamics.h"
 
 namespace {
@@ -117,12 +118,18 @@ void StepReal6(benchmark::State& st, nbody::StepPath path) {
   nbody::UseStepPath(path);
   RandomStart(static_cast<int>(st.range(0)));
   const nbody::StateArray start = params.state;
+  const nbody::DoubleStepCounts before = nbody::DoubleStepCountsSoFar();
   for (auto _ : st) {
     params.state = start;
     nbody::RungeKuttaStep();
     benchmark::DoNotOptimize(params.state);
   }
   nbody::UseStepPath(nbody::StepPath::Automatic);
+  // The share of the double evaluation's stored values that the extended evaluation decided.
+  const nbody::DoubleStepCounts after = nbody::DoubleStepCountsSoFar();
+  if (after.values > before.values)
+    st.counters["extended"] = static_cast<double>(after.recomputed - before.recomputed) /
+                              static_cast<double>(after.values - before.values);
 }
 
 void BM_StepReal6(benchmark::State& st) { StepReal6(st, nbody::StepPath::Automatic); }
@@ -170,11 +177,11 @@ void BM_StepReal6Defaults(benchmark::State& st) {
 }  // namespace
 
 BENCHMARK(BM_StepReal6)->Arg(3)->Arg(14)->Arg(21);
-BENCHMARK(BM_StepReal6Extended)->Arg(3)->Arg(14)->Arg(21);
+BENCHMARK(BM_StepReal6Extended)->Arg(1)->Arg(2)->Arg(3)->Arg(14)->Arg(21);
 BENCHMARK(BM_StepReal6Literal)->Arg(3)->Arg(14)->Arg(21);
-BENCHMARK(BM_StepReal6DoubleBaseline)->Arg(3)->Arg(14)->Arg(21);
-BENCHMARK(BM_StepReal6DoubleAvx2)->Arg(3)->Arg(14)->Arg(21);
-BENCHMARK(BM_StepReal6DoubleAvx512)->Arg(3)->Arg(14)->Arg(21);
+BENCHMARK(BM_StepReal6DoubleBaseline)->Arg(1)->Arg(2)->Arg(3)->Arg(14)->Arg(21);
+BENCHMARK(BM_StepReal6DoubleAvx2)->Arg(1)->Arg(2)->Arg(3)->Arg(14)->Arg(21);
+BENCHMARK(BM_StepReal6DoubleAvx512)->Arg(1)->Arg(2)->Arg(3)->Arg(14)->Arg(21);
 BENCHMARK(BM_StepPlain<long double>)->Arg(3)->Arg(14)->Arg(21);
 BENCHMARK(BM_StepPlain<double>)->Arg(3)->Arg(14)->Arg(21);
 BENCHMARK(BM_StepReal6Defaults);

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # vombern --run beside the plain double program of the same run (nbody_plain_run, as the release
-# preset builds it and built for this processor), as whole processes on the shipped examples and
-# the defaults: the best of REPEAT runs each, pinned to one processor, and the ratios.
-# Usage: bench/nbody/whole_process.sh [BUILD_DIR] (default build/release); CPU=n pins elsewhere.
+# preset builds it and built for this processor), as whole processes on the defaults, the
+# shipped examples (most of them a few milliseconds, start-up included) and random systems of
+# 3, 14 and 21 bodies: the best of REPEAT runs each, pinned to one processor, and the ratios.
+# Usage: bench/nbody/whole_process.sh [BUILD_DIR] (default build/bench, cmake --preset bench);
+# CPU=n pins elsewhere.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build="${1:-build/release}"
+build="${1:-build/bench}"
 repeat="${REPEAT:-3}"
 cpu="${CPU:-$(($(nproc) - 1))}"
 vombern="$build/nbody/vombern"
 plain="$build/bench/nbody/nbody_plain_run"
 native="$build/bench/nbody/nbody_plain_run_native"
 for p in "$vombern" "$plain" "$native"; do
-  [ -x "$p" ] || { echo "missing $p: cmake --build --preset release" >&2; exit 2; }
+  [ -x "$p" ] || { echo "missing $p: cmake --preset bench && cmake --build --preset bench" >&2; exit 2; }
 done
 
 # The best wall time of `repeat` runs, in milliseconds; fails when the command does.
@@ -27,10 +29,17 @@ best() {
   echo $((bestns / 1000000))
 }
 
+# Random systems of 3, 14 and 21 bodies that all pull, long enough for the start to vanish.
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+for n in 3 14 21; do
+  "$plain" --write-random "$n" "$n" $((600000 / n)) "$work/random$n.vbn"
+done
+
 printf '%-14s %10s %10s %10s %9s %9s\n' set "vombern ms" "plain ms" "native ms" "/plain" "/native"
-for file in "" vbndata/*.vbn; do
+for file in "" vbndata/*.vbn "$work"/random*.vbn; do
   name="${file:-(defaults)}"
-  name="${name#vbndata/}"
+  name="${name##*/}"
   if ! v=$(best "$vombern" --run ${file:+"$file"}); then
     printf '%-14s %10s\n' "$name" "stops early (a fault), not compared"
     continue

@@ -11,8 +11,6 @@
 namespace platform {
 namespace {
 
-constexpr std::uint64_t kRecheckAfter = 1'000'000'000;  // ns
-
 const std::string kTimedOut = "printtjenesten svarer ikke (ventede 5 s)";
 static_assert(kPrintTimeLimit == 5'000'000'000, "the note names the time limit");
 
@@ -146,7 +144,7 @@ PrintOutcome PrintDocument(std::string_view bytes, DocumentKind kind, std::strin
 }
 
 bool PrintService::CallsService(std::string_view bytes) const {
-  if (!jobOpen_) return failedAt_ == 0 || MonotonicNanos() - failedAt_ >= kRecheckAfter;
+  if (!jobOpen_) return true;
   return JobEnd(job_ + std::string(bytes)) != std::string::npos;
 }
 
@@ -158,18 +156,13 @@ std::optional<std::string> PrintService::TakeNote() {
 
 bool PrintService::Write(std::string_view bytes) {
   if (!jobOpen_) {
-    // A check that found nothing holds for a second, so that writes that go on after the
-    // failure do not start a command each.
-    const std::uint64_t now = MonotonicNanos();
-    if (failedAt_ != 0 && now - failedAt_ < kRecheckAfter) return false;
-    deadline_ = now + kPrintTimeLimit;
+    // Every job asks again: a printer may have been chosen or come back since the last one.
+    deadline_ = MonotonicNanos() + kPrintTimeLimit;
     Destination d = DefaultDestination(deadline_);
     if (d.name.empty()) {
-      failedAt_ = MonotonicNanos();
       note_ = std::move(d.note);
       return false;
     }
-    failedAt_ = 0;
     jobOpen_ = true;
     destination_ = std::move(d.name);
   }

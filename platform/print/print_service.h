@@ -61,7 +61,6 @@ class PrintService {
   std::string destination_;    // where it goes
   std::string title_;          // its name
   std::uint64_t deadline_ = 0;  // its commands end by then
-  std::uint64_t failedAt_ = 0;  // when the last check found none; asked again a second later
   std::optional<std::string> note_;
 };
 

@@ -8,6 +8,7 @@
 
 #include "platform/cp865.h"
 #include "plot/font.h"
+#include "plot/text_picture.h"
 
 namespace platform {
 namespace {
@@ -208,6 +209,14 @@ Framebuffer ComposeWindowPicture(const Framebuffer& picture, int factor, std::st
   }
   ++out.version;
   return out;
+}
+
+Framebuffer TextScreenPixels(const TextScreen& screen) { return plot::TextScreenPicture(screen); }
+
+Rect TextCursorBox(int column, int row) {
+  const int c = std::clamp(column, 1, kTextColumns);
+  const int r = std::clamp(row, 1, kTextRows);
+  return {(c - 1) * plot::kTextCellWidth, r * plot::kTextCellHeight - 3, plot::kTextCellWidth, 2};
 }
 
 void PaintRects(const std::vector<OverlayRect>& rects, int width, int height, std::vector<std::uint32_t>& argb) {

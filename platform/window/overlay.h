@@ -72,6 +72,12 @@ void AddText(int x, int y, int scale, std::string_view utf8, std::uint32_t rgb, 
 Framebuffer ComposeWindowPicture(const Framebuffer& picture, int factor, std::string_view statusUtf8,
                                  const BodyPlaces* places);
 
+// The text screen as the window shows it: the 80x25 cells in the programs' 8x8 font, each cell 8
+// pixels wide and 16 high; and the text mode's underline cursor in a cell (1-based, clamped to
+// the screen), in that picture's pixels.
+Framebuffer TextScreenPixels(const TextScreen& screen);
+Rect TextCursorBox(int column, int row);
+
 // The rectangles painted in order into a width x height image of 0xAARRGGBB, clipped to it.
 void PaintRects(const std::vector<OverlayRect>& rects, int width, int height, std::vector<std::uint32_t>& argb);
 

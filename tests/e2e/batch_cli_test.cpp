@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -198,6 +200,222 @@ TEST_F(BatchCliTest, SweepByXargsEqualsSequentialRuns) {
     }
     std::filesystem::remove_all(dir + "/seq");
     std::filesystem::remove_all(dir + "/par");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+int Entries(const std::string& folder) {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++n;
+  return n;
+}
+
+// A set whose loop can never reach tstop is refused before anything is written: dt 0 (as a data
+// file cut before its time line loads), a backward dt, and a dt too small to move t.
+TEST_F(BatchCliTest, ASetThatNeverReachesTstopIsRefused) {
+  struct Case {
+    const char* times;
+    const char* why;
+  };
+  const Case cases[] = {
+      {" 0.0 1.0 0.0", "dt = 0: t når aldrig tstop"},
+      {" 0.0 1.0 -0.001", "dt = -0.000999"},  // as the six-byte real holds it
+      {" 1000000.0 1000001.0 1E-0009", "er for lille til at flytte t ved t = 1e+06: t når aldrig tstop"},
+      {" -1.0 1.0 1E-0015", "er for lille til at flytte t ved t = "},
+  };
+  for (const Program& p : kPrograms) {
+    for (const Case& c : cases) {
+      WriteVariant(p, "set.dat", c.times);
+      EXPECT_EQ(Shell(std::string("timeout 20 '") + p.path + "' --run --csv '" + dir + "/o.csv' --save '" +
+                      dir + "/o.stop' '" + dir + "/set.dat'"),
+                2)
+          << p.name << c.times << err;
+      EXPECT_EQ(Lines(err), 1) << err;
+      EXPECT_NE(err.find(c.why), std::string::npos) << p.name << c.times << ": " << err;
+      EXPECT_EQ(Entries(dir), 3) << "only set.dat, out and err";
+    }
+    // A set that takes no step at all is no endless loop: it ends at once.
+    WriteVariant(p, "set.dat", " 2.0 1.0 0.0");
+    EXPECT_EQ(Shell(std::string("timeout 20 '") + p.path + "' --run '" + dir + "/set.dat'"), 0) << err;
+  }
+}
+
+// The reader of a piped table going away is a write fault like any other: one line, exit 2,
+// and the stop data still saved as a run without the table saves it.
+TEST_F(BatchCliTest, AClosedPipeIsOneLineAndTheSaveIsStillWritten) {
+  for (const Program& p : kPrograms) {
+    const std::string program = std::string("'") + p.path + "'";
+    ASSERT_EQ(Shell(program + " --run --save '" + dir + "/alone.stop' " + p.example), 0) << err;
+    const std::string code = "; echo $? >'" + dir + "/code'; } | head -1";
+    Shell("{ " + program + " --run --csv - --save '" + dir + "/piped.stop' " + p.example + code);
+    EXPECT_EQ(Slurp(dir + "/code"), "2\n") << p.name << err;
+    EXPECT_EQ(Lines(out), 1);
+    EXPECT_EQ(err, std::string(p.name) + ": -: modtageren lukkede undervejs\n");
+    EXPECT_EQ(Slurp(dir + "/piped.stop"), Slurp(dir + "/alone.stop"));
+    // Without another output the run ends there.
+    Shell("{ " + program + " --run --csv - " + p.example + code);
+    EXPECT_EQ(Slurp(dir + "/code"), "2\n") << p.name << err;
+    EXPECT_EQ(err, std::string(p.name) + ": -: modtageren lukkede undervejs\n");
+  }
+}
+
+// Outputs that are one file however they are spelled, and a table or picture over the data file
+// read, are refused before the run; the stop data may replace the file they came from.
+TEST_F(BatchCliTest, OutputsThatAreOneFileAreRefused) {
+  struct Case {
+    std::vector<std::string> args;  // "@" is the folder; the last is FILE
+    const char* why;                // empty: accepted
+  };
+  const Case cases[] = {
+      {{"--save", "@/x", "--csv", "@/./x", "@/k.dat"}, "to uddata i samme fil"},
+      {{"--csv", "@/x", "--png", "@/sub/../x", "@/k.dat"}, "to uddata i samme fil"},
+      {{"--csv", "@/link", "--save", "@/x", "@/k.dat"}, "to uddata i samme fil"},
+      {{"--csv", "@/k.dat", "@/k.dat"}, "ville erstatte datafilen"},
+      {{"--png", "@/./k.dat", "@/k.dat"}, "ville erstatte datafilen"},
+      {{"--csv", "@/K2", "@/k.dat"}, "ville erstatte datafilen"},  // a hard link to it
+      {{"--save", "@/k.dat", "@/k.dat"}, ""},
+      {{"--csv", "@/x", "--save", "@/y", "@/k.dat"}, ""},
+  };
+  for (const Program& p : kPrograms) {
+    for (const Case& c : cases) {
+      for (const char* name : {"x", "y", "K2", "link", "k.dat", "sub"}) std::filesystem::remove_all(dir + "/" + name);
+      WriteVariant(p, "k.dat", " 0.0 0.01 0.001");
+      std::filesystem::create_directory(dir + "/sub");
+      std::filesystem::create_symlink("x", dir + "/link");
+      std::filesystem::create_hard_link(dir + "/k.dat", dir + "/K2");
+      const std::string before = Slurp(dir + "/k.dat");
+      std::string line = std::string("'") + p.path + "' --run";
+      for (std::string arg : c.args) {
+        if (arg.starts_with("@")) arg = dir + arg.substr(1);
+        line += " '" + arg + "'";
+      }
+      const int code = Shell(line);
+      if (*c.why == '\0') {
+        EXPECT_EQ(code, 0) << line << err;
+        continue;
+      }
+      EXPECT_EQ(code, 2) << line;
+      EXPECT_NE(err.find(c.why), std::string::npos) << line << ": " << err;
+      EXPECT_EQ(Slurp(dir + "/k.dat"), before) << line;
+      EXPECT_FALSE(std::filesystem::exists(dir + "/x")) << line;
+    }
+  }
+}
+
+// A batch run reads FILE by any name; the interactive start, which shows it in the data screen's
+// fields, says that the limit is theirs.
+TEST_F(BatchCliTest, ABatchFileNeedNotFitTheDataScreen) {
+  for (const Program& p : kPrograms) {
+    const std::string names[] = {"sweep_mass01_long_name.dat", "back\\slash.dat", "euro\xe2\x82\xac.dat",
+                                 std::string(70, 'm') + "/x.dat"};
+    for (const std::string& name : names) {
+      std::filesystem::create_directories(std::filesystem::path(dir + "/" + name).parent_path());
+      WriteVariant(p, name, " 0.0 0.01 0.001");
+      EXPECT_EQ(Shell(std::string("'") + p.path + "' --run --save '" + dir + "/o.stop' '" + dir + "/" + name + "'"), 0)
+          << name << err;
+      EXPECT_EQ(Shell(std::string("'") + p.path + "' '" + dir + "/" + name + "'"), 2) << name;
+      EXPECT_NE(err.find("med --run gælder grænsen ikke"), std::string::npos) << err;
+    }
+  }
+}
+
+// What came from outside is shown escaped: no terminal control, no split line, no broken text.
+TEST_F(BatchCliTest, ErrorLinesShowControlBytesEscaped) {
+  struct Case {
+    std::string arg;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"\x1b]2;owned\x07.vbn", "\\x1B]2;owned\\x07.vbn: filen findes ikke"},
+      {"two\nlines.vbn", "two\\x0Alines.vbn: filen findes ikke"},
+      {"bad\xff\xc3.vbn", "bad\\xFF\\xC3.vbn: filen findes ikke"},
+      {"--ukendt\x1b[2J", "ukendt tilvalg '--ukendt\\x1B[2J'"},
+      {"c1\xc2\x9b" "31m.vbn", "c1\\u009B31m.vbn"},
+      {"dansk \xc3\xa6\xc3\xb8\xc3\xa5.vbn", "dansk \xc3\xa6\xc3\xb8\xc3\xa5.vbn: filen findes ikke"},
+  };
+  for (const Program& p : kPrograms) {
+    for (const Case& c : cases) {
+      std::string quoted;
+      for (const char ch : c.arg) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+      EXPECT_EQ(Shell(std::string("'") + p.path + "' --run '" + quoted + "'"), 2);
+      EXPECT_EQ(Lines(err), 1) << err;
+      EXPECT_NE(err.find(c.shown), std::string::npos) << err;
+      for (const char ch : err) {
+        const unsigned char u = static_cast<unsigned char>(ch);
+        EXPECT_TRUE(u >= 0x20 || ch == '\n') << "raw control byte in: " << err;
+      }
+    }
+  }
+}
+
+// Every output keeps the rules of the one writer: through a symlink to its target, an existing
+// file's mode kept, a new file's from the umask, a read-only file refused.
+TEST_F(BatchCliTest, EveryOutputKeepsLinksModesAndReadOnlyFiles) {
+  const char* const options[] = {"--save", "--csv", "--png"};
+  const bool root = geteuid() == 0;
+  for (const Program& p : kPrograms) {
+    WriteVariant(p, "k.dat", " 0.0 0.01 0.001");
+    for (const char* option : options) {
+      const std::string program = std::string("'") + p.path + "' --run " + option + " ";
+      std::ofstream(dir + "/target") << "old";
+      std::filesystem::create_symlink("target", dir + "/link");
+      chmod((dir + "/target").c_str(), 0600);
+      EXPECT_EQ(Shell(program + "'" + dir + "/link' '" + dir + "/k.dat'"), 0) << option << err;
+      EXPECT_TRUE(std::filesystem::is_symlink(dir + "/link")) << option;
+      EXPECT_NE(Slurp(dir + "/target"), "old") << option;
+      struct stat st {};
+      ASSERT_EQ(stat((dir + "/target").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0600u) << option << ": a private file stays private";
+
+      EXPECT_EQ(Shell("umask 027; " + program + "'" + dir + "/fresh' '" + dir + "/k.dat'"), 0) << err;
+      ASSERT_EQ(stat((dir + "/fresh").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0640u) << option;
+
+      // Read-only for a user (root may write anything, so the run is a plain user's).
+      std::ofstream(dir + "/locked") << "old";
+      chmod((dir + "/locked").c_str(), 0444);
+      chmod(dir.c_str(), 0777);
+      const std::string as = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+      EXPECT_EQ(Shell(as + program + "'" + dir + "/locked' '" + dir + "/k.dat'"), 2) << option << err;
+      EXPECT_NE(err.find("locked: ingen adgang"), std::string::npos) << err;
+      EXPECT_EQ(Slurp(dir + "/locked"), "old") << option;
+      for (const char* name : {"target", "link", "fresh", "locked"}) std::filesystem::remove(dir + "/" + name);
+    }
+  }
+}
+
+// The spreadsheet form for Danish settings: semicolons and decimal commas, otherwise the table
+// as it is, so that it reads back as the same numbers.
+TEST_F(BatchCliTest, DecimalCommaTableIsThePlainTableInDanishForm) {
+  for (const Program& p : kPrograms) {
+    const std::string program = std::string("'") + p.path + "' --run --every 50 ";
+    ASSERT_EQ(Shell(program + "--csv - " + p.example), 0) << err;
+    const std::string plain = out;
+    ASSERT_EQ(Shell(program + "--decimal-comma --csv - " + p.example), 0) << err;
+    EXPECT_EQ(out.find('.'), std::string::npos) << "no decimal point left";
+    std::string back = out;
+    for (char& c : back) c = c == ',' ? '.' : c == ';' ? ',' : c;
+    EXPECT_EQ(back, plain);
+    EXPECT_EQ(out.rfind("t;x1;y1;", 0), 0u) << out.substr(0, 40);
+    EXPECT_EQ(Shell(std::string("'") + p.path + "' --run --decimal-comma " + p.example), 2);
+    EXPECT_NE(err.find("--decimal-comma kræver --csv"), std::string::npos) << err;
+  }
+}
+
+// A table row every more steps than the run takes still lets the progress move.
+TEST_F(BatchCliTest, ProgressMovesWhenRowsAreRarerThanTheSteps) {
+  for (const Program& p : kPrograms) {
+    ASSERT_EQ(Shell(std::string("script -qec \"'") + p.path + "' --run --csv '" + dir +
+                    "/o.csv' --every 100000000 " + p.example + "\" /dev/null"),
+              0)
+        << p.name;
+    bool moved = false;
+    for (std::size_t at = out.find("] "); at != std::string::npos; at = out.find("] ", at + 1))
+      moved = moved || out.compare(at, 7, "]   0.0") != 0;
+    EXPECT_TRUE(moved) << out;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/common/png_file.h"
 #include "platform/display.h"
 #include "plot/png_dump.h"
 #include "tests/e2e/tmux_driver.h"
@@ -43,7 +44,7 @@ class VombernTerminalKeys : public ::testing::Test {
   // The picture saved as vbndata/name, once it is there.
   std::optional<platform::Framebuffer> Saved(const std::string& name) {
     platform::Framebuffer picture;
-    if (!session->WaitFor([&](const std::string&) { return plot::ReadPng(work + "/vbndata/" + name, picture); }))
+    if (!session->WaitFor([&](const std::string&) { return png_file::Read(work + "/vbndata/" + name, picture); }))
       return std::nullopt;
     return picture;
   }

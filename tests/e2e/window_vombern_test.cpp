@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/common/png_file.h"
 #include "platform/display.h"
 #include "platform/window/overlay.h"
 #include "plot/png_dump.h"
@@ -235,7 +236,7 @@ TEST_F(WindowVombern, F12SavesThePictureShown) {
   ASSERT_EQ(winx::Run({"xdotool", "key", "F12"}), 0);
   WaitTitles(id, "vombern – gemt " + folder + "/vbn0001.png");
   platform::Framebuffer shown;
-  ASSERT_TRUE(plot::ReadPng(folder + "/vbn0001.png", shown));
+  ASSERT_TRUE(png_file::Read(folder + "/vbn0001.png", shown));
   auto shot = winx::Screenshot(id);
   ASSERT_TRUE(shot);
   ASSERT_EQ(shown.width, shot->width);
@@ -246,7 +247,7 @@ TEST_F(WindowVombern, F12SavesThePictureShown) {
   ASSERT_EQ(winx::Run({"xdotool", "key", "ctrl+F12"}), 0);
   WaitTitles(id, "vombern – gemt " + folder + "/vbn0002.png");
   platform::Framebuffer plain;
-  ASSERT_TRUE(plot::ReadPng(folder + "/vbn0002.png", plain));
+  ASSERT_TRUE(png_file::Read(folder + "/vbn0002.png", plain));
   ASSERT_EQ(plain.width, 640);
   ASSERT_EQ(plain.height, 480);
   EXPECT_GT(differences(plain, *shot), 0) << "the marks are not in the plain picture";

@@ -1,6 +1,7 @@
 // The batch run of the command line against the run through the menus: its save byte for byte
 // the interactive "Nye startdata = stopdata" and "Gem datafil", its CSV table's rows and last row
 // the stop data, its picture the framebuffer the interactive run ends on, and its exit codes.
+#include "tests/common/png_file.h"
 #include "nbody/batch.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ class BatchTest : public test::DataDirTest {
     console::Attach(host);  // a batch run before attached its own host
     plot::Attach(host);
     std::string why;
-    EXPECT_TRUE(LoadStartFile(start, why)) << why;
+    EXPECT_TRUE(LoadStartFile(start, false, why)) << why;
     host.Type("1");
     host.Type("x", 1'000'000'000);  // only the wait at the end, or the fault's wait, takes it
     host.Type("25\r");              // Data 1: "Nye startdata = stopdata", back
@@ -156,7 +157,7 @@ TEST_F(BatchTest, PictureIsTheFramebufferTheMenusRunEndsOn) {
     const std::string out = dir + "/end.png";
     EXPECT_EQ(Batch({"--run", "--png", out, "--save", dir + "/batch.vbn", start}), c.exitCode);
     platform::Framebuffer picture;
-    ASSERT_TRUE(plot::ReadPng(out, picture)) << c.name;
+    ASSERT_TRUE(png_file::Read(out, picture)) << c.name;
     EXPECT_TRUE(picture.pixels == ended.pixels) << c.name;
     EXPECT_EQ(ReadFile("batch.vbn"), ReadFile("menu.vbn")) << c.name;  // the drawn run's stop
   }
@@ -192,7 +193,7 @@ TEST_F(BatchTest, LoadedFileNamesTheDataDirectoryAndTheFile) {
   SetDefaults();
   WriteFile("Sol.vbn", FormatDataFile(params));
   std::string why;
-  ASSERT_TRUE(LoadStartFile(dir + "/Sol.vbn", why)) << why;
+  ASSERT_TRUE(LoadStartFile(dir + "/Sol.vbn", false, why)) << why;
   EXPECT_EQ(params.bibliotek.view(), dir);
   EXPECT_EQ(params.bibliotekPrefix.view(), dir + "\\");
   EXPECT_EQ(params.filnavn.view(), "Sol.vbn");

@@ -142,6 +142,50 @@ TEST_P(DoubleStep, RandomSystemsOfEverySizeGiveTheLiteralBits) {
   RecordProperty("values", std::to_string(after.values - before.values));
 }
 
+// Systems at every scale the store holds (positions, masses, speeds and steps from 2^-80 to
+// 2^80), on coarse grids that make exact values and ties common, some with G = 1 or two bodies
+// at one point: the same bits and the same faults, step by step.
+TEST_P(DoubleStep, SystemsAtEveryScaleGiveTheLiteralBitsAndFaults) {
+  long faults = 0;
+  for (unsigned run = 0; run < 300; ++run) {
+    std::mt19937_64 gen(run);
+    const auto uniform = [&](double a, double b) {
+      return std::uniform_real_distribution<double>(a, b)(gen);
+    };
+    const auto scale = [&](int span) {
+      return std::ldexp(1.0, static_cast<int>(gen() % (2 * span + 1)) - span);
+    };
+    SetDefaults();
+    const int n = 1 + static_cast<int>(gen() % MaxN);
+    params.N = static_cast<std::uint8_t>(n);
+    const double ps = scale(60), ms = scale(80), vs = scale(40);
+    const int grid = static_cast<int>(gen() % 4);  // 0: no grid, else 2^10, 2^16, 2^22 steps
+    const auto onGrid = [&](double v) {
+      if (grid == 0) return v;
+      const double steps = std::ldexp(1.0, 4 + 6 * grid);
+      return std::round(v * steps) / steps;
+    };
+    for (int i = 1; i <= n; ++i) {
+      params.state[StateX(i)] = onGrid(uniform(-1, 1)) * ps;
+      params.state[StateY(i)] = onGrid(uniform(-1, 1)) * ps;
+      params.state[StateVx(i)] = onGrid(uniform(-1, 1)) * vs;
+      params.state[StateVy(i)] = onGrid(uniform(-1, 1)) * vs;
+      params.m[i] = gen() % 4 == 0 ? 0.0 : onGrid(uniform(0, 1)) * ms;
+      params.rmin[i] = gen() % 2 == 0 ? onGrid(uniform(0, 0.5)) * ps : 0.0;
+    }
+    if (gen() % 8 == 0) params.G = 1.0L;
+    if (gen() % 10 == 0) {
+      const int a = 1 + static_cast<int>(gen() % n), b = 1 + static_cast<int>(gen() % n);
+      params.state[StateX(a)] = params.state[StateX(b)];
+      params.state[StateY(a)] = params.state[StateY(b)];
+    }
+    SetStep(std::ldexp(onGrid(uniform(0.5, 1)), -static_cast<int>(gen() % 20)));
+    EXPECT_TRUE(SameRun(GetParam(), 20)) << "run " << run << ", N " << n;
+    faults += LastStepFault() != StepFault::None;
+  }
+  EXPECT_GT(faults, 10) << "the runs hardly ever met a fault";
+}
+
 // Values on a half of the store's last place and just beside it: the double result cannot tell
 // them apart from their bound, the extended evaluation must.
 TEST_P(DoubleStep, ValuesOnAndBesideRoundingHalvesGiveTheLiteralBits) {
@@ -283,21 +327,35 @@ INSTANTIATE_TEST_SUITE_P(Lanes, DoubleStep,
                            return std::string(Name(info.param));
                          });
 
+// The extended step, which the double one leaves the faults to and a build may choose instead,
+// is the literal one as well.
+TEST(StepPaths, TheExtendedStepGivesTheLiteralBits) {
+  for (int n = 1; n <= MaxN; ++n) {
+    for (bool soft : {false, true}) {
+      RandomSystem(n, 500 + static_cast<unsigned>(n), Masses::SomeMassless, soft);
+      EXPECT_TRUE(SameRun(StepPath::Extended, 10)) << "N " << n << (soft ? ", softened" : "");
+    }
+  }
+}
+
 // The default path of this build and processor, and which lanes it takes.
 TEST(StepPaths, TheDefaultTakesTheWidestLanesThisProcessorRuns) {
   const StepPath widest = StepPathRuns(StepPath::DoubleAvx512) ? StepPath::DoubleAvx512
                           : StepPathRuns(StepPath::DoubleAvx2) ? StepPath::DoubleAvx2
                                                                : StepPath::DoubleBaseline;
   UseStepPath(StepPath::Automatic);
-  const StepPath active = ActiveStepPath(MaxN);
+  params.N = MaxN;
+  const StepPath active = ActiveStepPath();
   RecordProperty("lanes", Name(widest));
   if (active == StepPath::Extended || active == StepPath::Literal) {
     GTEST_SKIP() << "this build takes the extended step";
   }
   EXPECT_EQ(active, widest);
+  params.N = 3;  // few bodies fill the lanes of AVX2
+  EXPECT_EQ(ActiveStepPath(), widest == StepPath::DoubleAvx512 ? StepPath::DoubleAvx2 : widest);
+  params.N = MaxN;
   UseStepPath(StepPath::DoubleAvx2);
-  EXPECT_EQ(ActiveStepPath(MaxN),
-            StepPathRuns(StepPath::DoubleAvx2) ? StepPath::DoubleAvx2 : widest);
+  EXPECT_EQ(ActiveStepPath(), StepPathRuns(StepPath::DoubleAvx2) ? StepPath::DoubleAvx2 : widest);
   UseStepPath(StepPath::Automatic);
 }
 

@@ -135,7 +135,7 @@ TEST_F(InfoTest, OnlyAKeyPressedAfterThePrinterMessageClosesIt) {
 TEST_F(InfoTest, PrintoutJobIsNamedAfterTheDataFile) {
   params.filnavn = "sol\x9B.vbn";
   Play("1");
-  EXPECT_EQ(host.PrinterJobNames(), std::vector<std::string>{"vombern \u2013 sol\u00f8.vbn"});
+  EXPECT_EQ(host.PrinterJobNames(), std::vector<std::string>{"vombern - sol\u00f8.vbn"});
 }
 
 TEST_F(InfoTest, PrinterFailingHalfwayIsReportedAndKeepsTheData) {

@@ -3,6 +3,7 @@
 // a PNG in the current data folder under the next number, or in the user's pictures folder when
 // the data folder is the per-user one; the title names the whole path; names already there never
 // replaced; a folder that is missing named as the reason.
+#include "tests/common/png_file.h"
 #include "screens/picture_export.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@
 #include "data_dir_fixture.h"
 #include "nbody/shell.h"
 #include "nbody/simulation.h"
-#include "platform/data_home.h"
+#include "platform/files/data_home.h"
 #include "plot/png_dump.h"
 #include "plot/text_picture.h"
 
@@ -39,7 +40,7 @@ class PictureExportTest : public test::DataDirTest {
   // The picture saved under `name`, which must equal `expected` pixel for pixel.
   void ExpectSaved(const std::string& name, const platform::Framebuffer& expected) const {
     platform::Framebuffer saved;
-    ASSERT_TRUE(plot::ReadPng(dir + "/" + name, saved)) << name;
+    ASSERT_TRUE(png_file::Read(dir + "/" + name, saved)) << name;
     EXPECT_EQ(saved.width, expected.width);
     EXPECT_EQ(saved.height, expected.height);
     EXPECT_TRUE(saved.pixels == expected.pixels) << name << " differs from the picture shown";

@@ -3,6 +3,7 @@
 // runs that cannot go on (two bodies at one point, a number too large, a frame too large).
 // Golden pictures live in tests/nbody/golden/; VOMBER_REGENERATE_GOLDEN=1 writes them anew from
 // the current drawing (look at them before committing).
+#include "tests/common/png_file.h"
 #include "nbody/simulation.h"
 
 #include <gtest/gtest.h>
@@ -43,11 +44,11 @@ void ExpectPicture(const std::string& name) {
   const std::string path = "tests/nbody/golden/" + name + ".png";
   const char* regenerate = std::getenv("VOMBER_REGENERATE_GOLDEN");
   if (regenerate != nullptr && std::string(regenerate) == "1") {
-    ASSERT_TRUE(plot::WritePng(actual, path)) << path;
+    ASSERT_TRUE(png_file::Write(actual, path)) << path;
     return;
   }
   platform::Framebuffer expected;
-  ASSERT_TRUE(plot::ReadPng(path, expected)) << "no golden picture " << path;
+  ASSERT_TRUE(png_file::Read(path, expected)) << "no golden picture " << path;
   ASSERT_EQ(expected.width, actual.width);
   ASSERT_EQ(expected.height, actual.height);
   int differing = 0;
@@ -55,7 +56,7 @@ void ExpectPicture(const std::string& name) {
     for (int x = 0; x < actual.width; ++x) differing += expected.At(x, y) != actual.At(x, y);
   if (differing != 0) {
     const std::string out = testing::TempDir() + name + ".actual.png";
-    plot::WritePng(actual, out);
+    png_file::Write(actual, out);
     ADD_FAILURE() << differing << " pixels differ from " << path << "; actual: " << out;
   }
 }

@@ -1,6 +1,6 @@
 // The per-user data folder: where the XDG data home is, and a folder made and seeded with the
 // shipped files that never replaces a file the user already has.
-#include "platform/data_home.h"
+#include "platform/files/data_home.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -5,9 +5,14 @@
 #include <map>
 #include <sstream>
 
-#include "platform/files.h"
+#include <sys/stat.h>
+
+#include <iostream>
+
+#include "platform/files/files.h"
 #include "tests/common/missing_tool.h"
 #include "tests/platform/files_fixture.h"
+#include "tests/platform/helper_picture.h"
 
 namespace files_test {
 namespace {
@@ -195,6 +200,213 @@ TEST_F(FaultTest, ASaveKilledAtAnyCallLeavesTheWholeOldOrTheWholeNewFile) {
   fs::remove(traceFile);
   EXPECT_GT(oldSeen, 0);
   EXPECT_GT(newSeen, 0);
+}
+
+// ---- Every output through the one writer ----------------------------------------------------
+// Each output the programs write, as they write it, under a kill at every system call (SIGKILL
+// before the call, SIGTERM after it), an error at every call and a file size limit at every
+// size. The name holds the whole old or the whole new content in every case; nothing else is
+// left behind, except after SIGKILL a complete hidden copy once it had its name and before the
+// rename (no handler can run for SIGKILL).
+
+const std::string kSmall = "t,x1,y1\n0,1,2\n" + std::string(40, '9') + "\n";
+
+struct Output {
+  const char* kind;
+  const char* name;     // in the folder
+  bool oldFile;         // an old file is there to be replaced
+  std::string argument;
+  std::string whole;    // the new content
+};
+
+const Output kOutputs[] = {
+    {"save", "vbn.000", true, kSmall, kSmall},
+    {"csv", "run.csv", true, kSmall, kSmall},
+    {"png", "end.png", true, "4", PictureBytes(4)},
+    {"new", "vbn0001.png", false, kSmall, kSmall},
+};
+
+// Memory calls are the allocator's, not the file's: an error there is no file fault to test.
+bool MemoryCall(const std::string& name) {
+  return name == "mmap" || name == "munmap" || name == "brk" || name == "mprotect" ||
+         name == "madvise" || name == "mremap";
+}
+
+class OutputFaultTest : public FaultTest {
+ protected:
+  std::string Target(const Output& o) const { return dir + "/" + o.name; }
+
+  void Prepare(const Output& o) {
+    for (const std::string& name : Entries(dir)) fs::remove_all(dir + "/" + name);
+    if (o.oldFile) {
+      WriteFile(Target(o), kOld);
+      chmod(Target(o).c_str(), 0640);
+    }
+  }
+
+  int Write(const Output& o, const std::vector<std::string>& options, const std::string& limit = {}) {
+    std::vector<std::string> args = {"strace", "-qq", "-o", dir + ".trace"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {FILES_SAVE_HELPER, o.kind, Target(o), o.argument});
+    if (!limit.empty()) args.push_back(limit);
+    return RunProcess(args);
+  }
+
+  // The name holds the old or the whole new file with its mode; true for the new one. A hidden
+  // complete copy beside it is allowed only where `leftover` says so, and removed.
+  bool CheckOutcome(const Output& o, const std::string& what, bool leftover) {
+    const bool there = fs::exists(Target(o));
+    const std::string content = there ? ReadFile(Target(o)) : "";
+    const bool whole = there && content == o.whole;
+    if (o.oldFile) {
+      EXPECT_TRUE(whole || content == kOld) << o.kind << " " << what;
+      EXPECT_EQ(Mode(Target(o)), 0640u) << o.kind << " " << what;
+    } else {
+      EXPECT_TRUE(!there || whole) << o.kind << " " << what;
+      if (there) {
+        EXPECT_EQ(Mode(Target(o)), 0644u) << o.kind << " " << what;
+      }
+    }
+    for (const std::string& name : Entries(dir)) {
+      if (name == o.name) continue;
+      EXPECT_TRUE(leftover) << o.kind << ": " << name << " left after " << what;
+      EXPECT_EQ(ReadFile(dir + "/" + name), o.whole) << o.kind << " " << what;
+      fs::remove(dir + "/" + name);
+    }
+    return whole;
+  }
+
+  std::vector<Call> CallsOf(const Output& o) {
+    Prepare(o);
+    EXPECT_EQ(Write(o, {}), 0) << o.kind;
+    EXPECT_TRUE(CheckOutcome(o, "a plain write", false)) << o.kind;
+    return CallsOfTheSave(ReadTrace(dir + ".trace"));
+  }
+};
+
+TEST_F(OutputFaultTest, EveryOutputKilledAtEveryCallLeavesTheOldOrTheWholeNewFile) {
+  for (const Output& o : kOutputs) {
+    const std::vector<Call> calls = CallsOf(o);
+    ASSERT_GT(calls.size(), 5u) << o.kind;
+    int runs = 0, whole = 0;
+    for (const char* signal : {"SIGKILL", "SIGTERM"}) {
+      for (const Call& call : calls) {
+        Prepare(o);
+        const std::string at = call.name + " #" + std::to_string(call.occurrence);
+        const int code = Write(o, {"-e", "inject=" + call.name + ":signal=" + signal + ":when=" +
+                                             std::to_string(call.occurrence)});
+        EXPECT_EQ(code, 128 + (std::string_view(signal) == "SIGKILL" ? SIGKILL : SIGTERM)) << o.kind << " " << at;
+        // A caught signal removes the hidden copy; SIGKILL can leave one once it has its name.
+        whole += CheckOutcome(o, std::string(signal) + " at " + at, std::string_view(signal) == "SIGKILL");
+        ++runs;
+      }
+    }
+    std::cout << o.kind << ": killed at each of " << calls.size() << " calls twice, " << runs
+              << " runs, " << whole << " left the whole new file\n";
+    EXPECT_GT(whole, 0) << o.kind;
+    EXPECT_LT(whole, runs) << o.kind;
+  }
+}
+
+TEST_F(OutputFaultTest, EveryOutputFailedAtEveryCallIsReportedAndLeavesNothing) {
+  for (const Output& o : kOutputs) {
+    const std::vector<Call> calls = CallsOf(o);
+    int runs = 0, failed = 0;
+    for (const Call& call : calls) {
+      if (MemoryCall(call.name)) continue;
+      for (const char* error : {"EIO", "ENOSPC"}) {
+        Prepare(o);
+        const std::string at = call.name + " #" + std::to_string(call.occurrence) + " " + error;
+        const int code = Write(o, {"-e", "inject=" + call.name + ":error=" + error + ":when=" +
+                                             std::to_string(call.occurrence)});
+        ASSERT_LT(code, 100) << o.kind << " " << at;
+        const bool whole = CheckOutcome(o, at, false);
+        const auto fault = static_cast<FileFault>(code);
+        // Written, or saved with only the folder's sync failed; else the old file and the cause.
+        EXPECT_EQ(whole, fault == FileFault::None || fault == FileFault::NotSynced) << o.kind << " " << at;
+        failed += !whole;
+        ++runs;
+      }
+    }
+    std::cout << o.kind << ": an error at each of " << runs << " calls, " << failed << " reported\n";
+    EXPECT_GT(failed, 0) << o.kind;
+  }
+}
+
+TEST_F(OutputFaultTest, EveryOutputOnAFullDiskAtEverySizeLeavesTheOldOrTheWholeNewFile) {
+  for (const Output& o : kOutputs) {
+    int runs = 0;
+    for (std::size_t limit = 0; limit <= o.whole.size(); ++limit) {
+      Prepare(o);
+      std::vector<std::string> args = {FILES_SAVE_HELPER, o.kind, Target(o), o.argument, std::to_string(limit)};
+      const auto fault = static_cast<FileFault>(RunProcess(args));
+      const bool fits = limit >= o.whole.size();
+      EXPECT_EQ(fault, fits ? FileFault::None : FileFault::TooLarge) << o.kind << " " << limit;
+      EXPECT_EQ(CheckOutcome(o, "a limit of " + std::to_string(limit), false), fits) << o.kind;
+      ++runs;
+    }
+    std::cout << o.kind << ": " << runs << " file size limits\n";
+  }
+}
+
+// The first start's copies: killed at any call, the next start finishes them, and a file the
+// user made meanwhile stays theirs.
+TEST_F(OutputFaultTest, SeedingKilledAtEveryCallIsFinishedByTheNextStart) {
+  const std::string seeds = dir + ".seeds";
+  fs::create_directory(seeds);
+  const std::vector<std::string> names = {"a.vbn", "b.vbn", "c.vbn"};
+  for (const std::string& name : names) WriteFile(seeds + "/" + name, "shipped " + name + std::string(90, '.'));
+  const std::string folder = dir + "/vomber/vbndata";
+  const auto seed = [&](const std::vector<std::string>& options) {
+    std::vector<std::string> args = {"strace", "-qq", "-o", dir + ".trace"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {FILES_SAVE_HELPER, "seed", folder, seeds});
+    return RunProcess(args);
+  };
+  const auto clear = [&] {
+    for (const std::string& name : Entries(dir)) fs::remove_all(dir + "/" + name);
+  };
+  clear();
+  ASSERT_EQ(seed({}), 0);
+  const std::vector<Call> calls = CallsOfTheSave(ReadTrace(dir + ".trace"));
+  ASSERT_GT(calls.size(), 10u);
+  // Once seeded, a later start leaves the folder as the user has it.
+  fs::remove(folder + "/c.vbn");
+  ASSERT_EQ(seed({}), 0);
+  EXPECT_FALSE(fs::exists(folder + "/c.vbn")) << "a deleted example stays deleted";
+  int runs = 0, partial = 0;
+  for (const char* signal : {"SIGKILL", "SIGTERM"}) {
+    for (const Call& call : calls) {
+      clear();
+      const std::string at = std::string(signal) + " at " + call.name + " #" + std::to_string(call.occurrence);
+      seed({"-e", "inject=" + call.name + ":signal=" + signal + ":when=" + std::to_string(call.occurrence)});
+      ++runs;
+      // What is there is whole; the user then edits one file before the next start.
+      std::set<std::string> present;
+      if (fs::is_directory(folder)) present = Entries(folder);
+      partial += present.size() < names.size();
+      for (const std::string& name : present) {
+        if (name.starts_with(".")) {
+          EXPECT_STREQ(signal, "SIGKILL") << name << " left after " << at;
+          fs::remove(folder + "/" + name);
+          continue;
+        }
+        EXPECT_EQ(ReadFile(folder + "/" + name), ReadFile(seeds + "/" + name)) << at;
+      }
+      const bool userEdits = fs::is_directory(folder);
+      if (userEdits) WriteFile(folder + "/b.vbn", "the user's own");
+      ASSERT_EQ(RunProcess({FILES_SAVE_HELPER, "seed", folder, seeds}), 0) << at;
+      EXPECT_EQ(Entries(folder), (std::set<std::string>{"a.vbn", "b.vbn", "c.vbn"})) << at;
+      for (const char* name : {"a.vbn", "c.vbn"})
+        EXPECT_EQ(ReadFile(folder + "/" + name), ReadFile(seeds + "/" + name)) << at;
+      EXPECT_EQ(ReadFile(folder + "/b.vbn"), userEdits ? "the user's own" : ReadFile(seeds + "/b.vbn")) << at;
+      EXPECT_EQ(Entries(dir + "/vomber"), std::set<std::string>{"vbndata"}) << "the seeding's mark stays after " << at;
+    }
+  }
+  std::cout << "seed: killed at each of " << calls.size() << " calls twice, " << runs << " runs, "
+            << partial << " left the folder partial or missing, all finished by the next start\n";
+  EXPECT_GT(partial, 0);
+  fs::remove_all(seeds);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // look-up that ignores case, the directory list's order and shortening, and saves that keep the
 // content, the permissions and symlinks, and leave the old file untouched on every fault; new
 // files that never take a name already there.
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>

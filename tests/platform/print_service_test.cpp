@@ -22,7 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 using testcups::Command;
 
-
 // A printout as the information screen writes it: a line end first, one write per line, the
 // form feed on a line of its own.
 std::vector<std::string> PrintoutWrites(const std::vector<std::string>& lines) {
@@ -57,7 +56,7 @@ class PrintService : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (!cups_) SKIP_FOR_MISSING_TOOL() << ("cupsd (package cups) could not be started here with a private configuration");
+    if (!cups_) SKIP_FOR_MISSING_TOOL() << "cupsd (package cups) could not be started here with its own configuration";
     ASSERT_TRUE(listener_.Start());
     ASSERT_TRUE(testcups::Admin({"lpadmin", "-p", "vomber", "-E", "-v", listener_.Uri()}));
   }
@@ -129,14 +128,14 @@ TEST_F(PrintService, NotesTellWhereTheJobWentOrWhyNot) {
       ASSERT_TRUE(testcups::Admin(c.setup));
     }
     platform::PrintService printer("vombern");
-    printer.NameJob("vombern \u2013 vbn.000");
+    printer.NameJob("vombern - vbn.000");
     EXPECT_EQ(WriteAll(printer, PrintoutWrites({"Data"})), c.accepted);
     const std::string note = printer.TakeNote().value_or("");
     EXPECT_TRUE(note.starts_with(c.notePrefix)) << note;
     if (c.what == std::string("disabled")) {
       std::string queue;
       Command({"lpq", "-P", "vomber"}, &queue);
-      EXPECT_NE(queue.find("vombern \u2013 vbn.000"), std::string::npos) << queue;
+      EXPECT_NE(queue.find("vombern - vbn.000"), std::string::npos) << queue;
     }
     Command({"cancel", "-a", "-x"});
     Command({"cupsenable", "vomber"});
@@ -199,7 +198,7 @@ TEST_F(PrintService, SystemHostPrintsThroughIt) {
   std::FILE* out = std::fopen("/dev/null", "w");
   std::FILE* in = std::fopen("/dev/null", "r");
   auto host = platform::CreateSystemHostOn(out, in, "xterm");
-  host->NamePrinterJob("vombern \u2013 vbn.000");
+  host->NamePrinterJob("vombern - vbn.000");
   EXPECT_TRUE(host->PrinterWrite("V\x91rdier\r\n\f\r\n"));
   EXPECT_EQ(listener_.WaitForJobs(1), std::vector<std::string>{"V\u00e6rdier\r\n\f\r\n"});
   host.reset();
@@ -211,7 +210,7 @@ TEST_F(PrintService, SystemHostPrintsThroughIt) {
 // and the line end after the last form feed lays out no empty sheet.
 TEST_F(PrintService, EightyColumnsFitOnA4AndLetter) {
   if (Command({"pdftotext", "-v"}) < 0 || Command({"pdfinfo", "-v"}) < 0) {
-    SKIP_FOR_MISSING_TOOL() << ("pdftotext and pdfinfo (package poppler-utils) are needed");
+    SKIP_FOR_MISSING_TOOL() << "pdftotext and pdfinfo (package poppler-utils) are needed";
   }
   std::string ruler;
   for (int i = 1; i <= 80; ++i) ruler += static_cast<char>('0' + i % 10);
@@ -221,7 +220,9 @@ TEST_F(PrintService, EightyColumnsFitOnA4AndLetter) {
   for (const char* media : {"A4", "Letter"}) {
     SCOPED_TRACE(media);
     const std::string queue = std::string("pdf") + (media == std::string("A4") ? "a4" : "letter");
-    if (!cups_->AddPdfQueue(queue, media)) SKIP_FOR_MISSING_TOOL() << ("the generic PDF printer (package cups-filters) is needed");
+    if (!cups_->AddPdfQueue(queue, media)) {
+      SKIP_FOR_MISSING_TOOL() << "the generic PDF printer (package cups-filters) is needed";
+    }
     platform::PrintService printer;
     ASSERT_TRUE(WriteAll(printer, writes));
     ASSERT_TRUE(cups_->WaitIdle(queue));

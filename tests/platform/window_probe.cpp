@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/png_file.h"
 #include "platform/display.h"
 #include "platform/host.h"
 #include "platform/window/window.h"
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
   platform::Framebuffer fb;
   fb.graphicsMode = true;
   DrawPicture(fb, false);
-  if (!plot::WritePng(fb, picture)) return 3;
+  if (!png_file::Write(fb, picture)) return 3;
   platform::DesktopWindow window(argv[3]);
   window.Show();
   window.Present(fb);
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
       if (key.ch == 0 && key.scan == platform::scan::kF1 + 9) return 0;
       if (key.ch == 'n') {
         DrawPicture(fb, true);
-        if (!plot::WritePng(fb, picture + ".2.png")) return 3;
+        if (!png_file::Write(fb, picture + ".2.png")) return 3;
         window.Present(fb);
       }
     }

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/common/png_file.h"
 #include "platform/display.h"
 #include "platform/window/window.h"
 #include "plot/png_dump.h"
@@ -138,7 +139,7 @@ class WindowTest : public ::testing::Test {
     ASSERT_TRUE(winx::WaitUntil([&] { return (id_ = winx::FindWindow("vomber vindue").value_or("")) != ""; }))
         << "the probe's window was never mapped";
     ASSERT_TRUE(winx::WaitUntil([&] { return winx::FocusedWindow() == id_; })) << "no keyboard focus";
-    ASSERT_TRUE(plot::ReadPng(dir_ + "/picture.png", picture_));
+    ASSERT_TRUE(png_file::Read(dir_ + "/picture.png", picture_));
   }
 
   void TearDown() override {
@@ -312,7 +313,7 @@ TEST_F(WindowTest, ShowsANewPictureWhenTheFramebufferChanges) {
   ASSERT_EQ(WaitPicture(picture_, 640, 480, 1, 0, 0), "");
   Xdotool({"type", "n"});
   platform::Framebuffer second;
-  ASSERT_TRUE(winx::WaitUntil([&] { return plot::ReadPng(dir_ + "/picture.png.2.png", second); }));
+  ASSERT_TRUE(winx::WaitUntil([&] { return png_file::Read(dir_ + "/picture.png.2.png", second); }));
   EXPECT_EQ(WaitPicture(second, 640, 480, 1, 0, 0), "");
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/common/png_file.h"
 #include "platform/display.h"
 #include "plot/png_dump.h"
 
@@ -22,11 +23,11 @@ inline bool Regenerating() {
 inline void ExpectPicture(const platform::Framebuffer& actual, const std::string& name) {
   const std::string path = "tests/plot/golden/" + name + ".png";
   if (Regenerating()) {
-    ASSERT_TRUE(plot::WritePng(actual, path)) << path;
+    ASSERT_TRUE(png_file::Write(actual, path)) << path;
     return;
   }
   platform::Framebuffer expected;
-  ASSERT_TRUE(plot::ReadPng(path, expected))
+  ASSERT_TRUE(png_file::Read(path, expected))
       << "no golden picture " << path << " (write it with VOMBER_REGENERATE_GOLDEN=1)";
   ASSERT_EQ(expected.width, actual.width);
   ASSERT_EQ(expected.height, actual.height);
@@ -39,7 +40,7 @@ inline void ExpectPicture(const platform::Framebuffer& actual, const std::string
   }
   if (differing != 0) {
     const std::string out = testing::TempDir() + name + ".actual.png";
-    plot::WritePng(actual, out);
+    png_file::Write(actual, out);
     ADD_FAILURE() << differing << " pixels differ from " << path << ", first at (" << firstX << ", "
                   << firstY << "); actual picture: " << out;
   }

@@ -11,7 +11,7 @@
 
 #include "plot/graph.h"
 #include "plot/world.h"
-#include "plot/world_quick.h"
+#include "plot/private/world_quick.h"
 
 namespace {
 

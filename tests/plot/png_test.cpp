@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/common/png_file.h"
 #include "plot/png_dump.h"
 
 namespace {
@@ -26,9 +27,9 @@ TEST(Png, RoundTripKeepsEveryPixel) {
   for (const int w : {640, 33}) {  // an odd width fills half of the last byte
     const platform::Framebuffer fb = Pattern(w, 21);
     const std::string path = testing::TempDir() + "roundtrip.png";
-    ASSERT_TRUE(plot::WritePng(fb, path));
+    ASSERT_TRUE(png_file::Write(fb, path));
     platform::Framebuffer back;
-    ASSERT_TRUE(plot::ReadPng(path, back));
+    ASSERT_TRUE(png_file::Read(path, back));
     EXPECT_EQ(back.width, w);
     EXPECT_EQ(back.height, 21);
     EXPECT_EQ(back.pixels, fb.pixels);
@@ -39,12 +40,12 @@ TEST(Png, RoundTripKeepsEveryPixel) {
 TEST(Png, UnreadableFilesFail) {
   platform::Framebuffer fb = Pattern(4, 4);
   const auto before = fb.pixels;
-  EXPECT_FALSE(plot::ReadPng(testing::TempDir() + "no-such-picture.png", fb));
-  EXPECT_FALSE(plot::WritePng(fb, "/nonexistent-dir/x.png"));
+  EXPECT_FALSE(png_file::Read(testing::TempDir() + "no-such-picture.png", fb));
+  EXPECT_FALSE(png_file::Write(fb, "/nonexistent-dir/x.png"));
 
   // A picture cut short half-way.
   const std::string path = testing::TempDir() + "cut.png";
-  ASSERT_TRUE(plot::WritePng(Pattern(640, 480), path));
+  ASSERT_TRUE(png_file::Write(Pattern(640, 480), path));
   std::string bytes;
   {
     std::ifstream in(path, std::ios::binary);
@@ -54,9 +55,9 @@ TEST(Png, UnreadableFilesFail) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
   }
-  EXPECT_FALSE(plot::ReadPng(path, fb));
+  EXPECT_FALSE(png_file::Read(path, fb));
   { std::ofstream(path, std::ios::trunc) << "not a picture"; }
-  EXPECT_FALSE(plot::ReadPng(path, fb));
+  EXPECT_FALSE(png_file::Read(path, fb));
   EXPECT_EQ(fb.pixels, before);  // a failed read leaves the framebuffer alone
   std::remove(path.c_str());
 }

@@ -34,9 +34,9 @@ TEST(StartFileTest, PathsAsDirectoryAndName) {
       {"\xc3\xa6" "bler/\xc3\xb8.vbn", "\x91" "bler", "\x9b.vbn"},  // æbler/ø.vbn
       {roundabout + "/vbndata/x.vbn", "vbndata", "x.vbn"},
       {"vbndata/", "", "", "ikke et filnavn"},
-      {"vbndata/abcdefghijklmnop", "", "", "længere end 15 tegn"},
-      {std::string(66, 'm') + "/x.vbn", "", "", "længere end 65 tegn"},
-      {"d/\xe2\x82\xac.vbn", "", "", "tegn, som programmet ikke kan vise"},  // the euro sign
+      {"vbndata/abcdefghijklmnop", "", "", "længere end datafilskærmens 15 tegn"},
+      {std::string(66, 'm') + "/x.vbn", "", "", "længere end datafilskærmens 65 tegn"},
+      {"d/\xe2\x82\xac.vbn", "", "", "tegn, som datafilskærmen ikke kan vise"},  // the euro sign
       {"a\\b/x.vbn", "", "", "omvendt skråstreg"},
   };
   for (const Case& c : cases) {
@@ -47,6 +47,9 @@ TEST(StartFileTest, PathsAsDirectoryAndName) {
     if (!accepted) {
       EXPECT_NE(why.find(c.why), std::string::npos) << c.path << ": " << why;
       EXPECT_EQ(why.rfind(c.path, 0), 0u) << "names the file: " << why;
+      if (c.why != "ikke et filnavn") {
+        EXPECT_NE(why.find("med --run gælder grænsen ikke"), std::string::npos) << why;
+      }
       continue;
     }
     EXPECT_EQ(name.bibliotek, c.bibliotek) << c.path;

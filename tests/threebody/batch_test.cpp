@@ -2,6 +2,7 @@
 // the interactive "Nye startdata = stopdata" and "Gem datafil", its CSV table's last row the stop
 // data (and the turning frame's positions where it is on), its picture the framebuffer the
 // interactive run ends on, and its exit codes, the turning frame's own stops included.
+#include "tests/common/png_file.h"
 #include "threebody/batch.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ class BatchTest : public test::DataDirTest {
     console::Attach(host);  // a batch run before attached its own host
     plot::Attach(host);
     std::string why;
-    EXPECT_TRUE(LoadStartFile(start, why)) << why;
+    EXPECT_TRUE(LoadStartFile(start, false, why)) << why;
     host.Type("1");
     host.Type("x", 1 << 30);  // only the wait at the end, or the fault's wait, takes it
     host.Type("25\r");        // Data 1: "Nye startdata = stopdata", back
@@ -159,7 +160,7 @@ TEST_F(BatchTest, PictureIsTheFramebufferTheMenusRunEndsOn) {
     const std::string out = dir + "/end.png";
     EXPECT_EQ(Batch({"--run", "--png", out, "--save", dir + "/batch.vb3", start}), c.exitCode);
     platform::Framebuffer picture;
-    ASSERT_TRUE(plot::ReadPng(out, picture)) << c.name;
+    ASSERT_TRUE(png_file::Read(out, picture)) << c.name;
     EXPECT_TRUE(picture.pixels == ended.pixels) << c.name;
     EXPECT_EQ(ReadFile("batch.vb3"), ReadFile("menu.vb3")) << c.name;  // the drawn run's stop
   }

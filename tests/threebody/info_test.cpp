@@ -112,7 +112,7 @@ TEST_F(InfoTest, TheKeyThatClosesThePrinterMessageIsOnePressedAfterIt) {
   Play("1z");
   EXPECT_EQ(host.TypeaheadDiscards(), 1);
   EXPECT_EQ(params.key, 'z');
-  EXPECT_EQ(host.PrinterJobNames(), std::vector<std::string>{"vomber3 \u2013 vb3.000"});
+  EXPECT_EQ(host.PrinterJobNames(), std::vector<std::string>{"vomber3 - vb3.000"});
 }
 
 TEST_F(InfoTest, PrinterFailingHalfwayIsReportedTheSameWay) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "plot/graph.h"
-#include "plot/world_state.h"
+#include "plot/world.h"
 #include "screen_fixture.h"
 #include "threebody/marker_deferral.h"
 #include "threebody/shell.h"

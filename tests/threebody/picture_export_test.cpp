@@ -2,8 +2,9 @@
 // data folder.
 #include <gtest/gtest.h>
 
+#include "tests/common/png_file.h"
 #include "data_dir_fixture.h"
-#include "platform/data_home.h"
+#include "platform/files/data_home.h"
 #include "plot/png_dump.h"
 #include "plot/text_picture.h"
 #include "threebody/shell.h"
@@ -21,7 +22,7 @@ TEST_F(PictureExportTest, TheMainMenuGoesIntoTheDataFolderUnderVomber3sName) {
   EXPECT_EQ(host.Saver()(nullptr), "gemt " + platform::AbsolutePath(dir) + "/vb30002.png");
   EXPECT_EQ(ReadFile("vb30001.png"), "kept");
   platform::Framebuffer saved;
-  ASSERT_TRUE(plot::ReadPng(dir + "/vb30002.png", saved));
+  ASSERT_TRUE(png_file::Read(dir + "/vb30002.png", saved));
   EXPECT_TRUE(saved.pixels == plot::TextScreenPicture(console::Screen()).pixels);
 }
 

@@ -8,7 +8,8 @@
 
 #include <emmintrin.h>
 
-#include "plot/world_state.h"
+#include "plot/private/world_state.h"
+#include "real6/plain_twins.h"
 #include "real6/real6.h"
 
 namespace plot {
@@ -44,6 +45,7 @@ inline bool Fits16(std::int64_t v) { return v >= -32768 && v <= 32767; }
 // the extended one with its trip through memory, and a trail pixel per step waits on it.
 inline bool WorldDeviceValuesQuick(real6::Real6 x, real6::Real6 y, std::int64_t& X,
                                    std::int64_t& Y) {
+  if constexpr (real6::kPlainTwins) return false;
   const KsState& ks = Ks();
   const double vx = (x.AsDouble() - ks.ksXmin.AsDouble()) * ks.ksXscale.AsDouble() - 1.0;
   const double vy = (y.AsDouble() - ks.ksYmin.AsDouble()) * ks.ksYscale.AsDouble() + 1.0;

@@ -31,7 +31,8 @@ bool IsDirectory(const std::string& path);
 
 // Makes folder and its parents when the folder is missing, then copies every regular file of
 // seeds into it that it does not hold yet (a file made meanwhile is never touched); a folder
-// that exists is left as it is, so examples a user deleted stay deleted. A missing seeds
+// that exists is left as it is, so examples a user deleted stay deleted, unless its seeding was
+// ended halfway (by a kill, a full disk), which the next call finishes. A missing seeds
 // folder copies nothing. False (with the reason in error) when the folder cannot be made; a
 // file that cannot be copied is left out.
 bool MakeSeededFolder(const std::string& folder, const std::string& seeds, std::string& error);

@@ -1,7 +1,8 @@
 // The per-user data folder: the XDG data home, the executable's folder, and a folder seeded
-// with copies of the shipped files. A copy is made under a temporary name and linked into
-// place, so that a file the user has (or makes meanwhile) is never replaced or half written.
-#include "platform/data_home.h"
+// with copies of the shipped files. Each copy is a new file of the one writer, so that a file the
+// user has (or makes meanwhile) is never replaced or half written; a mark beside the folder
+// while it is seeded lets a start ended halfway be finished by the next.
+#include "platform/files/data_home.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,12 +10,13 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string_view>
 #include <system_error>
+
+#include "platform/files/files.h"
+#include "platform/files/writer.h"
 
 namespace platform {
 
@@ -87,48 +89,62 @@ bool IsDirectory(const std::string& path) {
 
 namespace {
 
-// Writes bytes as folder/name unless that name exists: a temporary file, then link(2), which
-// fails rather than replace anything.
-void CopyIfAbsent(const fs::path& folder, const std::string& name, const std::string& bytes) {
-  const fs::path target = folder / name;
-  if (access(target.c_str(), F_OK) == 0 || errno != ENOENT) return;
-  std::string temp = (folder / ".seed-XXXXXX").string();
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return;
-  std::size_t done = 0;
-  bool ok = true;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
+// Beside the folder while it is being seeded: a start that finds it finishes the seeding.
+std::string SeedingMark(const std::string& folder) {
+  const std::size_t slash = folder.find_last_not_of('/');
+  const std::string trimmed = folder.substr(0, slash == std::string::npos ? 0 : slash + 1);
+  const std::size_t cut = trimmed.rfind('/');
+  const std::string parent = cut == std::string::npos ? "." : trimmed.substr(0, cut);
+  const std::string name = cut == std::string::npos ? trimmed : trimmed.substr(cut + 1);
+  return parent + "/." + name + ".seeding";
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
+// Every regular file of seeds that folder does not hold yet, as a new file (never replacing one
+// the user made meanwhile); false when one could not be written.
+bool CopyAbsent(const fs::path& folder, const std::string& seeds) {
+  bool complete = true;
+  std::error_code listing;
+  for (const auto& entry : fs::directory_iterator(seeds, listing)) {
+    std::error_code kind;
+    if (!entry.is_regular_file(kind)) continue;
+    const fs::path target = folder / entry.path().filename();
+    if (Exists(target)) continue;
+    const FileContents shipped = ReadWholeFileAt(entry.path().string(), std::size_t{64} << 20);
+    if (shipped.fault != FileFault::None) {
+      complete = false;
+      continue;
+    }
+    const FileFault fault = WriteNewFile(target.string(), shipped.bytes);
+    if (fault != FileFault::None && fault != FileFault::Exists && fault != FileFault::NotSynced)
+      complete = false;
   }
-  ok = fchmod(fd, 0644) == 0 && fsync(fd) == 0 && ok;
-  ok = close(fd) == 0 && ok;
-  if (ok) link(temp.c_str(), target.c_str());  // EEXIST: the user's file stays
-  unlink(temp.c_str());
+  return complete && !listing;
 }
 
 }  // namespace
 
 bool MakeSeededFolder(const std::string& folder, const std::string& seeds, std::string& error) {
-  // Seeded once: a folder the user already has keeps exactly what they left in it.
-  if (IsDirectory(folder)) return true;
+  const std::string mark = SeedingMark(folder);
+  // Seeded once: a folder the user already has keeps exactly what they left in it, unless a
+  // start was ended while seeding it.
+  if (IsDirectory(folder) && !Exists(mark)) return true;
   std::error_code made;
+  fs::create_directories(fs::path(mark).parent_path(), made);
+  // The mark goes first, so that a start ended at any point before the last copy leaves it.
+  if (!made) WriteNewFile(mark, {});
   fs::create_directories(folder, made);
   if (made || !IsDirectory(folder)) {
     error = made ? made.message() : "not a directory";
+    unlink(mark.c_str());
     return false;
   }
-  std::error_code listing;
-  for (const auto& entry : fs::directory_iterator(seeds, listing)) {
-    std::error_code kind;
-    if (!entry.is_regular_file(kind)) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    if (in.bad()) continue;
-    CopyIfAbsent(folder, entry.path().filename().string(), bytes);
-  }
+  // A copy that failed is tried again at the next start.
+  if (CopyAbsent(folder, seeds)) unlink(mark.c_str());
   return true;
 }
 

@@ -1,7 +1,7 @@
-// The output stream of batch runs: a file appears whole at Commit and replaces the old one then,
-// an abandoned stream leaves the old file and no stray file behind, a pipe or device is written
-// as it is, and a directory or missing folder is refused with its cause.
-#include "platform/streams.h"
+// The one file writer: a file appears whole at Commit and replaces the old one then, an
+// abandoned writer leaves the old file and no stray file behind, a pipe or device is written as
+// it is, a directory or missing folder is refused with its cause; links, modes and read-only files.
+#include "platform/files/writer.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -15,7 +15,7 @@
 namespace platform {
 namespace {
 
-class StreamsTest : public ::testing::Test {
+class WriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string name = "/tmp/vstreamXXXXXX";
@@ -35,9 +35,9 @@ class StreamsTest : public ::testing::Test {
   std::string dir;
 };
 
-TEST_F(StreamsTest, FileAppearsWholeAtCommitAndReplacesTheOldOne) {
+TEST_F(WriterTest, FileAppearsWholeAtCommitAndReplacesTheOldOne) {
   std::ofstream(dir + "/t.csv") << "old";
-  OutputStream out;
+  FileWriter out;
   ASSERT_EQ(out.Open(dir + "/t.csv"), FileFault::None);
   const std::string big(200000, 'x');  // several buffers' worth
   out.Write("a,b\n");
@@ -48,10 +48,10 @@ TEST_F(StreamsTest, FileAppearsWholeAtCommitAndReplacesTheOldOne) {
   EXPECT_EQ(Entries(), 1);
 }
 
-TEST_F(StreamsTest, AbandonedStreamLeavesTheOldFileAndNothingElse) {
+TEST_F(WriterTest, AbandonedStreamLeavesTheOldFileAndNothingElse) {
   std::ofstream(dir + "/t.csv") << "old";
   {
-    OutputStream out;
+    FileWriter out;
     ASSERT_EQ(out.Open(dir + "/t.csv"), FileFault::None);
     out.Write(std::string(100000, 'y'));
   }
@@ -59,8 +59,8 @@ TEST_F(StreamsTest, AbandonedStreamLeavesTheOldFileAndNothingElse) {
   EXPECT_EQ(Entries(), 1);
 }
 
-TEST_F(StreamsTest, PipeOrDeviceIsWrittenAsItIs) {
-  OutputStream out;
+TEST_F(WriterTest, PipeOrDeviceIsWrittenAsItIs) {
+  FileWriter out;
   ASSERT_EQ(out.Open("/dev/null"), FileFault::None);
   out.Write("anything");
   EXPECT_EQ(out.Commit(), FileFault::None);
@@ -69,8 +69,8 @@ TEST_F(StreamsTest, PipeOrDeviceIsWrittenAsItIs) {
   EXPECT_TRUE(S_ISCHR(st.st_mode));  // still the device, not replaced by a file
 }
 
-TEST_F(StreamsTest, DirectoryOrMissingFolderIsRefused) {
-  OutputStream a, b;
+TEST_F(WriterTest, DirectoryOrMissingFolderIsRefused) {
+  FileWriter a, b;
   EXPECT_EQ(a.Open(dir), FileFault::NotRegularFile);
   EXPECT_EQ(b.Open(dir + "/none/t.csv"), FileFault::DirectoryMissing);
   EXPECT_EQ(Entries(), 0);

@@ -1,6 +1,6 @@
 // The file system as the programs see it: data files named by the old path form (a directory,
 // a backslash, a name; code page 865 bytes), read whole, saved without ever losing the old file,
-// and directories listed in a stable order.
+// directories listed in a stable order, and what each fault tells the user.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +26,11 @@ enum class FileFault {
   RenameFailed,      // the finished file could not replace the old one
   Exists,            // a new file was asked for and the name is taken
   NotSynced,         // saved and in place, but the directory's sync failed: maybe not on disk yet
+  PipeClosed,        // the reader of a pipe went away
 };
+
+// What each fault tells the user, in code page 865: one text a fault, wherever it is shown.
+std::string_view FileFaultText(FileFault fault);
 
 // The Linux path of an old-style path: backslashes (and slashes) separate the components, code
 // page 865 becomes UTF-8, and each component that does not exist with its exact case is looked
@@ -41,6 +45,8 @@ struct FileContents {
 // Reads a whole regular file of at most maxBytes. When its size or change time differs after the
 // read, it is read again, a few times at most; a file that keeps changing is ChangedWhileRead.
 FileContents ReadWholeFile(std::string_view oldPath, std::size_t maxBytes = 1 << 20);
+// The same for a path of this system as it is (a command line's file name), not looked up.
+FileContents ReadWholeFileAt(const std::string& path, std::size_t maxBytes = 1 << 20);
 
 // For tests: called after each read of ReadWholeFile (attempt 1, 2, ...) and before its second
 // look at the file, so that a test can change the file just there. Empty: nothing is called.
@@ -49,19 +55,11 @@ void SetBetweenLooksHook(std::function<void(int attempt)> hook);
 // The save fault that an error number of the system means.
 FileFault WriteFaultOf(int error);
 
-// Replaces the file with bytes or leaves it untouched: a temporary file in the same directory,
-// flushed and synced, the old file's permissions kept, renamed over the old name, the directory
-// synced. A symlink is saved through to its target. On failure no temporary file is left.
-// NotSynced: the new file is in place, but the directory's sync failed.
+// A data file saved through the one writer (platform/files/writer.h) after the look-up: the
+// whole new content under the name, or the old file as it was. SaveNewFile never replaces a
+// file (Exists, also for a name differing only in case). NotSynced: in place, but the folder's
+// sync failed.
 FileFault SaveWholeFile(std::string_view oldPath, std::string_view bytes);
-// The same for a path of this system as it is (a command line's file name), not looked up.
-FileFault SaveWholeFileAt(const std::string& path, std::string_view bytes);
-
-// Creates a new file holding bytes, or leaves everything as it was: the name is taken only with
-// the whole content in place (a file filled unnamed and linked when complete, where the file
-// system allows), and never from a file that exists (Exists, also for a name differing only in
-// case), so that two programs racing for one name cannot overwrite each other.
-// NotSynced, as for SaveWholeFile: the new file is in place, but the directory's sync failed.
 FileFault SaveNewFile(std::string_view oldPath, std::string_view bytes);
 
 // The entries of a directory given as an old-style prefix ("vbndata\"): "." and ".." first, then

@@ -1,7 +1,7 @@
 // Data files on Linux: old-style paths resolved (backslashes, code page 865, names that differ
 // only in case), whole files read without ever blocking on a device, and directory lists in a
-// stable order. The saves are in file_save.cpp.
-#include "platform/files.h"
+// stable order, and the texts of the faults. The writing is in writer.cpp.
+#include "platform/files/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "platform/cp865.h"
-#include "platform/path_names.h"
+#include "platform/files/path_names.h"
 
 namespace platform {
 
@@ -169,8 +169,11 @@ std::function<void(int)> betweenLooks;
 void SetBetweenLooksHook(std::function<void(int attempt)> hook) { betweenLooks = std::move(hook); }
 
 FileContents ReadWholeFile(std::string_view oldPath, std::size_t maxBytes) {
+  return ReadWholeFileAt(ResolvePath(oldPath), maxBytes);
+}
+
+FileContents ReadWholeFileAt(const std::string& path, std::size_t maxBytes) {
   FileContents result;
-  const std::string path = ResolvePath(oldPath);
   // Non-blocking so that a FIFO or a device is refused instead of waited on.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
@@ -213,6 +216,31 @@ FileContents ReadWholeFile(std::string_view oldPath, std::size_t maxBytes) {
   if (result.fault != FileFault::None) result.bytes.clear();
   close(fd);
   return result;
+}
+
+// ---- Fault texts ------------------------------------------------------------------------------
+
+// Short enough that a whole line fits a window row with a 15-character name. Code page 865:
+// \x91 is "ae", \x9B "o slash", \x86 "a ring".
+std::string_view FileFaultText(FileFault fault) {
+  switch (fault) {
+    case FileFault::None: return "ukendt fejl";
+    case FileFault::NotFound: return "filen findes ikke";
+    case FileFault::NotRegularFile: return "ikke en almindelig fil";
+    case FileFault::NoPermission: return "ingen adgang";
+    case FileFault::TooLarge: return "filen er for stor";
+    case FileFault::ReadFailed: return "l\x91sefejl";
+    case FileFault::ChangedWhileRead: return "filen blev \x91ndret undervejs";
+    case FileFault::DirectoryMissing: return "biblioteket findes ikke";
+    case FileFault::ReadOnly: return "disken er skrivebeskyttet";
+    case FileFault::DiskFull: return "disken er fuld";
+    case FileFault::WriteFailed: return "skrivefejl";
+    case FileFault::RenameFailed: return "filen kan ikke erstattes";
+    case FileFault::Exists: return "filen findes allerede";
+    case FileFault::NotSynced: return "gemt, men m\x86ske ikke sikret p\x86 disk endnu";
+    case FileFault::PipeClosed: return "modtageren lukkede undervejs";
+  }
+  return "ukendt fejl";
 }
 
 // ---- Listing ----------------------------------------------------------------------------------

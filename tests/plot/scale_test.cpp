@@ -1,6 +1,6 @@
 // Scale arithmetic: floor, ceiling, rounding to a step and the decade split, each result a
 // Real6, including the powers of ten that must keep their own exponent.
-#include "plot/scale.h"
+#include "plot/private/scale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,268 @@
+// The layers as the sources keep them: which folders' headers each folder may include, which
+// platform headers do OS work (derived from their own includes) and who may include those, the
+// terminal, window and picture libraries each in its own files, a folder's private headers
+// only its own, and the floating-point flags on every file that computes. One line a folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the files under a path may include. The longest path that holds a file is its rule.
+struct Rule {
+  std::string path;       // a folder or a file, from the repository root
+  std::string folders;    // folders whose headers it may include (their subfolders too)
+  std::string osHeaders;  // platform headers doing OS work that it may include; "*": any
+  bool system = false;    // system headers (unistd.h, sys/..., <filesystem>, <fstream>, ...)
+};
+
+const Rule kRules[] = {
+    {"real6", "real6", "", false},
+    // The console model; its data-file list reads the folder through the platform's files.
+    {"console", "real6 console platform", "platform/files/files.h", false},
+    {"plot", "real6 console plot platform", "", false},
+    {"screens", "real6 console plot screens platform",
+     "platform/files/files.h platform/files/streams.h platform/files/writer.h platform/clock.h "
+     "platform/signals.h "
+     "platform/files/data_home.h",
+     false},
+    {"nbody", "real6 console plot screens nbody platform", "platform/files/files.h", false},
+    {"threebody", "real6 console plot screens threebody platform", "platform/files/files.h", false},
+    {"nbody/main.cpp", "console plot screens nbody platform", "platform/system_host.h", false},
+    {"threebody/main.cpp", "console plot screens threebody platform", "platform/system_host.h", false},
+    {"platform", "platform", "*", true},
+    // What the window draws beside the picture (body numbers, the status line, the text screen)
+    // is in the programs' own font, which the graphics model holds.
+    {"platform/window", "platform plot real6", "*", true},
+    {"tools", "real6 console plot screens nbody threebody platform tools", "*", true},
+    {"fuzz", "real6 console plot screens nbody threebody platform fuzz", "*", true},
+    {"bench", "real6 console plot screens nbody threebody platform bench", "*", true},
+    {"tests", "real6 console plot screens nbody threebody platform tools tests", "*", true},
+};
+
+// The libraries that only their own files include.
+const std::map<std::string, std::set<std::string>> kLibraryFiles = {
+    {"curses.h", {"platform/terminal.cpp", "platform/terminfo.cpp"}},
+    {"ncurses.h", {}},
+    {"term.h", {"platform/terminfo.cpp"}},
+    {"termios.h", {"platform/signals.cpp"}},
+    {"SDL.h", {"platform/window/window.cpp"}},
+    {"SDL2/SDL.h", {}},
+    {"png.h", {"plot/png_dump.cpp"}},
+};
+
+// The compiler's own headers that are no OS interface, and the C++ library's that are.
+const std::set<std::string> kPureSystemHeaders = {"emmintrin.h", "xmmintrin.h", "immintrin.h",
+                                                  "x86intrin.h"};
+const std::set<std::string> kOsLibraryHeaders = {"filesystem", "fstream",  "iostream", "csignal",
+                                                 "thread",     "ctime",    "chrono"};
+
+struct Include {
+  std::string name;
+  bool angle = false;
+  int line = 0;
+};
+
+struct Source {
+  std::string path;  // from the repository root
+  std::vector<Include> includes;
+};
+
+// The header an #include line names, in <> or "" (false for any other line).
+bool ParseInclude(const std::string& line, Include& inc) {
+  std::size_t k = line.find_first_not_of(" \t");
+  if (k == std::string::npos || line[k] != '#') return false;
+  k = line.find_first_not_of(" \t", k + 1);
+  if (k == std::string::npos || line.compare(k, 7, "include") != 0) return false;
+  k = line.find_first_not_of(" \t", k + 7);
+  if (k == std::string::npos || (line[k] != '<' && line[k] != '"')) return false;
+  const std::size_t end = line.find(line[k] == '<' ? '>' : '"', k + 1);
+  if (end == std::string::npos) return false;
+  inc.angle = line[k] == '<';
+  inc.name = line.substr(k + 1, end - k - 1);
+  return true;
+}
+
+std::vector<Source> ReadSources() {
+  std::vector<Source> sources;
+  for (const Rule& top : kRules) {
+    if (top.path.find('/') != std::string::npos || !fs::is_directory(top.path)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(top.path)) {
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+      Source s{entry.path().generic_string(), {}};
+      std::ifstream in(entry.path());
+      std::string text;
+      int number = 0;
+      while (std::getline(in, text)) {
+        ++number;
+        Include inc;
+        inc.line = number;
+        if (ParseInclude(text, inc)) s.includes.push_back(inc);
+      }
+      sources.push_back(std::move(s));
+    }
+  }
+  std::sort(sources.begin(), sources.end(),
+            [](const Source& a, const Source& b) { return a.path < b.path; });
+  return sources;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
+bool Under(const std::string& path, const std::string& folder) {
+  return path == folder || path.starts_with(folder + "/");
+}
+
+const Rule* RuleOf(const std::string& path) {
+  const Rule* best = nullptr;
+  for (const Rule& r : kRules)
+    if (Under(path, r.path) && (!best || r.path.size() > best->path.size())) best = &r;
+  return best;
+}
+
+bool IsSystemHeader(const Include& inc) {
+  if (!inc.angle) return false;
+  if (kOsLibraryHeaders.count(inc.name)) return true;
+  return inc.name.ends_with(".h") && !kPureSystemHeaders.count(inc.name) &&
+         !inc.name.starts_with("gtest/") && !inc.name.starts_with("gmock/") &&
+         !inc.name.starts_with("benchmark/");
+}
+
+// The platform headers that do OS work: the header or its own source includes a system header
+// or another such platform header.
+std::set<std::string> OsDoingPlatformHeaders(const std::vector<Source>& sources) {
+  std::map<std::string, const Source*> byPath;
+  for (const Source& s : sources) byPath[s.path] = &s;
+  std::set<std::string> doing;
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const Source& h : sources) {
+      if (!Under(h.path, "platform") || !h.path.ends_with(".h") || doing.count(h.path)) continue;
+      std::vector<const Source*> parts{&h};
+      const std::string cpp = h.path.substr(0, h.path.size() - 2) + ".cpp";
+      if (byPath.count(cpp)) parts.push_back(byPath[cpp]);
+      for (const Source* part : parts)
+        for (const Include& inc : part->includes)
+          if (IsSystemHeader(inc) || (!inc.angle && doing.count(inc.name))) {
+            doing.insert(h.path);
+            grew = true;
+          }
+    }
+  }
+  return doing;
+}
+
+class IncludeRules : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sources = ReadSources();
+    ASSERT_GT(sources.size(), 100u) << "run from the repository root";
+    osDoing = OsDoingPlatformHeaders(sources);
+  }
+  std::vector<Source> sources;
+  std::set<std::string> osDoing;
+};
+
+TEST_F(IncludeRules, EveryFolderIncludesOnlyWhatItsRuleAllows) {
+  std::ostringstream listed;
+  for (const std::string& h : osDoing) listed << " " << h;
+  for (const Source& s : sources) {
+    const Rule* rule = RuleOf(s.path);
+    ASSERT_NE(rule, nullptr) << s.path << ": no rule (add a line to kRules)";
+    const std::vector<std::string> folders = Words(rule->folders);
+    const std::vector<std::string> osHeaders = Words(rule->osHeaders);
+    for (const Include& inc : s.includes) {
+      const std::string at = s.path + ":" + std::to_string(inc.line) + ": " + inc.name;
+      if (inc.angle) {
+        if (kLibraryFiles.count(inc.name)) {
+          EXPECT_TRUE(kLibraryFiles.at(inc.name).count(s.path)) << at << ": only in its own files";
+        } else if (IsSystemHeader(inc)) {
+          EXPECT_TRUE(rule->system) << at << ": a system header outside platform/";
+        }
+        continue;
+      }
+      const bool project = fs::exists(inc.name);
+      if (!project) {
+        // Beside the file (a test folder's own fixtures).
+        EXPECT_TRUE(fs::exists(fs::path(s.path).parent_path() / inc.name)) << at << ": not found";
+        continue;
+      }
+      const std::string folder = fs::path(inc.name).parent_path().generic_string();
+      EXPECT_TRUE(std::any_of(folders.begin(), folders.end(),
+                              [&](const std::string& f) { return Under(folder, f); }))
+          << at << ": " << rule->path << " may include " << rule->folders;
+      if (osDoing.count(inc.name)) {
+        EXPECT_TRUE(rule->osHeaders == "*" ||
+                    std::find(osHeaders.begin(), osHeaders.end(), inc.name) != osHeaders.end())
+            << at << ": a platform header doing OS work (they are:" << listed.str() << ")";
+      }
+      // A folder's private headers are its own and its tests'.
+      if (const auto p = folder.find("/private"); p != std::string::npos) {
+        const std::string owner = folder.substr(0, p);
+        EXPECT_TRUE(Under(s.path, owner) || Under(s.path, "tests/" + owner)) << at << ": private";
+      }
+    }
+  }
+}
+
+// The derivation sees what it must: the files, the streams and the clock do OS work, the key
+// codes, the display state, the host interface and the scripted host none.
+TEST_F(IncludeRules, PlatformHeadersDoingOsWorkAreFound) {
+  for (const char* h : {"platform/files/files.h", "platform/files/streams.h", "platform/clock.h",
+                        "platform/system_host.h", "platform/terminal.h", "platform/window/window.h"})
+    EXPECT_TRUE(osDoing.count(h)) << h;
+  for (const char* h : {"platform/keys.h", "platform/display.h", "platform/host.h",
+                        "platform/scripted_host.h", "platform/cp865.h"})
+    EXPECT_FALSE(osDoing.count(h)) << h;
+}
+
+// Every file that computes is compiled as the exact arithmetic needs (the flags come with the
+// real6 target): the compile commands of the test build.
+TEST(BuildFlags, EveryComputingFileIsCompiledWithoutContraction) {
+  std::ifstream in(std::string(VOMBER_BINARY_DIR) + "/compile_commands.json");
+  ASSERT_TRUE(in) << "no compile_commands.json in " << VOMBER_BINARY_DIR;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string value;
+  // Each entry's "command" and "file" strings, their escapes left as they are.
+  auto stringAfter = [&](const std::string& key, std::size_t& at) {
+    const std::size_t k = text.find("\"" + key + "\": \"", at);
+    if (k == std::string::npos) return false;
+    std::size_t end = k + key.size() + 5;
+    const std::size_t begin = end;
+    while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+    value = text.substr(begin, end - begin);
+    at = end;
+    return true;
+  };
+  int checked = 0;
+  for (std::size_t at = 0;;) {
+    if (!stringAfter("command", at)) break;
+    const std::string command = value;
+    if (!stringAfter("file", at)) break;
+    const std::string file = value;
+    const std::string rel = fs::relative(file, VOMBER_SOURCE_DIR).generic_string();
+    const bool computes = Under(rel, "real6") || Under(rel, "console") || Under(rel, "plot") ||
+                          Under(rel, "screens") || Under(rel, "nbody") || Under(rel, "threebody");
+    if (!computes) continue;
+    ++checked;
+    EXPECT_NE(command.find("-ffp-contract=off"), std::string::npos) << rel;
+    EXPECT_NE(command.find("-fno-fast-math"), std::string::npos) << rel;
+  }
+  EXPECT_GT(checked, 40);
+}
+
+}  // namespace
