@@ -5,6 +5,7 @@
 // in the same window, and closing it ends the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -215,6 +216,27 @@ TEST_F(WindowProgram, WithoutATerminalTheMenusAreInTheWindow) {
   const auto menu = winx::Screenshot(id);
   ASSERT_TRUE(menu);
   EXPECT_FALSE(ShowsText(*menu, "*** Data 2 for N Vomber ***")) << "only what the screen shows";
+  // The text mode's cursor blinks on the still menu: two shots differ only in one cell's
+  // underline, 8 pixels wide and 2 high at the cell's foot.
+  std::optional<winx::Image> first, other;
+  ASSERT_TRUE((first = winx::Screenshot(id)));
+  const bool blinked = winx::WaitUntil([&] {
+    other = winx::Screenshot(id);
+    return other && other->width == first->width && other->height == first->height && other->rgb != first->rgb;
+  }, 5000ms);
+  ASSERT_TRUE(blinked) << "nothing blinks";
+  const platform::WindowLayout layout = platform::LayoutWindow(first->width, first->height, 640, 400, true);
+  int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+  for (int y = 0; y < first->height; ++y)
+    for (int x = 0; x < first->width; ++x)
+      if (first->At(x, y) != other->At(x, y)) {
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  EXPECT_EQ(right - left + 1, 8);
+  EXPECT_EQ(bottom - top + 1, 2);
+  EXPECT_EQ((left - layout.picture.x) % 8, 0) << "on a cell";
+  EXPECT_EQ((top - layout.picture.y) % 16, 13) << "at the cell's foot";
+
   ASSERT_TRUE(winx::WaitUntil([&] { return winx::FocusedWindow() == id; }));
   Key("3");
   EXPECT_TRUE(WaitText(id, "*** Data 2 for N Vomber ***", 1)) << "key 3 from the window";
