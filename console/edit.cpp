@@ -1,5 +1,5 @@
 // The edit routines: the prompt in rows 5 and 6 of the current window, the typed text converted
-// and stored at once, the prompt asked again for text that does not convert, the old value put
+// (a decimal comma read as the point) and stored at once, the prompt asked again for text that does not convert, the old value put
 // back on empty input.
 #include "console/edit.h"
 
@@ -59,7 +59,7 @@ void EditInteger(std::string_view label, Integer& variable) {
 
 void InputReal(std::string_view label, real6::Real6& variable) {
   Edit(label, variable, [&variable](std::string_view text) {
-    const RealParse parsed = ParseReal(text);
+    const RealParse parsed = ParseTypedReal(text);
     variable = parsed.value;
     // ParseReal fails for a value beyond Real6; checked here too so that no overflow mark
     // can ever reach a parameter.

@@ -132,6 +132,18 @@ RealParse ParseReal(std::string_view text) {
   return {value + 0.0L, 0};  // never -0
 }
 
+RealParse ParseTypedReal(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos ||
+      text.find('.') != std::string_view::npos)
+    return ParseReal(text);
+  char point[256];
+  if (text.size() > sizeof point) return ParseReal(text);
+  text.copy(point, text.size());
+  point[comma] = '.';
+  return ParseReal(std::string_view(point, text.size()));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Formatting
 

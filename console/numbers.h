@@ -29,6 +29,11 @@ struct IntegerParse {
 // fails at the digit that brings its magnitude to 4999.
 RealParse ParseReal(std::string_view text);
 
+// A number typed into a field: as ParseReal, and one decimal comma in a text without a point is
+// read as the point, as a Danish keyboard types it ("0,5" is 0.5, bit for bit). Data files keep
+// to ParseReal.
+RealParse ParseTypedReal(std::string_view text);
+
 // Blanks, sign, decimal digits within +-2147483647, or "$" and hexadecimal digits (32 bits).
 IntegerParse ParseInteger(std::string_view text);
 

@@ -10,6 +10,7 @@
 #include "nbody/shell.h"
 #include "nbody/simulation.h"
 #include "plot/frame.h"
+#include "screens/data_folder.h"
 #include "screens/program_start.h"
 #include "screens/start_file.h"
 
@@ -95,6 +96,9 @@ std::optional<int> StartOutsideTheScreens(const screens::CommandLine& request) {
       .name = "vombern",
       .setDefaults = SetDefaults,
       .chooseDataFolder = ChooseStartDataFolder,
+      .findStartFile = [](const std::string& file) {
+        return screens::FindStartFile(file, "vbndata", screens::ShippedDataFolder("vbndata"));
+      },
       .loadStartFile = LoadStartFile,
       .checkGraphics = CheckGraphics,
       .batch = &kBatchProgram,

@@ -150,7 +150,7 @@ struct Kernel {
   // The denominators and their reciprocals at the current positions, then the sums. The pair
   // values are symmetric: each unordered pair is worked out once, in the row of the higher body,
   // and the reciprocals are copied into the other half of the table.
-  static void Evaluate(StepData& d) {
+  static void Evaluate(StepData& d, double (*sums)[kLanes]) {
     const int n = d.n, blocks = (n + W - 1) / W;
     const D iota = Iota();
     for (int j = 1; j < n; ++j) {
@@ -191,8 +191,8 @@ struct Kernel {
         ax = sx;
         ay = sy;
       }
-      Store(d.acc[0] + o, ax);
-      Store(d.acc[1] + o, ay);
+      Store(sums[0] + o, ax);
+      Store(sums[1] + o, ay);
     }
   }
 
@@ -241,13 +241,13 @@ struct Kernel {
   static bool Step(StepData& d) {
     const double h[3] = {d.dt2, d.dt2, d.dt};
     for (int stage = 0; stage < 4; ++stage) {
-      Evaluate(d);
-      if (d.failed) return false;
+      // The derivative: the velocities, then the sums, in the lanes in use.
       double(&k)[4][kLanes] = d.k[stage];
-      __builtin_memcpy(k[0], d.cur[2], sizeof k[0]);
-      __builtin_memcpy(k[1], d.cur[3], sizeof k[1]);
-      __builtin_memcpy(k[2], d.acc[0], sizeof k[2]);
-      __builtin_memcpy(k[3], d.acc[1], sizeof k[3]);
+      const int lanes = (d.n + W - 1) / W * W;
+      __builtin_memcpy(k[0], d.cur[2], lanes * sizeof(double));
+      __builtin_memcpy(k[1], d.cur[3], lanes * sizeof(double));
+      Evaluate(d, k + 2);
+      if (d.failed) return false;
       if (stage < 3) {
         Advance(d, stage, h[stage]);
       } else {

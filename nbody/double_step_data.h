@@ -24,14 +24,14 @@ struct alignas(64) StepData {
   // x, y, vx, vy of the start and of the current stage, each a row of stored values.
   alignas(64) double start[4][kLanes];
   alignas(64) double cur[4][kLanes];
-  // The derivatives of the four stages, in the same layout; k[3] is that of the last.
+  // The derivatives of the four stages, in the same layout (the sums of an evaluation are
+  // k[stage][2] and k[stage][3]); k[3] is that of the last.
   alignas(64) double k[4][4][kLanes];
   // The stored denominators of the current evaluation (row j, lane i < j) and their
   // reciprocals (every row; 0 on the diagonal and beyond the bodies, so that a lane adds nothing
   // there).
   alignas(64) double D[kLanes][kLanes];
   alignas(64) double inv[kLanes][kLanes];
-  alignas(64) double acc[2][kLanes];  // the sums of the current evaluation
 
   bool failed = false;       // a value the store cannot hold, or a zero denominator
   long long recomputed = 0;  // values the extended evaluation decided

@@ -28,27 +28,35 @@ void BodyPlaces(platform::BodyPlaces& places) {
 
 }  // namespace
 
-long double RunStateEnergy() {
+std::size_t RunStateBodies(std::span<screens::EnergyBody> b) {
   const NBodyParameters& p = params;
   const int n = BodiesInUse();
-  Bodies b;
   for (int i = 1; i <= n; ++i) {
     b[i - 1] = {p.state[4 * i - 3].AsDouble(), p.state[4 * i - 2].AsDouble(),
                 p.state[4 * i - 1].AsDouble(), p.state[4 * i].AsDouble(),
                 p.m[i].AsDouble(),              p.rmin[i].AsDouble()};
   }
-  return EnergyOf(b, n);
+  return static_cast<std::size_t>(n);
 }
 
-long double StartDataEnergy() {
+std::size_t StartDataBodies(std::span<screens::EnergyBody> b) {
   const NBodyParameters& p = params;
   const int n = BodiesInUse();
-  Bodies b;
   for (int i = 1; i <= n; ++i) {
     b[i - 1] = {p.x[i].AsDouble(), p.y[i].AsDouble(), p.vx[i].AsDouble(),
                 p.vy[i].AsDouble(), p.m[i].AsDouble(), p.rmin[i].AsDouble()};
   }
-  return EnergyOf(b, n);
+  return static_cast<std::size_t>(n);
+}
+
+long double RunStateEnergy() {
+  Bodies b;
+  return EnergyOf(b, static_cast<int>(RunStateBodies(b)));
+}
+
+long double StartDataEnergy() {
+  Bodies b;
+  return EnergyOf(b, static_cast<int>(StartDataBodies(b)));
 }
 
 void BeginRunStatus() {
@@ -57,6 +65,9 @@ void BeginRunStatus() {
       .runEnergy = RunStateEnergy,
       .startTime = [] { return params.tstart.AsDouble(); },
       .runTime = [] { return params.t.AsDouble(); },
+      .startBodies = StartDataBodies,
+      .runBodies = RunStateBodies,
+      .gravity = [] { return static_cast<long double>(params.G); },
       .bodyPlaces = BodyPlaces,
   };
   screens::BeginRunStatus(kProgram);

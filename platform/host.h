@@ -30,6 +30,11 @@ struct RunStatus {
   double t = 0.0;              // the run's time, years
   double energyError = 0.0;    // (E - E0) / E0, or E - E0 where E0 is 0
   bool energyRelative = true;  // false where E0 is 0, so that energyError is E - E0
+  // Where one body alone has mass (E0 is then 0, or that body's unchanging kinetic energy):
+  // energyError is instead the massless bodies'
+  // specific orbital energies about it, their errors against the start added up as magnitudes
+  // and taken relative to the start's magnitudes added up.
+  bool orbitEnergies = false;
 };
 
 // The run's status, asked by the host when it presents and before it waits for a key; null

@@ -63,6 +63,8 @@ bool ScriptedHost::FrameDue() {
 // while a frame is held (the next Delay presents it).
 std::uint64_t ScriptedHost::QuietSteps() {
   if (!quietSteps_ || frameHeld_) return 0;
+  // A paced run is asked at every step, so that each of them is held back to its tempo.
+  if (statusSource_ && !tempo_.Free()) return 0;
   std::uint64_t quiet = kForever;
   if (frameOneIn_ > 0) {
     std::uint64_t state = frameRandom_;
@@ -89,6 +91,7 @@ void ScriptedHost::Present() {
   ++presentations_;
   if (statusSource_) {
     lastStatus_ = statusSource_();
+    tempo_.Seen(lastStatus_, ClockNanos());
     if (phasesSeen_.empty() || phasesSeen_.back() != lastStatus_.phase)
       phasesSeen_.push_back(lastStatus_.phase);
   }
@@ -100,8 +103,23 @@ void ScriptedHost::Delay(std::uint16_t milliseconds) {
   virtualMillis_ += milliseconds;
 }
 
+// The front key when it is a tempo key and a run goes or is paused: taken for the tempo.
+bool ScriptedHost::TakeTempoKey() {
+  if (keys_.empty() || !statusSource_ || TempoKeyDirection(keys_.front().key) == 0) return false;
+  const RunPhase phase = statusSource_().phase;
+  if (phase != RunPhase::Running && phase != RunPhase::Paused) return false;
+  tempo_.TakeKey(keys_.front().key, statusSource_(), ClockNanos());
+  keys_.pop_front();
+  return true;
+}
+
+void ScriptedHost::PaceRun() {
+  if (statusSource_ && !tempo_.Free()) pacedNanos_ += tempo_.WaitFor(statusSource_(), ClockNanos());
+}
+
 KeyEvent ScriptedHost::WaitKey() {
   Present();
+  while (TakeTempoKey()) Present();
   if (keys_.empty()) throw ScriptExhausted();
   const KeyEvent key = keys_.front().key;
   keys_.pop_front();
@@ -111,10 +129,13 @@ KeyEvent ScriptedHost::WaitKey() {
 bool ScriptedHost::KeyWaiting() {
   ++polls_;
   if (frameHeld_) Present();
+  PaceRun();
+  // A tempo key due now is the host's; the key after it counts its polls from here on.
+  while (!keys_.empty() && keys_.front().pollsLeft <= 0 && TakeTempoKey()) {
+  }
   if (keys_.empty()) return false;
-  ScriptedKey& front = keys_.front();
-  if (front.pollsLeft > 0) {
-    --front.pollsLeft;
+  if (keys_.front().pollsLeft > 0) {
+    --keys_.front().pollsLeft;
     return false;
   }
   return true;

@@ -14,6 +14,7 @@
 
 #include "platform/host.h"
 #include "platform/keys.h"
+#include "platform/tempo.h"
 
 namespace platform {
 
@@ -64,7 +65,12 @@ class ScriptedHost final : public Host {
 
   // The run's status as the title would show it: asked at every presentation; the phases in the
   // order they were seen (a phase is listed again only after another came between).
-  void SetRunStatusSource(RunStatusSource source) override { statusSource_ = source; }
+  void SetRunStatusSource(RunStatusSource source) override {
+    if (source == statusSource_) return;
+    statusSource_ = source;
+    const RunStatus status = source ? source() : RunStatus{};
+    tempo_.RunBegins(source ? &status : nullptr, ClockNanos());
+  }
   RunStatusSource StatusSource() const { return statusSource_; }
   const std::vector<RunPhase>& PhasesSeen() const { return phasesSeen_; }
   const RunStatus& LastStatus() const { return lastStatus_; }
@@ -74,6 +80,14 @@ class ScriptedHost final : public Host {
   BodyPlacesSource PlacesSource() const { return placesSource_; }
   void SetPictureSource(PictureSource source) override { pictureSource_ = source; }
   PictureSource Source() const { return pictureSource_; }
+
+  // Displayed runs paced as the system host paces them, on the virtual clock: a running run
+  // ahead of its tempo moves the clock on to when it may go on, at every key test; the tempo
+  // keys are taken while a run goes or is paused. Steps themselves cost no time.
+  void SetTempo(double tempo) { tempo_ = RunTempo(tempo); }
+  double Tempo() const { return tempo_.Tempo(); }
+  // The virtual clock: the delays, and the waits of a paced run.
+  std::uint64_t ClockNanos() const { return virtualMillis_ * 1'000'000 + pacedNanos_; }
 
   std::uint64_t VirtualMillis() const { return virtualMillis_; }
   std::uint64_t Polls() const { return polls_; }
@@ -116,6 +130,10 @@ class ScriptedHost final : public Host {
   std::uint64_t clockCalls_ = 0;
   std::uint64_t polls_ = 0;
   void Present();
+  bool TakeTempoKey();
+  void PaceRun();
+  RunTempo tempo_;
+  std::uint64_t pacedNanos_ = 0;
   int frameEvery_ = 16;         // FrameDue's period; 0: never
   int frameOneIn_ = 0;          // > 0: FrameDue at random instead
   std::uint64_t frameCalls_ = 0;

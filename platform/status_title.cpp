@@ -34,16 +34,25 @@ std::string Number(double value, bool exponent, int precision) {
 
 }  // namespace
 
-std::string RunTitle(std::string_view program, const RunStatus* status) {
+std::string RunStatusText(const RunStatus& status, double tempo) {
+  std::string text(PhaseText(status.phase));
+  text += kDash;
+  text += "t = " + Number(status.t, false, 4);
+  text += kDash;
+  text += TempoStatusText(tempo);
+  text += kDash;
+  text += status.orbitEnergies    ? "\u0394\u03b5/\u03b5\u2080 = "
+          : status.energyRelative ? "\u0394E/E\u2080 = "
+                                  : "\u0394E = ";
+  text += Number(status.energyError, true, 1);
+  return text;
+}
+
+std::string RunTitle(std::string_view program, const RunStatus* status, double tempo) {
   std::string title(program);
   if (!status) return title;
   title += kDash;
-  title += PhaseText(status->phase);
-  title += kDash;
-  title += "t = " + Number(status->t, false, 4);
-  title += kDash;
-  title += status->energyRelative ? "\u0394E/E\u2080 = " : "\u0394E = ";
-  title += Number(status->energyError, true, 1);
+  title += RunStatusText(*status, tempo);
   return title;
 }
 
@@ -53,12 +62,13 @@ int StatusTitle::KindOf(const RunStatus* status, bool noting) const {
   return 2 + static_cast<int>(status->phase);
 }
 
-std::optional<std::string> StatusTitle::Update(const RunStatus* status, std::uint64_t nowNanos) {
+std::optional<std::string> StatusTitle::Update(const RunStatus* status, std::uint64_t nowNanos,
+                                               double tempo) {
   const bool noting = !note_.empty() && nowNanos < noteUntil_;
   if (!noting) note_.clear();
   const int kind = KindOf(status, noting);
   if (kind == shownKind_ && nowNanos - shownAt_ < kMinInterval) return std::nullopt;
-  std::string title = noting ? program_ + std::string(kDash) + note_ : RunTitle(program_, status);
+  std::string title = noting ? program_ + std::string(kDash) + note_ : RunTitle(program_, status, tempo);
   if (kind == shownKind_ && title == shown_) return std::nullopt;
   shown_ = std::move(title);
   shownKind_ = kind;

@@ -9,11 +9,15 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "platform/tempo.h"
 
 namespace platform {
 
-// "vombern – kører – t = 12.3456 – ΔE/E₀ = 3.2e-09" as UTF-8; just the name without a run.
-std::string RunTitle(std::string_view program, const RunStatus* status);
+// "kører – t = 12.3456 – tempo 0.1 år/s – ΔE/E₀ = 3.2e-09" as UTF-8: a run's status as the
+// title and a status line show it.
+std::string RunStatusText(const RunStatus& status, double tempo);
+// "vombern – " and the status; just the name without a run.
+std::string RunTitle(std::string_view program, const RunStatus* status, double tempo = kFreeTempo);
 
 class StatusTitle {
  public:
@@ -24,7 +28,11 @@ class StatusTitle {
 
   // The title to show now when it should change (null status: no run), or nothing while the shown
   // one stays: it is the same, or only the numbers moved within kMinInterval of the last update.
-  std::optional<std::string> Update(const RunStatus* status, std::uint64_t nowNanos);
+  std::optional<std::string> Update(const RunStatus* status, std::uint64_t nowNanos,
+                                    double tempo = kFreeTempo);
+
+  // The next update shows the title at once (the tempo was changed by a key).
+  void Refresh() { shownKind_ = -1; }
 
   // Shows "<program> – <note>" from the next Update on, for kNoteTime.
   void Note(std::string note, std::uint64_t nowNanos);

@@ -16,8 +16,10 @@
 #include "platform/clock.h"
 #include "platform/cp865.h"
 #include "platform/print/print_service.h"
+#include "platform/settings.h"
 #include "platform/signals.h"
 #include "platform/status_title.h"
+#include "platform/tempo.h"
 #include "platform/terminal.h"
 #include "platform/window/overlay.h"
 #include "platform/window/window.h"
@@ -27,6 +29,7 @@ namespace {
 
 constexpr int kWindowPumpMs = 10;
 constexpr std::uint8_t kMarksKey = scan::kF1 + 8;  // F9  // how often the window's events are pumped while waiting
+constexpr int kPaceWaitMs = 50;    // a paced run's wait is split so, for the title and the keys
 
 class SystemHost;
 SystemHost* gLiveHost = nullptr;  // for the atexit path: a program may end with exit()
@@ -49,9 +52,10 @@ class KeyQueue {
 class SystemHost final : public Host {
  public:
   SystemHost(std::string_view programName, int colours, std::FILE* out, std::FILE* in, const char* term,
-             bool window, bool windowOnly = false)
+             bool window, double tempo = kFreeTempo, std::string settingsPath = {}, bool windowOnly = false)
       : name_(programName), colours_(colours), out_(out), in_(in), term_(term), windowAllowed_(window),
-        windowOnly_(windowOnly), printer_(name_), title_(name_) {
+        windowOnly_(windowOnly), printer_(name_), tempo_(tempo), savedTempo_(tempo),
+        settingsPath_(std::move(settingsPath)), title_(name_) {
     incoming_.reserve(64);
     gLiveHost = this;
   }
@@ -74,10 +78,13 @@ class SystemHost final : public Host {
   void NamePrinterJob(std::string_view title) override { printer_.NameJob(std::string(title)); }
   void DiscardTypeahead() override;
   std::uint64_t TimeOfDayMicros() override { return WallClockMicros(); }
-  void SetRunStatusSource(RunStatusSource source) override { statusSource_ = source; }
+  void SetRunStatusSource(RunStatusSource source) override;
   void SetPictureSaver(PictureSaver saver) override { saver_ = saver; }
   void SetBodyPlacesSource(BodyPlacesSource source) override { placesSource_ = source; }
   void SetPictureSource(PictureSource source) override { pictureSource_ = source; }
+
+  // A note for the title from the start on (a settings file that was left out).
+  void NoteAtStart(std::string note) { title_.Note(std::move(note), MonotonicNanos()); }
 
   // Gives everything back; writes the text left on the screen when the terminal was never
   // taken over. Harmless to call twice. On the way out through exit() the window is left to the
@@ -95,6 +102,9 @@ class SystemHost final : public Host {
   void PrintPictureIfAsked();
   void UpdateTitle();
   void TakeHostKeys();
+  bool TakeTempoKey(KeyEvent key);
+  void PaceRun(bool presented);
+  void RememberTempo();
   void TakeOver();
   void Wait(int timeoutMs);
   void Drain();
@@ -138,6 +148,10 @@ class SystemHost final : public Host {
   BodyPlaces places_;        // as last asked
   bool marksShown_ = true;   // the bodies' marks over the picture; F9 turns them off and on
   PictureSource pictureSource_ = nullptr;
+  // The pace of displayed runs, and the user's settings file that remembers a tempo set by key.
+  RunTempo tempo_;
+  double savedTempo_ = kFreeTempo;
+  std::string settingsPath_;
   StatusTitle title_;
   bool pictureAsked_ = false;
   bool plainPictureAsked_ = false;  // Ctrl+F12: the picture without what the window adds
@@ -242,8 +256,12 @@ void SystemHost::UpdateTitle() {
     dirty_ = true;
   }
   RunStatus status;
-  if (statusSource_) status = statusSource_();
-  const auto title = title_.Update(statusSource_ ? &status : nullptr, MonotonicNanos());
+  const std::uint64_t now = MonotonicNanos();
+  if (statusSource_) {
+    status = statusSource_();
+    tempo_.Seen(status, now);
+  }
+  const auto title = title_.Update(statusSource_ ? &status : nullptr, now, tempo_.Tempo());
   if (!title) return;
   terminal_.SetTitle(*title);
   if (window_) window_->SetTitle(*title);
@@ -378,6 +396,7 @@ void SystemHost::Drain() {
 // the text screens it stays the programs' key.
 void SystemHost::TakeHostKeys() {
   std::erase_if(incoming_, [&](const KeyEvent& key) {
+    if (TakeTempoKey(key)) return true;
     if (key.ch != 0) return false;
     if (key.scan == scan::kF12) pictureAsked_ = true;
     if (key.scan == scan::kCtrlF12) pictureAsked_ = plainPictureAsked_ = true;
@@ -390,6 +409,54 @@ void SystemHost::TakeHostKeys() {
     return key.scan == scan::kF11 || key.scan == scan::kF12 || key.scan == scan::kShiftF12 ||
            key.scan == scan::kCtrlF12;
   });
+}
+
+// The tempo keys are the host's while a run goes or is paused; elsewhere (the menus, a finished
+// run waiting for its key) they are the program's keys as always.
+bool SystemHost::TakeTempoKey(KeyEvent key) {
+  if (TempoKeyDirection(key) == 0 || !statusSource_) return false;
+  const RunStatus status = statusSource_();
+  if (status.phase != RunPhase::Running && status.phase != RunPhase::Paused) return false;
+  tempo_.TakeKey(key, status, MonotonicNanos());
+  title_.Refresh();
+  return true;
+}
+
+void SystemHost::SetRunStatusSource(RunStatusSource source) {
+  if (source == statusSource_) return;
+  statusSource_ = source;
+  const RunStatus status = source ? source() : RunStatus{};
+  tempo_.RunBegins(source ? &status : nullptr, MonotonicNanos());
+  if (!source) RememberTempo();
+}
+
+// A tempo set by key is written to the user's settings when the run is over, so that the next
+// start goes at it; a file that cannot be written is said in the title.
+void SystemHost::RememberTempo() {
+  if (!tempo_.ChangedByKey() || tempo_.Tempo() == savedTempo_ || settingsPath_.empty()) return;
+  savedTempo_ = tempo_.Tempo();
+  std::string why;
+  if (!SaveTempoSetting(settingsPath_, savedTempo_, why))
+    title_.Note(settingsPath_ + ": " + why, MonotonicNanos());
+}
+
+// A paced run that is ahead of its tempo waits here, on the poll, for the wall clock to catch
+// up; keys and the window's events are taken meanwhile, and a key for the program ends the wait.
+// The picture is presented meanwhile only when this step's was (a run may keep drawing back
+// until a frame is due); the title goes on either way.
+void SystemHost::PaceRun(bool presented) {
+  if (!statusSource_ || tempo_.Free()) return;
+  bool waited = false;
+  while (queue_.Empty()) {
+    const std::uint64_t wait = tempo_.WaitFor(statusSource_(), MonotonicNanos());
+    if (wait == 0) break;
+    waited = true;
+    Wait(static_cast<int>(std::min<std::uint64_t>((wait + 999'999) / 1'000'000, kPaceWaitMs)));
+    if (presented) Present();
+    else UpdateTitle();
+  }
+  // The time waited is no step's: the quiet steps are granted from the steps' own time.
+  if (waited) quietBudget_.Grant(MonotonicNanos());
 }
 
 // Blocks until the terminal has input, a signal arrives or the timeout passes; the window's
@@ -420,16 +487,21 @@ std::uint64_t SystemHost::QuietSteps() {
   const std::uint64_t now = MonotonicNanos();
   const std::uint64_t grant = quietBudget_.Grant(now);
   if (!queue_.Empty() || pacer_.FrameDue(now)) return 0;
+  // A paced run ahead of its tempo is asked every step until it has waited.
+  if (statusSource_ && !tempo_.Free() && tempo_.WaitFor(statusSource_(), now) > 0) return 0;
   return grant;
 }
 
-
+// A paced run is held back at every step: many steps may fit in one poll period, a short run
+// whole.
 bool SystemHost::KeyWaiting() {
   if (!queue_.Empty()) return true;
   const std::uint64_t now = pacer_.TakeClock();
-  if (!pacer_.PollDue(now)) return false;
-  if (pacer_.FrameDue(now)) Present();
-  Wait(0);
+  const bool pollDue = pacer_.PollDue(now);
+  const bool presented = pollDue && pacer_.FrameDue(now);
+  if (presented) Present();
+  if (pollDue) Wait(0);
+  PaceRun(presented);
   return !queue_.Empty();
 }
 
@@ -463,6 +535,7 @@ void SystemHost::EndProgram() {
 void SystemHost::Shutdown(bool closeWindow) {
   if (shutDown_) return;
   shutDown_ = true;
+  RememberTempo();
   if (closeWindow) window_.reset();
   if (takenOver_) {
     terminal_.Close();
@@ -495,6 +568,22 @@ void ShutdownAtExit() {
   if (gLiveHost) gLiveHost->Shutdown(false);
 }
 
+// The host with the tempo: the command line's for this start, else the one remembered.
+std::unique_ptr<Host> MadeHost(std::string_view programName, int colours, std::optional<double> tempo,
+                               bool windowOnly) {
+  const std::string name(programName);
+  const std::string settingsPath = SettingsPath();
+  std::string note;
+  if (!tempo && !settingsPath.empty()) {
+    tempo = ReadSettings(settingsPath, note).tempo;
+    if (!note.empty()) std::fprintf(stderr, "%s: %s\n", name.c_str(), note.c_str());
+  }
+  auto host = std::make_unique<SystemHost>(programName, colours, stdout, stdin, nullptr, true,
+                                           tempo.value_or(kFreeTempo), settingsPath, windowOnly);
+  if (!note.empty()) host->NoteAtStart(note);
+  return host;
+}
+
 void RegisterShutdownAtExit() {
   static bool registered = false;
   if (registered) return;
@@ -504,14 +593,14 @@ void RegisterShutdownAtExit() {
 
 }  // namespace
 
-std::unique_ptr<Host> CreateSystemHost(std::string_view programName, bool window) {
+std::unique_ptr<Host> CreateSystemHost(std::string_view programName, std::optional<double> tempo, bool window) {
   const std::string name(programName);
   const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   // Started from the desktop, or asked to: the whole program in the window, when there is a display.
   if ((window || !terminal) && DesktopWindow::Probe()) {
     signals::Install();
     RegisterShutdownAtExit();
-    return std::make_unique<SystemHost>(programName, 0, stdout, stdin, nullptr, true, true);
+    return MadeHost(programName, 0, tempo, true);
   }
   if (!terminal) {
     std::fprintf(stderr, "%s: standard input and output must be a terminal\n", name.c_str());
@@ -526,7 +615,7 @@ std::unique_ptr<Host> CreateSystemHost(std::string_view programName, bool window
   signals::SaveTerminal(STDIN_FILENO);
   signals::Install();
   RegisterShutdownAtExit();
-  return std::make_unique<SystemHost>(programName, colours, stdout, stdin, nullptr, true);
+  return MadeHost(programName, colours, tempo, false);
 }
 
 std::unique_ptr<Host> CreateSystemHostOn(std::FILE* out, std::FILE* in, const char* term) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 
@@ -216,8 +217,15 @@ std::string StepProblem(long double tstart, long double tstop, long double dt) {
   std::string value;
   AppendNumber(value, static_cast<double>(dt));
   if (!(dt > 0.0L)) return "dt = " + value + ": t når aldrig tstop (dt skal være større end 0)";
-  // The step that moves t least is where |t| is largest, at one end of the run.
-  for (const long double t : {tstart, static_cast<long double>(real6::Real6(lastStart))}) {
+  // The step that moves t least is where |t| is largest: at the start, or at the last t that
+  // still takes a step, the largest real not above lastStart.
+  double last = real6::Real6(lastStart).AsDouble();
+  if (last > lastStart) {
+    int exponent = 0;
+    const double mantissa = std::frexp(last, &exponent);
+    last -= std::ldexp(1.0, exponent - (std::fabs(mantissa) == 0.5 ? 41 : 40));
+  }
+  for (const long double t : {tstart, static_cast<long double>(last)}) {
     const real6::Real6 from(t);
     if (!(static_cast<long double>(real6::Real6(from + dt)) > from)) {
       std::string at;
@@ -274,9 +282,9 @@ int RunBatch(const BatchProgram& program, const CommandLine& request, platform::
     program.startState();
     host.SetStepTick(Tick, Tick(0));
     program.runDrawn();
+    steps = host.Steps();
     host.SetStepTick(nullptr, 0);
     end = program.lastRunEnd();
-    steps = host.Steps();
   } else {
     end = program.runSteps(Tick, steps);
   }

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/tempo.h"
+
 #ifndef VOMBER_VERSION
 #error "VOMBER_VERSION comes from the project's version in CMakeLists.txt"
 #endif
@@ -23,7 +25,8 @@ std::string* OutputOption(std::string_view name, CommandLine& cl) {
 }
 
 bool TakesValue(std::string_view name) { return name == "--every" || name == "--save" ||
-                                                name == "--csv" || name == "--png"; }
+                                                name == "--csv" || name == "--png" ||
+                                                name == "--tempo"; }
 
 std::optional<std::uint64_t> PositiveCount(std::string_view text) {
   std::uint64_t value = 0;
@@ -53,6 +56,14 @@ std::string ValueProblem(std::string_view name, std::string_view value, CommandL
     cl.every = *every;
     return {};
   }
+  if (name == "--tempo") {
+    cl.tempo = platform::ParseTempo(value);
+    if (!cl.tempo)
+      return "--tempo kræver fri eller år pr. sekund fra " +
+             platform::TempoValueText(platform::kSlowestTempo) + " til " +
+             platform::TempoValueText(platform::kFastestTempo) + ", ikke '" + std::string(value) + "'";
+    return {};
+  }
   if (value.empty()) return std::string(name) + " kræver et filnavn";
   if (value == "-" && name != "--csv") return std::string(name) + " kan ikke skrive til stdout (-)";
   *OutputOption(name, cl) = value;
@@ -69,6 +80,7 @@ std::string CombinationProblem(const CommandLine& cl, bool everyGiven) {
   if (everyGiven && cl.csv.empty()) return "--every kræver --csv";
   if (cl.window && cl.action == Action::Batch) return "--window og --run kan ikke bruges sammen";
   if (cl.decimalComma && cl.csv.empty()) return "--decimal-comma kræver --csv";
+  if (cl.action == Action::Batch && cl.tempo) return "--tempo gælder kørsler på skærmen, ikke --run";
   const std::string* outputs[] = {&cl.save, &cl.csv, &cl.png};
   for (int a = 0; a < 3; ++a)
     for (int b = a + 1; b < 3; ++b)
@@ -159,6 +171,10 @@ std::string UsageText(std::string_view program) {
          "               regneark med danske indstillinger læser det\n"
          "  --png UD     billedet ved slutningen af kørslen, som grafikken viser det\n"
          "               (fgraf 1)\n"
+         "  --tempo ÅR   kørsler på skærmen går højst ÅR simulerede år pr. sekund\n"
+         "               (fx 0.5 eller 0,5); --tempo fri: så hurtigt som muligt, med\n"
+         "               sinke som altid. Uden --tempo: det tempo, der sidst blev sat\n"
+         "               med tasterne (gemt i ~/.config/vomber/settings), ellers fri\n"
          "  --window     hele programmet i et vindue, også menuerne (uden terminal sker\n"
          "               det af sig selv, når der er en skærm)\n"
          "  --help, -h   denne tekst\n"
@@ -174,9 +190,11 @@ std::string UsageText(std::string_view program) {
          "\n"
          "Taster ud over menuerne: F12 gemmer det viste billede som PNG i\n"
          "databiblioteket under et nyt navn; Skift+F12 udskriver det på\n"
-         "standardprinteren; F11 eller Alt+Enter skifter vinduet til og fra fuld skærm.\n"
-         "Titlen viser kørslens tilstand, t og den relative energifejl, og hvad der blev\n"
-         "af en udskrift. I vinduet viser og skjuler F9 vombernes pladser.\n";
+         "standardprinteren; F11 eller Alt+Enter skifter vinduet til og fra fuld skærm;\n"
+         "PgUp/PgDn (i vinduet også + og - på det numeriske tastatur) gør kørslen\n"
+         "hurtigere og langsommere i trin 1-2-5, også under pause. Titlen viser\n"
+         "kørslens tilstand, t, tempoet og energifejlen, og hvad der blev af en\n"
+         "udskrift. I vinduet viser og skjuler F9 vombernes pladser.\n";
 }
 
 std::string VersionText(std::string_view program) {

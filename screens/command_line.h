@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@ struct CommandLine {
   std::uint64_t every = 1;    // CSV row every so many steps
   bool window = false;        // --window: the menus in the desktop window too
   bool decimalComma = false;  // CSV with semicolons and decimal commas
+  std::optional<double> tempo;  // displayed runs: years a second, 0 free; nothing: as remembered
   std::string error;          // Error: the one line for stderr, without the program's name
 };
 

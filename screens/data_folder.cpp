@@ -37,4 +37,18 @@ std::string ChooseDataFolder(const std::string& name, const std::string& shipped
   return name;
 }
 
+std::string FindStartFile(const std::string& file, const std::string& name, const std::string& shipped) {
+  if (file.empty() || file.front() == '/' || platform::PathExists(file)) return file;
+  std::string folder = name;
+  if (!platform::IsDirectory(name)) {
+    const std::string home = platform::DataHome();
+    if (home.empty() || !platform::IsDirectory(shipped)) return file;
+    folder = home + "/vomber/" + name;
+    std::string error;
+    if (!platform::MakeSeededFolder(folder, shipped, error)) return file;
+  }
+  const std::string there = folder + "/" + file;
+  return platform::PathExists(there) ? there : file;
+}
+
 }  // namespace screens

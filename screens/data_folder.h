@@ -19,4 +19,10 @@ std::string ShippedDataFolder(const std::string& name);
 // build folder), "name" as before.
 std::string ChooseDataFolder(const std::string& name, const std::string& shipped);
 
+// The FILE of a start with the screens: as given when it is there or an absolute path, else the
+// same name in the data folder the program would start with (its own folder "name" in the
+// current folder, else the user's, made and seeded as ChooseDataFolder makes it) when it is
+// there; as given otherwise, so that the load says it is missing.
+std::string FindStartFile(const std::string& file, const std::string& name, const std::string& shipped);
+
 }  // namespace screens

@@ -46,7 +46,10 @@ std::optional<int> StartOutsideTheScreens(const ProgramStart& program,
   if (!batch && request.file.empty()) program.chooseDataFolder();
   if (!request.file.empty()) {
     std::string why;
-    if (!program.loadStartFile(request.file, batch, why)) {
+    const std::string file = request.action == Action::Interactive && program.findStartFile
+                                 ? program.findStartFile(request.file)
+                                 : request.file;
+    if (!program.loadStartFile(file, batch, why)) {
       platform::WriteStderr(std::string(program.name) + ": " + Printable(why) + "\n");
       return kExitUsage;
     }

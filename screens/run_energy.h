@@ -20,6 +20,13 @@ struct EnergyBody {
 // it has at s, so the potential rises linearly there.
 long double SystemEnergy(std::span<const EnergyBody> bodies, long double G);
 
+// The specific orbital energy of a massless body about a body with mass: v^2 / 2 of their
+// relative velocity plus the potential per unit mass of SystemEnergy's pair potential.
+long double SpecificOrbitalEnergy(const EnergyBody& body, const EnergyBody& centre, long double G);
+
+// The one body with mass among bodies that also hold massless ones; -1 when there is none such.
+int SoleMassOfMasslessOrbits(std::span<const EnergyBody> bodies);
+
 // The error of energy e against the start energy e0: relative, or absolute where e0 is 0.
 struct EnergyError {
   double value = 0.0;

@@ -2,6 +2,9 @@
 // the time and the energy error read from the stored values when the host asks.
 #include "screens/run_status.h"
 
+#include <array>
+#include <cmath>
+
 #include "console/crt.h"
 #include "plot/graph.h"
 #include "plot/world.h"
@@ -11,14 +14,54 @@ namespace screens {
 
 namespace {
 
+using Bodies = std::array<EnergyBody, kMostStatusBodies>;
+
 struct Status {
   const RunStatusProgram* program = nullptr;
   platform::RunPhase phase = platform::RunPhase::Running;
   RunEnd end = RunEnd::Finished;
   bool stateReady = false;  // the run state holds this run's values
   long double e0 = 0.0L;
+  // Where one body alone has mass: that body, the start's orbit energies of the others, and the
+  // sum of their magnitudes (0: no orbit energies).
+  int centre = -1;
+  std::array<long double, kMostStatusBodies> orbit0{};
+  long double orbitScale = 0.0L;
 };
 Status status;
+
+// The massless bodies' orbit energies at the start, where one body alone has mass: the energy
+// is then that body's kinetic energy, which never changes, and says nothing.
+void BeginOrbitEnergies(const RunStatusProgram& program) {
+  if (!program.startBodies || !program.runBodies || !program.gravity) return;
+  Bodies bodies;
+  const std::size_t n = program.startBodies(bodies);
+  const std::span<const EnergyBody> start(bodies.data(), n);
+  status.centre = SoleMassOfMasslessOrbits(start);
+  if (status.centre < 0) return;
+  const long double G = program.gravity();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (start[k].m != 0.0) continue;
+    status.orbit0[k] = SpecificOrbitalEnergy(start[k], start[static_cast<std::size_t>(status.centre)], G);
+    status.orbitScale += fabsl(status.orbit0[k]);
+  }
+  if (!std::isfinite(static_cast<double>(status.orbitScale))) status.orbitScale = 0.0L;
+}
+
+// The orbit energies' error now: their deviations from the start added up as magnitudes,
+// relative to the start's magnitudes.
+double OrbitEnergyError() {
+  Bodies bodies;
+  const std::size_t n = status.program->runBodies(bodies);
+  const long double G = status.program->gravity();
+  long double error = 0.0L;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (bodies[k].m != 0.0) continue;
+    error += fabsl(SpecificOrbitalEnergy(bodies[k], bodies[static_cast<std::size_t>(status.centre)], G) -
+                   status.orbit0[k]);
+  }
+  return static_cast<double>(error / status.orbitScale);
+}
 
 }  // namespace
 
@@ -26,6 +69,7 @@ void BeginRunStatus(const RunStatusProgram& program) {
   status = Status{};
   status.program = &program;
   status.e0 = program.startEnergy();
+  BeginOrbitEnergies(program);
   console::SetRunStatusSource(CurrentRunStatus);
   console::SetBodyPlacesSource(CurrentBodyPlaces);
 }
@@ -61,12 +105,19 @@ platform::RunStatus CurrentRunStatus() {
   platform::RunStatus s;
   s.phase = status.phase;
   if (status.program == nullptr) return s;
+  const bool orbits = status.orbitScale > 0.0L;
   if (!status.stateReady) {
     s.t = status.program->startTime();
-    s.energyRelative = status.e0 != 0.0L;
+    s.energyRelative = status.e0 != 0.0L || orbits;
+    s.orbitEnergies = orbits;
     return s;
   }
   s.t = status.program->runTime();
+  if (orbits) {
+    s.energyError = OrbitEnergyError();
+    s.orbitEnergies = true;
+    return s;
+  }
   const EnergyError error = EnergyErrorOf(status.program->runEnergy(), status.e0);
   s.energyError = error.value;
   s.energyRelative = error.relative;

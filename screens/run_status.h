@@ -3,10 +3,13 @@
 // its energy and time are read. Asked only when the host presents, never per step.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "platform/host.h"
 #include "real6/real6.h"
+#include "screens/run_energy.h"
 #include "screens/run_messages.h"
 
 namespace screens {
@@ -17,6 +20,11 @@ struct RunStatusProgram {
   long double (*runEnergy)();    // of the run state
   double (*startTime)();         // tstart
   double (*runTime)();           // the run state's time
+  // The bodies of the start data and of the run state (their count), and G: for the orbit
+  // energies where one body alone has mass. Null: the energy error as it is.
+  std::size_t (*startBodies)(std::span<EnergyBody> out) = nullptr;
+  std::size_t (*runBodies)(std::span<EnergyBody> out) = nullptr;
+  long double (*gravity)() = nullptr;
   // The bodies' current places in the picture (plot::WorldPicturePlace of the stored values);
   // asked only while the graphics mode shows. Null: none.
   void (*bodyPlaces)(platform::BodyPlaces& places) = nullptr;
@@ -25,6 +33,9 @@ struct RunStatusProgram {
 // Adds a body at world point (x, y) when it falls inside the frame.
 void AddBodyPlace(platform::BodyPlaces& places, real6::Real6 x, real6::Real6 y, std::uint8_t colour,
                   int number);
+
+// The most bodies a program hands over.
+inline constexpr std::size_t kMostStatusBodies = 21;
 
 // At the run's start: the start energy, the phase Running, the source handed to the host. The
 // run state is not yet the run's until RunStateReady.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "plot/frame.h"
+#include "screens/data_folder.h"
 #include "screens/program_start.h"
 #include "screens/start_file.h"
 #include "threebody/data_files.h"
@@ -140,6 +141,9 @@ std::optional<int> StartOutsideTheScreens(const screens::CommandLine& request) {
       .name = "vomber3",
       .setDefaults = SetDefaults,
       .chooseDataFolder = ChooseStartDataFolder,
+      .findStartFile = [](const std::string& file) {
+        return screens::FindStartFile(file, "vb3data", screens::ShippedDataFolder("vb3data"));
+      },
       .loadStartFile = LoadStartFile,
       .checkGraphics = CheckGraphics,
       .batch = &kBatchProgram,

@@ -11,7 +11,7 @@
 int main(int argc, char** argv) {
   const screens::CommandLine request = screens::ReadCommandLine(argc, argv);
   if (const std::optional<int> exit = threebody::StartOutsideTheScreens(request)) return *exit;
-  auto host = platform::CreateSystemHost("vomber3", request.window);
+  auto host = platform::CreateSystemHost("vomber3", request.tempo, request.window);
   if (!host) return 1;
   console::Attach(*host);
   plot::Attach(*host);

@@ -125,7 +125,7 @@ ExampleFile Kepler() {
   const long double e = 0.6L, q = 0.4L;
   std::vector<Body> bodies{{0, 0, 0, 0, 1, 0.005L},
                            {q, 0, 0, std::sqrt(kG * (1 + e) / q), 0, 0.005L}};
-  return Write("kepler.vbn", "Keplers love: en ellipsebane med e = 0,6 og a = 1 AU", bodies,
+  return Write("kepler.vbn", "Keplers love: en ellipsebane med e = 0,6 og a = 1 AE", bodies,
                {.tstop = 1, .dt = 0.005L, .xmin = -2, .xmax = 1});
 }
 

@@ -112,7 +112,7 @@ ExampleFile Pythagorean() {
   // energy within 1 % through the passes, and the end is the published one: 4 and 5 a binary,
   // 3 thrown out.
   Bodies b{{{1, 3, 0, 0, 3, 0.02L}, {-2, -1, 0, 0, 4, 0.02L}, {1, -1, 0, 0, 5, 0.02L}}};
-  return Write("pythagor.vb3", "Burraus problem: massene 3, 4, 5 i hvile i en 3-4-5-trekant",
+  return Write("pythagor.vb3", "Burraus problem: masserne 3, 4, 5 i hvile i en 3-4-5-trekant",
                b, {.tstop = 20, .dt = 1e-5L, .xmin = -8, .xmax = 8});
 }
 

@@ -29,6 +29,9 @@ std::string ExecutableFolder();
 // Whether path names a directory (following links).
 bool IsDirectory(const std::string& path);
 
+// Whether anything is there under path (following links).
+bool PathExists(const std::string& path);
+
 // Makes folder and its parents when the folder is missing, then copies every regular file of
 // seeds into it that it does not hold yet (a file made meanwhile is never touched); a folder
 // that exists is left as it is, so examples a user deleted stay deleted, unless its seeding was

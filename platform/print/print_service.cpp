@@ -2,6 +2,7 @@
 // `lp` with its title and layout, and the notes that tell what became of it.
 #include "platform/print/print_service.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/clock.h"
@@ -56,6 +57,7 @@ struct DestinationState {
   bool disabled = false;  // jobs wait in its queue
   bool raw = false;       // the bytes go to the device as they are (no driver lays them out)
   bool timedOut = false;
+  std::string message;    // what it says of itself ("The printer may not exist ...")
 };
 
 DestinationState StateOf(const std::string& name, std::uint64_t deadline) {
@@ -67,7 +69,20 @@ DestinationState StateOf(const std::string& name, std::uint64_t deadline) {
   state.known = true;
   state.disabled = FirstLine(r.out).find(" disabled") != std::string::npos;
   state.raw = r.out.find("\tInterface:") == std::string::npos;
+  const std::string first = FirstLine(r.out);
+  // The printer's message, when it has one, is the line after the first, before the details.
+  const std::string second = FirstLine(r.out.substr(std::min(r.out.size(), first.size() + 1)));
+  if (second.starts_with("\t") && !second.starts_with("\tForm mounted:")) state.message = second.substr(1);
   return state;
+}
+
+// The messages the print service's device programs give while the printer cannot be reached.
+bool Unreachable(const std::string& message) {
+  for (const char* words : {"not exist", "unavailable", "not responding", "Unable to connect",
+                            "Waiting for printer to become available", "not connected"}) {
+    if (message.find(words) != std::string::npos) return true;
+  }
+  return false;
 }
 
 std::string JobId(const std::string& lpOut) {
@@ -121,7 +136,14 @@ PrintOutcome SubmitTo(const std::string& destination, std::string_view bytes, Do
   }
   const std::string id = JobId(r.out);
   const std::string job = id.empty() ? std::string() : " (job " + id + ")";
-  if (state.disabled) return {true, what + " venter i k\u00f8en: printeren " + destination + " er standset" + job};
+  // The state once the job is in the queue: a printer stopped, or saying that it cannot be
+  // reached (known once an earlier job tried).
+  DestinationState now = StateOf(destination, deadline);
+  if (!now.known) now = state;
+  if (now.disabled) return {true, what + " venter i k\u00f8en: printeren " + destination + " er standset" + job};
+  if (Unreachable(now.message)) {
+    return {true, what + " venter i k\u00f8en: printeren " + destination + " kan ikke n\u00e5s" + job + ": " + now.message};
+  }
   return {true, what + " sendt til " + destination + job};
 }
 

@@ -165,6 +165,7 @@ int DropCloseRequests(void*, SDL_Event* event) {
 
 struct DesktopWindow::Impl {
   std::string title;
+  char keypadSign = 0;  // the keypad's + or -, sent with its scan code: its text is dropped
   bool failed = false;  // SDL or the window could not be started: stays invisible
   bool visible = false;
   bool fullscreen = false;
@@ -488,6 +489,7 @@ void DesktopWindow::PumpEvents(std::vector<KeyEvent>& keys) {
   bool close = false;
   bool redraw = false;
   KeyEvent keypad;  // a keypad key, an arrow unless its digit follows as text
+  char& keypadSign = impl_->keypadSign;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_TEXTINPUT) {
@@ -497,7 +499,14 @@ void DesktopWindow::PumpEvents(std::vector<KeyEvent>& keys) {
       keypad = {};
     }
     switch (event.type) {
-      case SDL_TEXTINPUT: AppendText(event.text.text, keys); break;
+      case SDL_TEXTINPUT:
+        if (keypadSign != 0 && event.text.text[0] == keypadSign && event.text.text[1] == 0) {
+          keypadSign = 0;
+          break;
+        }
+        keypadSign = 0;
+        AppendText(event.text.text, keys);
+        break;
       case SDL_KEYDOWN:
         // Fullscreen is the window's own business; a held key toggles once.
         if (event.key.keysym.sym == SDLK_F11 ||
@@ -506,6 +515,14 @@ void DesktopWindow::PumpEvents(std::vector<KeyEvent>& keys) {
           break;
         }
         if (event.key.keysym.sym == SDLK_F12 && event.key.repeat) break;
+        // The character with the old keypad scan code, so that the host can tell it from the
+        // main keyboard's; the program reads the character as always.
+        if (event.key.keysym.sym == SDLK_KP_PLUS || event.key.keysym.sym == SDLK_KP_MINUS) {
+          keypadSign = event.key.keysym.sym == SDLK_KP_PLUS ? '+' : '-';
+          keys.push_back({static_cast<std::uint8_t>(keypadSign),
+                          static_cast<std::uint8_t>(keypadSign == '+' ? 78 : 74)});
+          break;
+        }
         if (const KeyEvent key = KeyWithoutText(event.key.keysym); key.ch != 0 || key.scan != 0) {
           keys.push_back(key);
         } else {

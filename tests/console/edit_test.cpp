@@ -79,6 +79,11 @@ TEST_F(EditTest, RealInputs) {
       {"-0.5", -0.5L},
       {"3.14159265358979", real6::Real6(3.1415926535L)},  // only the first 12 characters count
       {"", 1.5L},                                         // empty keeps the old value
+      // A decimal comma is the point: the same value, bit for bit.
+      {"0,5", 0.5L},
+      {"-1,25E-2", -0.0125L},
+      {"0,1", 0.1L},
+      {",", 0.0L},
   };
   for (const Case& c : cases) {
     real6::Real6 v = 1.5L;
@@ -90,8 +95,24 @@ TEST_F(EditTest, RealInputs) {
   }
 }
 
+TEST_F(EditTest, ACommaTypedGivesTheBitsOfThePoint) {
+  for (const char* comma : {"0,5", "0,1", "6,28318", "1,0E-0003", "-0,99"}) {
+    std::string point = comma;
+    point[point.find(',')] = '.';
+    real6::Real6 a = 0.0L, b = 0.0L;
+    host.Type(comma);
+    host.Enter();
+    console::InputReal("tstop", a);
+    host.Type(point);
+    host.Enter();
+    console::InputReal("tstop", b);
+    EXPECT_TRUE(SameBits(a, b)) << comma;
+    EXPECT_NE(static_cast<long double>(a), 0.0L) << comma;
+  }
+}
+
 TEST_F(EditTest, TextThatDoesNotConvertAsksAgain) {
-  for (const char* bad : {"12 ", "-", "+", "E5", "abc", "1e39", "-3e38", "1,5"}) {
+  for (const char* bad : {"12 ", "-", "+", "E5", "abc", "1e39", "-3e38", "1,5,0", "1.5,0", "1,5.0"}) {
     real6::Real6 v = 1.5L;
     host.Type(bad);
     host.Enter();

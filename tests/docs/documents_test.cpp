@@ -168,4 +168,53 @@ TEST(Documents, ManPagesFormatWithoutAWarning) {
   }
 }
 
+// What a reader of the guides must find: the tempo and its keys, both decimal signs, what the
+// energy figure means; and the Danish words as Danish schools write them.
+TEST(Documents, GuidesSayTheTempoTheDecimalSignsAndTheEnergyFigure) {
+  struct Case {
+    std::vector<std::string> documents;  // between them they must say it
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {{"docs/ORVELIN.DOC"}, "--tempo"},
+      {{"docs/ORVELIN.DOC"}, "PgUp"},
+      {{"docs/ORVELIN.DOC"}, "0,5 giver præcis det samme tal"},
+      {{"docs/ORVELIN.DOC"}, "Δε/ε₀"},
+      {{"docs/ORVELIN.DOC"}, "ΔE/E₀"},
+      {{"docs/ORVELIN.DOC"}, "/usr/share/doc/vomber/"},
+      {{"docs/guide.md"}, "--tempo"},
+      {{"docs/guide.md"}, "`0,5`"},
+      {{"docs/guide.md"}, "Δε/ε₀"},
+      {{"docs/vombern.1", "docs/vomber3.1"}, "tempo"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& document : c.documents)
+      EXPECT_NE(Read(document).find(c.text), std::string::npos) << document << ": " << c.text;
+  }
+  // Every example the Danish guides describe says how it is started.
+  for (const Program& program : Programs()) {
+    const std::string guide = Read(program.documents.front());
+    for (const auto& entry : fs::directory_iterator(program.dataFolder)) {
+      const std::string name = entry.path().filename().string();
+      const auto at = guide.find("\n" + name + "   ");
+      ASSERT_NE(at, std::string::npos) << name;
+      const auto next = guide.find("\n  Start: ", at);
+      EXPECT_EQ(next, guide.find('\n', at + 1)) << name << " has no Start: line first";
+    }
+  }
+}
+
+TEST(Documents, DanishGuidesWriteDanish) {
+  const char* wrong[] = {"massene", "afviser", "fmrkk", "rmink", " AU", "AU/år", "AU'"};
+  for (const char* document : {"docs/ORVELIN.DOC", "docs/VOMBERN.DOC", "docs/VOMBER3.DOC"}) {
+    const std::string text = Read(document);
+    for (const char* word : wrong) EXPECT_EQ(text.find(word), std::string::npos) << document << ": " << word;
+  }
+  for (const char* example : {"vb3data/pythagor.vb3", "vbndata/kepler.vbn"}) {
+    const std::string info = Read(example).substr(0, 65);
+    EXPECT_EQ(info.find("massene"), std::string::npos) << example;
+    EXPECT_EQ(info.find(" AU"), std::string::npos) << example;
+  }
+}
+
 }  // namespace

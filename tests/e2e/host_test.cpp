@@ -206,7 +206,7 @@ TEST(Host, TitleShowsTheRunAndTheOldTitleComesBack) {
     };
     EXPECT_TRUE(is("host_probe")) << s.PaneTitle();
     s.Type("S");
-    EXPECT_TRUE(is("host_probe – kører – t = 0.0000 – ΔE/E₀ = 1.0e-09")) << s.PaneTitle();
+    EXPECT_TRUE(is("host_probe – kører – t = 0.0000 – tempo fri – ΔE/E₀ = 1.0e-09")) << s.PaneTitle();
     s.Type("R");  // the run's time moves in the title while it runs
     EXPECT_TRUE(title([](const std::string& t) { return t.starts_with("host_probe – kører – t = ") && t.find("t = 0.0000") == std::string::npos; }))
         << s.PaneTitle();
@@ -276,7 +276,7 @@ TEST(Host, GraphicsModeShowsAndHidesTheDesktopWindow) {
   // The window's title shows the run's state too.
   EXPECT_TRUE(winx::WaitUntil([&] {
     return winx::Query({"xprop", "-id", id, "_NET_WM_NAME"})
-               .find("\"host_probe – kører – t = 0.0000 – ΔE/E₀ = 1.0e-09\"") != std::string::npos;
+               .find("\"host_probe – kører – t = 0.0000 – tempo fri – ΔE/E₀ = 1.0e-09\"") != std::string::npos;
   })) << winx::Query({"xprop", "-id", id, "_NET_WM_NAME"});
   p.session.Type("T");
   EXPECT_TRUE(winx::WaitUntil([&] { return !winx::Mapped(id); }));

@@ -1,4 +1,4 @@
-// vombern printing in a real terminal against a print service of the test's own (a private cupsd
+// vombern and vomber3 printing in a real terminal against a print service of the test's own (a private cupsd
 // whose raw queue hands each job's bytes to the test): two printouts in one run are identical
 // jobs; a print service stopped by a signal gives the printer message within the time limit, the
 // message stays until a key pressed after it, and the program goes on printing once the service
@@ -41,12 +41,17 @@ class Printing : public ::testing::Test {
     ASSERT_NE(mkdtemp(name), nullptr);
     work_ = name;
     std::filesystem::create_directory(work_ + "/vbndata");
+    std::filesystem::create_directory(work_ + "/vb3data");
+    Start(VOMBERN_PATH, "<6>    Rafle med vomber");
+  }
+  void Start(const char* program, const std::string& menu) {
+    session_.reset();
     e2e::TmuxOptions options;
     options.workdir = work_;
     options.Env("CUPS_SERVER", cups_.Socket());
-    session_.emplace(std::vector<std::string>{VOMBERN_PATH}, options);
+    session_.emplace(std::vector<std::string>{program}, options);
     ASSERT_TRUE(session_->Started());
-    ASSERT_TRUE(session_->WaitFor("<6>    Rafle med vomber"));
+    ASSERT_TRUE(session_->WaitFor(menu));
   }
   void TearDown() override {
     session_.reset();
@@ -54,9 +59,15 @@ class Printing : public ::testing::Test {
     if (!work_.empty()) std::filesystem::remove_all(work_, ignored);
   }
 
+  // Polls the terminal's title; the titles seen on the way tell what went wrong.
   bool WaitTitle(const std::string& prefix, std::chrono::milliseconds timeout = 20s) {
-    const bool shown = testcups::WaitUntil([&] { return session_->PaneTitle().starts_with(prefix); }, timeout);
-    EXPECT_TRUE(shown) << "title: " << session_->PaneTitle() << "\nwanted: " << prefix;
+    std::string seen;
+    const bool shown = testcups::WaitUntil([&] {
+      const std::string title = session_->PaneTitle();
+      if (!seen.ends_with(title + "\n")) seen += title + "\n";
+      return title.starts_with(prefix);
+    }, timeout);
+    EXPECT_TRUE(shown) << "titles seen:\n" << seen << "wanted: " << prefix;
     return shown;
   }
 
@@ -71,22 +82,40 @@ class Printing : public ::testing::Test {
   std::optional<TmuxSession> session_;
 };
 
+// Both programs, each printing twice in one run: the four jobs come whole and in pairs alike.
 TEST_F(Printing, TwoPrintoutsInOneRunAreIdenticalJobs) {
-  OpenInfo();
-  session_->Type("1");
-  ASSERT_TRUE(WaitTitle("vombern \u2013 udskrift sendt til vomber (job vomber-1)"));
-  ASSERT_TRUE(session_->WaitFor(kInfoMenu));
-  session_->Type("1");
-  ASSERT_TRUE(WaitTitle("vombern \u2013 udskrift sendt til vomber (job vomber-2)"));
-  const auto jobs = listener_.WaitForJobs(2);
-  ASSERT_EQ(jobs.size(), 2u);
-  EXPECT_EQ(jobs[0], jobs[1]);
-  EXPECT_TRUE(jobs[0].starts_with("\r\n                          *** Data for N Vomber ***\r\n\r\n\r\n"))
-      << jobs[0].substr(0, 80);
-  EXPECT_TRUE(jobs[0].ends_with("     mrafmin  =      0.000     mrafmax  =      1.000\r\n\f\r\n"))
-      << jobs[0].substr(jobs[0].size() - 80);
-  session_->Key("Enter");
-  e2e::ExitWithYes(*session_);
+  struct Case {
+    const char* program;
+    std::string name;
+    std::string menu;
+    std::string first;
+    std::string last;
+  };
+  const Case cases[] = {
+      {VOMBERN_PATH, "vombern", "<6>    Rafle med vomber", "*** Data for N Vomber ***",
+       "     mrafmin  =      0.000     mrafmax  =      1.000"},
+      {VOMBER3_PATH, "vomber3", "<3>    Data2: Flag, KS, m.m.", "*** Data for 3 Vomber ***",
+       "       sinke  =     20"},
+  };
+  int job = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(c.program, c.menu);
+    OpenInfo();
+    for (int i = 0; i < 2; ++i) {
+      session_->Type("1");
+      ASSERT_TRUE(WaitTitle(c.name + " \u2013 udskrift sendt til vomber (job vomber-" + std::to_string(++job) + ")"));
+      ASSERT_TRUE(session_->WaitFor(kInfoMenu));
+    }
+    const auto jobs = listener_.WaitForJobs(static_cast<std::size_t>(job));
+    ASSERT_EQ(jobs.size(), static_cast<std::size_t>(job));
+    const std::string& a = jobs[static_cast<std::size_t>(job - 2)];
+    EXPECT_EQ(a, jobs[static_cast<std::size_t>(job - 1)]);
+    EXPECT_TRUE(a.starts_with("\r\n                          " + c.first + "\r\n\r\n\r\n")) << a.substr(0, 80);
+    EXPECT_TRUE(a.ends_with(c.last + "\r\n\f\r\n")) << a.substr(a.size() - 80);
+    session_->Key("Enter");
+    e2e::ExitWithYes(*session_);
+  }
 }
 
 // The service is stopped (SIGSTOP) while the information screen waits; keys typed during the

@@ -105,6 +105,8 @@ class TmuxSession {
     std::string env = "env";
     if (!options_.keepDisplay) env += " -u DISPLAY -u WAYLAND_DISPLAY";
     env += " TERM=" + ShellQuote(options_.term);
+    // The user's own settings (a remembered tempo) stay out of the tests unless one sets them.
+    env += " XDG_CONFIG_HOME=" + ShellQuote(dir_ + "/config");
     for (const auto& [k, v] : options_.env) env += " " + ShellQuote(k + "=" + v);
     // The inner shell writes its own pid and then becomes the program, so the pid is the program's.
     const std::string d = ShellQuote(dir_);

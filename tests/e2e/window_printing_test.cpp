@@ -1,7 +1,7 @@
 // A picture printed from the desktop window: vombern in tmux with a private Xvfb as its display and
 // a private cupsd whose raw queue hands the job's bytes to the test. Shift+F12 during a paused run
-// sends the picture the window shows (the PNG that F12 saves, pixel for pixel the window's), the
-// title says where it went, and the pause goes on.
+// sends the picture the window shows (the PNG that F12 saves, pixel for pixel the window's with
+// the bodies' marks off), the title says where it went, and the pause goes on.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -116,7 +116,7 @@ TEST_F(WindowPrinting, ShiftF12PrintsThePictureTheWindowShows) {
   const std::string saved = ReadAll(work_ + "/vbndata/vbn0001.png");
   EXPECT_TRUE(jobs[0] == saved) << "the printed picture differs from the saved one";
 
-  // And the picture is the one the window shows.
+  // And the picture is the one the window shows above its status strip.
   platform::Framebuffer picture;
   ASSERT_TRUE(plot::DecodePng(jobs[0], picture));
   const auto shot = winx::Screenshot(id);

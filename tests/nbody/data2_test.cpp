@@ -118,6 +118,15 @@ TEST_F(Data2Test, TimeFieldShowsItsKeyAndPrompt) {
   EXPECT_EQ(Row(23), Expected({{15, "dt = "}}));
 }
 
+TEST_F(Data2Test, TstopTypedWithADecimalCommaIsTheSameValueAndShowsWithAPoint) {
+  Play("320.5\r");
+  const Real6 point = params.tstop;
+  Play("320,5\r");
+  EXPECT_TRUE(SameBits(params.tstop, point));
+  EXPECT_EQ(params.tstop, 0.5L);
+  EXPECT_EQ(Row(16), Expected({{2, "2.       tstop  =      0.500"}, {42, "2.      taldec  =      3"}}));
+}
+
 TEST_F(Data2Test, KsEdgesRecomputeYmin) {
   Play("41-10\r30\r");
   EXPECT_EQ(params.xmin, -10.0L);

@@ -89,6 +89,74 @@ TEST_F(RunStatusTest, ZeroStartEnergyGivesTheAbsoluteChange) {
   EXPECT_EQ(host.LastStatus().energyError, 0.0);
 }
 
+TEST_F(RunStatusTest, OneMassAloneGivesTheMasslessBodiesOrbitEnergies) {
+  // kepler.vbn's numbers: a massless planet at perihelion 0.4 of an orbit with e = 0.6 about a
+  // Sun of mass 1, then a second massless body on a circle.
+  params.N = 3;
+  params.tstop = 1.0L;
+  params.dt = 0.005L;
+  params.m[1] = 1.0L;
+  params.m[2] = params.m[3] = 0.0L;
+  for (int i = 1; i <= 3; ++i) params.rmin[i] = 0.005L;
+  params.x[1] = params.y[1] = params.vx[1] = params.vy[1] = 0.0L;
+  params.x[2] = 0.4L, params.y[2] = 0.0L, params.vx[2] = 0.0L;
+  params.vy[2] = std::sqrt(static_cast<long double>(params.G) * 1.6L / 0.4L);
+  params.x[3] = -1.0L, params.y[3] = 0.0L, params.vx[3] = 0.0L;
+  params.vy[3] = -std::sqrt(static_cast<long double>(params.G));
+  struct Seen {
+    double t, error;
+  };
+  std::vector<Seen> seen;
+  host.SetFrameDueEvery(20);
+  host.SetPresentObserver([&] {
+    if (host.LastStatus().phase == RunPhase::Running) seen.push_back({host.LastStatus().t, host.LastStatus().energyError});
+  });
+  KeyAtTheEnd();
+  RunToReturn(RunSimulation);
+  const platform::RunStatus& last = host.LastStatus();
+  EXPECT_TRUE(last.orbitEnergies);
+  EXPECT_TRUE(last.energyRelative);
+  // The step of 0.005 years loses a little at perihelion: small, but not nothing.
+  EXPECT_GT(last.energyError, 1e-9);
+  EXPECT_LT(last.energyError, 1e-2);
+  ASSERT_GT(seen.size(), 3u);
+  EXPECT_LT(seen.front().error, last.energyError);
+
+  // Worked out by hand at the end: the deviations over the start's magnitudes.
+  const long double G = params.G;
+  auto eps = [&](long double x, long double y, long double vx, long double vy) {
+    return (vx * vx + vy * vy) / 2 - G / std::sqrt(x * x + y * y);
+  };
+  long double scale = 0, error = 0;
+  for (int i = 2; i <= 3; ++i) {
+    const long double e0 = eps(params.x[i], params.y[i], params.vx[i], params.vy[i]);
+    const long double e = eps(static_cast<long double>(params.state[4 * i - 3]) - params.state[1],
+                              static_cast<long double>(params.state[4 * i - 2]) - params.state[2],
+                              static_cast<long double>(params.state[4 * i - 1]) - params.state[3],
+                              static_cast<long double>(params.state[4 * i]) - params.state[4]);
+    scale += std::fabs(e0);
+    error += std::fabs(e - e0);
+  }
+  EXPECT_NEAR(last.energyError, static_cast<double>(error / scale), 1e-12);
+  host.SetPresentObserver(nullptr);
+}
+
+TEST_F(RunStatusTest, TwoMassesOrNoneKeepTheSystemsEnergy) {
+  struct Case {
+    long double m1, m2, m3;
+    bool orbits;
+  };
+  const Case cases[] = {{1, 0, 0, true}, {0, 0, 1, true}, {1, 1e-3L, 0, false}, {0, 0, 0, false}, {1, 1, 1, false}};
+  for (const Case& c : cases) {
+    params.N = 3;
+    params.tstop = 0.05L;
+    params.m[1] = c.m1, params.m[2] = c.m2, params.m[3] = c.m3;
+    KeyAtTheEnd();
+    RunToReturn(RunSimulation);
+    EXPECT_EQ(host.LastStatus().orbitEnergies, c.orbits) << c.m1 << " " << c.m2 << " " << c.m3;
+  }
+}
+
 // ---- The energy against the dynamics -----------------------------------------------------------
 
 // Three bodies: 1 and 2 closer than the sum of their minimum distances, 3 far out.

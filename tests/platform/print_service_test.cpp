@@ -143,6 +143,35 @@ TEST_F(PrintService, NotesTellWhereTheJobWentOrWhyNot) {
   }
 }
 
+// A printer that cannot be reached (its port refuses): the first job goes into the queue; once
+// the print service says why it does not get through, the next job is said to wait for it.
+TEST_F(PrintService, AJobForAnUnreachablePrinterIsSaidToWait) {
+  const int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&addr), len), 0);
+  getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
+  close(probe);  // nothing listens there now
+  const std::string uri = "socket://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+  ASSERT_TRUE(cups_->AddRawQueue("vomber", uri));
+  platform::PrintService printer;
+  ASSERT_TRUE(WriteAll(printer, PrintoutWrites({"Data"})));
+  const std::string first = printer.TakeNote().value_or("");
+  EXPECT_TRUE(first.starts_with("udskrift sendt til vomber (job vomber-") ||
+              first.starts_with("udskrift venter i køen: printeren vomber kan ikke nås (job vomber-"))
+      << first;
+  ASSERT_TRUE(testcups::WaitUntil([] {
+    std::string state;
+    Command({"lpstat", "-l", "-p", "vomber"}, &state);
+    return state.find("unavailable") != std::string::npos || state.find("not exist") != std::string::npos;
+  }));
+  ASSERT_TRUE(WriteAll(printer, PrintoutWrites({"Data"})));
+  const std::string second = printer.TakeNote().value_or("");
+  EXPECT_TRUE(second.starts_with("udskrift venter i køen: printeren vomber kan ikke nås (job vomber-")) << second;
+}
+
 TEST_F(PrintService, ARefusedJobFailsTheWriteThatEndsIt) {
   ASSERT_TRUE(testcups::Admin({"lpadmin", "-d", "vomber"}));
   ASSERT_TRUE(testcups::Admin({"cupsreject", "vomber"}));

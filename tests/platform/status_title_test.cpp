@@ -16,20 +16,34 @@ using platform::StatusTitle;
 
 constexpr std::uint64_t kMs = 1'000'000;
 
-TEST(RunTitle, NamesTheStateTheTimeAndTheEnergyError) {
+TEST(RunTitle, NamesTheStateTheTimeTheTempoAndTheEnergyError) {
   struct Case {
     RunStatus status;
+    double tempo;
     const char* title;
   };
   const std::vector<Case> cases = {
-      {{RunPhase::Running, 12.345649, 3.24e-9, true}, "vombern – kører – t = 12.3456 – ΔE/E₀ = 3.2e-09"},
-      {{RunPhase::Paused, 0.5, -1.5e-12, true}, "vombern – pause – t = 0.5000 – ΔE/E₀ = -1.5e-12"},
-      {{RunPhase::Finished, 100.0, 0.0, true}, "vombern – færdig – tast en tast – t = 100.0000 – ΔE/E₀ = 0.0e+00"},
-      {{RunPhase::Stopped, -2.25, 7.0e-3, false}, "vombern – stoppet – t = -2.2500 – ΔE = 7.0e-03"},
-      {{RunPhase::Running, 3.0e12, 1.0 / 0.0, true}, "vombern – kører – t = 3.0000e+12 – ΔE/E₀ = inf"},
+      {{RunPhase::Running, 12.345649, 3.24e-9, true}, 0.0, "vombern – kører – t = 12.3456 – tempo fri – ΔE/E₀ = 3.2e-09"},
+      {{RunPhase::Paused, 0.5, -1.5e-12, true}, 0.1, "vombern – pause – t = 0.5000 – tempo 0.1 år/s – ΔE/E₀ = -1.5e-12"},
+      {{RunPhase::Finished, 100.0, 0.0, true}, 20.0, "vombern – færdig – tast en tast – t = 100.0000 – tempo 20 år/s – ΔE/E₀ = 0.0e+00"},
+      {{RunPhase::Stopped, -2.25, 7.0e-3, false}, 0.0, "vombern – stoppet – t = -2.2500 – tempo fri – ΔE = 7.0e-03"},
+      {{RunPhase::Running, 3.0e12, 1.0 / 0.0, true}, 0.0, "vombern – kører – t = 3.0000e+12 – tempo fri – ΔE/E₀ = inf"},
+      {{RunPhase::Running, 1.0, 2.5e-6, true, true}, 0.1, "vombern – kører – t = 1.0000 – tempo 0.1 år/s – Δε/ε₀ = 2.5e-06"},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::RunTitle("vombern", &c.status), c.title);
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::RunTitle("vombern", &c.status, c.tempo), c.title);
+    EXPECT_EQ("vombern – " + platform::RunStatusText(c.status, c.tempo), c.title);
+  }
   EXPECT_EQ(platform::RunTitle("vomber3", nullptr), "vomber3");
+}
+
+TEST(StatusTitle, ARefreshShowsANewTempoAtOnce) {
+  StatusTitle title("vombern");
+  RunStatus run;
+  ASSERT_TRUE(title.Update(&run, 0, 1.0));
+  EXPECT_EQ(title.Update(&run, 10 * kMs, 2.0), std::nullopt) << "too soon for new numbers";
+  title.Refresh();
+  EXPECT_EQ(title.Update(&run, 20 * kMs, 2.0), platform::RunTitle("vombern", &run, 2.0));
 }
 
 TEST(StatusTitle, NumbersMoveAFewTimesASecondAndANewStateShowsAtOnce) {

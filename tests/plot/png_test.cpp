@@ -62,4 +62,25 @@ TEST(Png, UnreadableFilesFail) {
   std::remove(path.c_str());
 }
 
+
+// A PNG is made and read in memory; whatever is wrong with it, libpng says nothing on stderr (the
+// caller says what failed, in one line of its own).
+TEST(Png, BrokenPicturesFailWithoutAWordOnStderr) {
+  std::string bytes;
+  ASSERT_TRUE(plot::EncodePng(Pattern(64, 48), bytes));
+  std::string flipped = bytes;
+  flipped[40] = static_cast<char>(flipped[40] ^ 0x55);
+  const std::string inputs[] = {bytes.substr(0, bytes.size() / 2), bytes.substr(0, 8), flipped,
+                                "not a picture", ""};
+  for (const std::string& input : inputs) {
+    platform::Framebuffer fb = Pattern(4, 4);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(plot::DecodePng(input, fb)) << input.size();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << input.size();
+  }
+  platform::Framebuffer back;
+  ASSERT_TRUE(plot::DecodePng(bytes, back));
+  EXPECT_EQ(back.pixels, Pattern(64, 48).pixels);
+}
+
 }  // namespace

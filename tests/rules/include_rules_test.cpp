@@ -223,7 +223,8 @@ TEST_F(IncludeRules, EveryFolderIncludesOnlyWhatItsRuleAllows) {
 // codes, the display state, the host interface and the scripted host none.
 TEST_F(IncludeRules, PlatformHeadersDoingOsWorkAreFound) {
   for (const char* h : {"platform/files/files.h", "platform/files/streams.h", "platform/clock.h",
-                        "platform/system_host.h", "platform/terminal.h", "platform/window/window.h"})
+                        "platform/system_host.h", "platform/terminal.h", "platform/window/window.h",
+                        "platform/print/print_service.h"})
     EXPECT_TRUE(osDoing.count(h)) << h;
   for (const char* h : {"platform/keys.h", "platform/display.h", "platform/host.h",
                         "platform/scripted_host.h", "platform/cp865.h"})

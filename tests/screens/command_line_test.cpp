@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct Case {
   std::string file = {}, save = {}, csv = {}, png = {};
   std::uint64_t every = 1;
   std::string error = {};  // a part of the message
+  std::optional<double> tempo = {};
 };
 
 const Case kCases[] = {
@@ -53,6 +55,13 @@ const Case kCases[] = {
      Action::Error, "", "", "", "", 1, "ikke '99999999999999999999'"},
     {{"--run", "--save", "o", "--png", "o"}, Action::Error, "", "", "", "", 1, "samme fil: o"},
     {{""}, Action::Error, "", "", "", "", 1, "FILE er tom"},
+    {{"--tempo", "0.5", "k.vbn"}, Action::Interactive, "k.vbn", "", "", "", 1, "", 0.5},
+    {{"--tempo=0,1"}, Action::Interactive, "", "", "", "", 1, "", 0.1},
+    {{"--tempo", "fri"}, Action::Interactive, "", "", "", "", 1, "", 0.0},
+    {{"--tempo", "0"}, Action::Error, "", "", "", "", 1, "ikke '0'"},
+    {{"--tempo", "hurtig"}, Action::Error, "", "", "", "", 1, "ikke 'hurtig'"},
+    {{"--tempo"}, Action::Error, "", "", "", "", 1, "--tempo mangler sin værdi"},
+    {{"--run", "--tempo", "1"}, Action::Error, "", "", "", "", 1, "ikke --run"},
 };
 
 TEST(CommandLineTest, ArgumentListsAndWhatTheyAskFor) {
@@ -71,6 +80,7 @@ TEST(CommandLineTest, ArgumentListsAndWhatTheyAskFor) {
     EXPECT_EQ(cl.csv, c.csv) << shown;
     EXPECT_EQ(cl.png, c.png) << shown;
     EXPECT_EQ(cl.every, c.every) << shown;
+    EXPECT_EQ(cl.tempo, c.tempo) << shown;
   }
 }
 
@@ -79,7 +89,8 @@ TEST(CommandLineTest, HelpNamesEveryOption) {
     const std::string help = UsageText(program);
     EXPECT_EQ(help.rfind("Brug: " + std::string(program) + " [TILVALG...] [FILE]\n", 0), 0u);
     for (const char* option : {"--run", "--save", "--csv", "--every", "--png", "--help",
-                               "--version", "xargs -P", "F12", "Skift+F12", "F11"})
+                               "--version", "--tempo", "xargs -P", "F12", "Skift+F12", "F11",
+                               "PgUp"})
       EXPECT_NE(help.find(option), std::string::npos) << program << " " << option;
   }
   EXPECT_NE(UsageText("vomber3").find("drejende KS"), std::string::npos);

@@ -84,5 +84,30 @@ TEST_F(DataFolderTest, DanishLettersAreKeptInTheField) {
   EXPECT_NE(text.find("l\x91rer"), std::string::npos) << "code page 865 ae";
 }
 
+TEST_F(DataFolderTest, AStartFileNotHereIsLookedUpInTheDataFolder) {
+  setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);
+  std::ofstream(root / "work" / "here.vbn") << "mine";
+  const std::string users = (root / "xdg/vomber/vbndata").string();
+  struct Case {
+    std::string file;
+    std::string found;
+  };
+  const Case cases[] = {
+      {"here.vbn", "here.vbn"},                      // in the current folder: as given
+      {"solsys.vbn", users + "/solsys.vbn"},         // a shipped example, seeded on the way
+      {"missing.vbn", "missing.vbn"},                // nowhere: as given, the load says so
+      {"/abs/solsys.vbn", "/abs/solsys.vbn"},        // an absolute path is never looked up
+  };
+  for (const Case& c : cases) {
+    const std::string shipped = (root / "shipped").string();
+    EXPECT_EQ(FindStartFile(c.file, "vbndata", shipped), c.found) << c.file;
+  }
+  // A program started where its own data folder is looks there.
+  fs::create_directories(root / "work" / "vbndata");
+  std::ofstream(root / "work" / "vbndata" / "own.vbn") << "own";
+  EXPECT_EQ(FindStartFile("own.vbn", "vbndata", (root / "shipped").string()), "vbndata/own.vbn");
+  EXPECT_EQ(FindStartFile("solsys.vbn", "vbndata", (root / "shipped").string()), "solsys.vbn");
+}
+
 }  // namespace
 }  // namespace screens

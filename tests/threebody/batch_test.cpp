@@ -166,5 +166,27 @@ TEST_F(BatchTest, PictureIsTheFramebufferTheMenusRunEndsOn) {
   }
 }
 
+// A delay presents nothing on the batch host, so a run with sinke keeps its markers back as one
+// without: the same picture, byte for byte, from as many framebuffer changes (the picture the
+// menus' run ends on, where the delay presents, is the same again).
+TEST_F(BatchTest, PictureWithADelayKeepsItsMarkersBackOnTheBatchHost) {
+  const Case markers{"markers", ShortDefaults, 0};
+  std::string pictures[2];
+  std::uint64_t changes[2] = {0, 0};
+  for (const int sinke : {0, 5}) {
+    WriteStartFile(markers);
+    params.sinke = static_cast<std::uint16_t>(sinke);
+    params.tstop = 3.0L;  // 3000 steps
+    WriteFile("start.vb3", FormatDataFile(params));
+    const std::uint64_t before = plot::Device().version;
+    ASSERT_EQ(Batch({"--run", "--png", dir + "/end.png", dir + "/start.vb3"}), 0);
+    changes[sinke > 0] = plot::Device().version - before;
+    pictures[sinke > 0] = ReadFile("end.png");
+  }
+  EXPECT_FALSE(pictures[0].empty());
+  EXPECT_TRUE(pictures[1] == pictures[0]);
+  EXPECT_EQ(changes[1], changes[0]) << "with sinke every marker was drawn at every step";
+}
+
 }  // namespace
 }  // namespace threebody

@@ -1,0 +1,241 @@
+// The batch run's own rules on a small stand-in program: the step check before a run, one run
+// for every output (the drawn run's rows at the same steps as those of the plain run), a table
+// that cannot be written ending a run nothing else needs, ticks that come often enough for the
+// progress, the decimal-comma form, and the one way outside text is shown.
+#include "screens/batch_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "screens/printable.h"
+
+namespace screens {
+namespace {
+
+// ---- The step check ---------------------------------------------------------------------------
+
+TEST(BatchRunTest, StepsThatNeverReachTstopAreFound) {
+  struct Case {
+    long double tstart, tstop, dt;
+    const char* why;  // a part of the answer; empty: the run reaches tstop
+  };
+  const Case cases[] = {
+      {0.0L, 1.0L, 0.001L, ""},
+      {0.0L, 1.0L, 0.0L, "dt = 0: t når aldrig tstop"},
+      {0.0L, 1.0L, -0.5L, "dt = -0.5: t når aldrig tstop"},
+      {2.0L, 1.0L, 0.0L, ""},     // no step at all
+      {2.0L, 1.0L, -0.5L, ""},    // neither: 2 > 1 + 0.05
+      {1.0L, 1.0L, 0.0L, "dt = 0"},  // one step would be taken, and t stays
+      {1e6L, 1e6L + 1, 1e-9L, "er for lille til at flytte t ved t = 1e+06"},
+      {-1e6L, 0.0L, 1e-9L, "ved t = -1e+06"},
+      {0.0L, 1e6L, 1e-9L, "ved t = 999999.99"},  // fine at the start, stuck at the last step
+      {0.0L, 1e6L, 1e-3L, ""},
+      // 40 significant bits: between 1 and 2 a unit of the last place is 2^-39, and half of it
+      // still moves t (rounded away from zero); t then reaches 2 and the run ends there.
+      {1.0L, 1.5L, 0x1p-40L, ""},
+      {1.0L, 2.0L, 0x1p-40L, ""},
+      {1.0L, 1.5L, 0x1p-41L, "er for lille til at flytte t ved t = 1:"},
+      {1.0L, 2.5L, 0x1p-40L, "ved t = 2.4999"},
+      {-1.5L, -1.0L, 0x1p-40L, "ved t = -1.5:"},  // towards zero half a unit rounds back
+  };
+  for (const Case& c : cases) {
+    const std::string why = StepProblem(c.tstart, c.tstop, c.dt);
+    if (*c.why == '\0') {
+      EXPECT_EQ(why, "") << static_cast<double>(c.tstart) << " " << static_cast<double>(c.dt);
+    } else {
+      EXPECT_NE(why.find(c.why), std::string::npos) << c.why << " <- " << why;
+    }
+  }
+}
+
+// ---- Outside text -----------------------------------------------------------------------------
+
+TEST(BatchRunTest, OutsideTextIsShownEscaped) {
+  struct Case {
+    std::string text, shown;
+  };
+  const Case cases[] = {
+      {"plain.vbn", "plain.vbn"},
+      {"\xc3\xa6\xc3\xb8\xc3\xa5 \xe2\x82\xac \xf0\x9f\x98\x80", "\xc3\xa6\xc3\xb8\xc3\xa5 \xe2\x82\xac \xf0\x9f\x98\x80"},
+      {"\x1b]2;owned\x07", "\\x1B]2;owned\\x07"},
+      {"a\nb\rc\td", "a\\x0Ab\\x0Dc\\x09d"},
+      {"del\x7f", "del\\x7F"},
+      {"c1\xc2\x9b", "c1\\u009B"},
+      {"cut\xc3", "cut\\xC3"},
+      {"\xff\xfe", "\\xFF\\xFE"},
+      {"\xc0\xaf", "\\xC0\\xAF"},              // an overlong slash
+      {"\xed\xa0\x80", "\\xED\\xA0\\x80"},      // a surrogate
+      {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // beyond U+10FFFF
+      {std::string("nul\0x", 5), "nul\\x00x"},
+      {"back\\slash", "back\\slash"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Printable(c.text), c.shown) << c.shown;
+}
+
+// ---- A stand-in program -------------------------------------------------------------------------
+
+struct Fake {
+  long double t = 0, tstart = 0, tstop = 1, dt = 0.001L;
+  int plainRuns = 0, drawnRuns = 0;
+  std::uint64_t steps = 0, ticks = 0;
+  platform::BatchHost* host = nullptr;
+  platform::Framebuffer picture;
+};
+Fake fake;
+
+RunEnd PlainSteps(std::uint64_t (*tick)(std::uint64_t), std::uint64_t& steps) {
+  ++fake.plainRuns;
+  fake.t = fake.tstart;
+  steps = 0;
+  ++fake.ticks;
+  std::uint64_t until = tick(0);
+  if (until == 0) return RunEnd::Broken;
+  while (fake.t <= fake.tstop - fake.dt / 10) {
+    fake.t += fake.dt;
+    fake.steps = ++steps;
+    if (--until == 0) {
+      ++fake.ticks;
+      if ((until = tick(steps)) == 0) return RunEnd::Broken;
+    }
+  }
+  return RunEnd::Finished;
+}
+
+// The drawn run polls the host as the programs do: a key test a step, except for the steps the
+// host promised quiet, accounted for before its next call.
+void DrawnRun() {
+  ++fake.drawnRuns;
+  platform::Host& host = *fake.host;
+  fake.t = fake.tstart;
+  std::uint64_t quiet = 0, used = 0;
+  fake.steps = 0;
+  while (fake.t <= fake.tstop - fake.dt / 10) {
+    fake.t += fake.dt;
+    ++fake.steps;
+    if (quiet > 0) {
+      --quiet;
+      ++used;
+      continue;
+    }
+    host.SkipQuietSteps(used);
+    used = 0;
+    host.FrameDue();
+    host.Delay(0);
+    host.KeyWaiting();
+    quiet = host.QuietSteps();
+  }
+  host.SkipQuietSteps(used);
+  fake.picture.graphicsMode = true;
+  host.AttachGraphics(&fake.picture);
+  host.WaitKey();
+}
+
+const BatchProgram kFake{
+    .name = "fake",
+    .runSteps = PlainSteps,
+    .startState = [] { fake.t = fake.tstart; },
+    .runDrawn = DrawnRun,
+    .lastRunEnd = [] { return RunEnd::Finished; },
+    .drawsPicture = [] { return true; },
+    .startTime = [] { return fake.tstart; },
+    .runTime = [] { return fake.t; },
+    .stopTime = [] { return fake.tstop; },
+    .stepTime = [] { return fake.dt; },
+    .startEnergy = [] { return 2.0L; },
+    .runEnergy = [] { return 2.0L + fake.t; },
+    .csvColumns = [](std::string& line) { line += "x,y"; },
+    .csvValues =
+        [](std::string& line) {
+          AppendNumber(line, static_cast<double>(fake.t) * 0.5);
+          line += ',';
+          AppendNumber(line, -1.25);
+        },
+    .stopDataFile =
+        [](std::string& bytes) {
+          bytes = "stop";
+          return true;
+        },
+};
+
+class FakeRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = "/tmp/vbatchrunXXXXXX";
+    ASSERT_NE(mkdtemp(name.data()), nullptr);
+    dir = name;
+    fake = Fake{};
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  int Run(std::vector<std::string_view> args, long double tstop = 1) {
+    const CommandLine request = ParseCommandLine(args);
+    EXPECT_EQ(request.action, CommandLine::Action::Batch) << request.error;
+    platform::BatchHost host;
+    fake = Fake{};
+    fake.tstop = tstop;
+    fake.host = &host;
+    return RunBatch(kFake, request, host);
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(dir + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::string dir;
+};
+
+TEST_F(FakeRunTest, OneRunForEveryOutputWithTheRowsOfThePlainRun) {
+  for (const char* every : {"1", "7", "1000", "5000"}) {
+    const std::string plain = dir + "/plain.csv", drawn = dir + "/drawn.csv", png = dir + "/p.png";
+    ASSERT_EQ(Run({"--run", "--csv", plain, "--every", every}), kExitDone);
+    EXPECT_EQ(fake.plainRuns, 1);
+    EXPECT_EQ(fake.drawnRuns, 0);
+    ASSERT_EQ(Run({"--run", "--csv", drawn, "--every", every, "--png", png, "--save", dir + "/s"}), kExitDone);
+    EXPECT_EQ(fake.plainRuns, 0) << "the table comes from the drawn run";
+    EXPECT_EQ(fake.drawnRuns, 1);
+    EXPECT_TRUE(Read("drawn.csv") == Read("plain.csv")) << every;
+    EXPECT_EQ(Read("s"), "stop");
+    EXPECT_FALSE(Read("p.png").empty());
+  }
+}
+
+// /dev/full fails every write: a table nothing else needs ends the run there; with a save the
+// run goes on to its end and the save is written. Either way one fault, exit 2.
+TEST_F(FakeRunTest, ATableThatCannotBeWrittenEndsARunNothingElseNeeds) {
+  EXPECT_EQ(Run({"--run", "--csv", "/dev/full"}, 1000), kExitUsage);
+  const std::uint64_t stepsWithoutSave = fake.steps;
+  EXPECT_LT(stepsWithoutSave, 100000u) << "a million steps were due";
+  EXPECT_EQ(Run({"--run", "--csv", "/dev/full", "--save", dir + "/s"}, 1000), kExitUsage);
+  EXPECT_GE(fake.steps, 999999u);
+  EXPECT_EQ(Read("s"), "stop");
+}
+
+// Rows rarer than the run's steps: the ticks still come often enough to move the progress.
+TEST_F(FakeRunTest, TicksComeOftenWhenRowsAreRare) {
+  ASSERT_EQ(Run({"--run", "--csv", dir + "/t.csv", "--every", "100000000"}, 100), kExitDone);
+  EXPECT_GE(fake.ticks, fake.steps / 1024);
+  int lines = 0;
+  for (const char c : Read("t.csv")) lines += c == '\n';
+  EXPECT_EQ(lines, 3) << "the header, the start and the end";
+}
+
+TEST_F(FakeRunTest, DecimalCommaForm) {
+  ASSERT_EQ(Run({"--run", "--csv", dir + "/plain.csv", "--every", "250"}), kExitDone);
+  ASSERT_EQ(Run({"--run", "--csv", dir + "/danish.csv", "--every", "250", "--decimal-comma"}), kExitDone);
+  const std::string danish = Read("danish.csv");
+  EXPECT_EQ(danish.substr(0, danish.find('\n')), "t;x;y;dE/E0");
+  EXPECT_NE(danish.find("0,125;-1,25;"), std::string::npos) << danish;
+  std::string back = danish;
+  for (char& c : back) c = c == ',' ? '.' : c == ';' ? ',' : c;
+  EXPECT_EQ(back, Read("plain.csv"));
+  const std::string_view alone[] = {"--run", "--decimal-comma"};
+  EXPECT_NE(ParseCommandLine(alone).error.find("--decimal-comma kræver --csv"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace screens
