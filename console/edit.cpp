@@ -5,6 +5,7 @@
 
 #include "console/crt.h"
 #include "console/numbers.h"
+#include "real6/extended.h"
 
 namespace console {
 
@@ -64,7 +65,7 @@ void InputReal(std::string_view label, real6::Real6& variable) {
     // ParseReal fails for a value beyond Real6; checked here too so that no overflow mark
     // can ever reach a parameter.
     if (parsed.errorPos == 0 && !real6::Usable(variable)) {
-      variable = 0.0L;
+      variable = 0.0_ext;
       return false;
     }
     return parsed.errorPos == 0;

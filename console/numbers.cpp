@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include "real6/extended.h"
 
 namespace console {
 
@@ -34,14 +35,14 @@ std::size_t SkipBlanks(std::string_view text) {
   return i;
 }
 
-// The digits of a validated real without its point: "-12.5e3" becomes "-125e2". Without a point
-// strtold reads the same in every locale. Sign and exponent are taken as already checked.
-long double ConvertDigits(std::string_view text, std::size_t i) {
+// The digits of a validated real without its point and the power of ten that goes with them:
+// "-12.5e3" is "-125" and 2. Sign and exponent are taken as already checked.
+real6::Extended ConvertDigits(std::string_view text, std::size_t i) {
   std::array<char, 320> small{};
   std::string large;
   char* buf = small.data();
-  if (text.size() - i + 16 > small.size()) {  // only for absurdly long texts
-    large.resize(text.size() - i + 16);
+  if (text.size() - i + 1 > small.size()) {  // only for absurdly long texts
+    large.resize(text.size() - i + 1);
     buf = large.data();
   }
   std::size_t k = 0;
@@ -64,10 +65,7 @@ long double ConvertDigits(std::string_view text, std::size_t i) {
     for (; i < text.size(); ++i) written = written * 10 + (text[i] - '0');
     exponent += negative ? -written : written;
   }
-  buf[k++] = 'e';
-  const auto tail = std::to_chars(buf + k, buf + k + 16, exponent);
-  *tail.ptr = '\0';
-  return std::strtold(buf, nullptr);
+  return real6::FromDecimal({buf, k}, exponent);
 }
 
 }  // namespace
@@ -126,10 +124,10 @@ RealParse ParseReal(std::string_view text) {
   }
   if (i < n) return {0, Position(i)};
   if (digits == 0) return {0, 0};  // a lone point
-  const long double value = ConvertDigits(text, begin);
+  const real6::Extended value = ConvertDigits(text, begin);
   // Beyond the extended range, or beyond what a Real6 can hold once stored.
-  if (std::isinf(value) || std::isinf(real6::StoreReal6(value))) return {0, Position(n)};
-  return {value + 0.0L, 0};  // never -0
+  if (real6::IsInf(value) || std::isinf(real6::StoreReal6(value))) return {0, Position(n)};
+  return {value + 0.0_ext, 0};  // never -0
 }
 
 RealParse ParseTypedReal(std::string_view text) {

@@ -13,7 +13,7 @@ namespace console {
 // errorPos: 0 on success, else the 1-based position of the character at which the conversion
 // failed (one past the end when the text ended too early); the value is then 0.
 struct RealParse {
-  long double value = 0;
+  real6::Extended value = 0;
   int errorPos = 0;
 };
 struct IntegerParse {
@@ -23,9 +23,9 @@ struct IntegerParse {
 
 // Blanks, sign, digits, optional point and digits, optional exponent in (-4999, 4999); nothing
 // else ("nan", "inf", hexadecimal reals and commas are errors). The value is the correctly
-// rounded long double of the decimal, never -0, read the same in every locale. A value beyond the
-// long double range, or whose magnitude reaches 2^127 once stored as a Real6, fails at one past
-// the end; a value below the long double range reads as 0, as a Real6 would hold it. An exponent
+// rounded extended value of the decimal, never -0, read the same in every locale. A value beyond
+// the extended range, or whose magnitude reaches 2^127 once stored as a Real6, fails at one past
+// the end; a value below the extended range reads as 0, as a Real6 would hold it. An exponent
 // fails at the digit that brings its magnitude to 4999.
 RealParse ParseReal(std::string_view text);
 

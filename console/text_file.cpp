@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "console/numbers.h"
+#include "real6/extended.h"
 
 namespace console {
 
@@ -49,12 +50,12 @@ std::string_view TextFileReader::NextToken(std::size_t maxLength) {
 
 real6::Real6 TextFileReader::ReadReal() {
   const std::string_view token = NextToken(kRealTokenLength);
-  if (token.empty()) return 0.0L;  // the end of the text
+  if (token.empty()) return 0.0_ext;  // the end of the text
   const RealParse parsed = ParseReal(token);
   const real6::Real6 value = parsed.value;
   if (parsed.errorPos != 0 || !real6::Usable(value)) {
     ok_ = false;
-    return 0.0L;
+    return 0.0_ext;
   }
   return value;
 }

@@ -10,6 +10,7 @@
 #include "console/numbers.h"
 #include "fuzz/check.h"
 #include "platform/scripted_host.h"
+#include "real6/extended.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 1: {
-        real6::Real6 value = 2.5L;
+        real6::Real6 value = 2.5_ext;
         console::InputReal("Reelt tal", value);
         FUZZ_CHECK(real6::Usable(value));
         break;

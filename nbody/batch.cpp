@@ -13,6 +13,7 @@
 #include "screens/data_folder.h"
 #include "screens/program_start.h"
 #include "screens/start_file.h"
+#include "real6/extended.h"
 
 namespace nbody {
 
@@ -61,7 +62,7 @@ RunEnd RunStepsOnly(std::uint64_t (*tick)(std::uint64_t steps), std::uint64_t& s
   CopyStartData();
   std::uint64_t untilTick = tick(0);
   if (untilTick == 0) return RunEnd::Broken;
-  while (p.t <= p.tstop - p.dt / 10.0L) {
+  while (p.t <= p.tstop - p.dt / 10.0_ext) {
     RungeKuttaStep();
     if (const StepFault fault = LastStepFault(); fault != StepFault::None) {
       UndoStep();  // the last finite state stays as stop data
@@ -80,10 +81,10 @@ const screens::BatchProgram kBatchProgram{
     .runDrawn = RunSimulation,
     .lastRunEnd = LastRunEnd,
     .drawsPicture = DrawsPicture,
-    .startTime = [] { return static_cast<long double>(params.tstart); },
-    .runTime = [] { return static_cast<long double>(params.t); },
-    .stopTime = [] { return static_cast<long double>(params.tstop); },
-    .stepTime = [] { return static_cast<long double>(params.dt); },
+    .startTime = [] { return static_cast<real6::Extended>(params.tstart); },
+    .runTime = [] { return static_cast<real6::Extended>(params.t); },
+    .stopTime = [] { return static_cast<real6::Extended>(params.tstop); },
+    .stepTime = [] { return static_cast<real6::Extended>(params.dt); },
     .startEnergy = StartDataEnergy,
     .runEnergy = RunStateEnergy,
     .csvColumns = CsvColumns,

@@ -15,7 +15,9 @@
 // overflows, and a zero bound means that every term was zero and so is the exact value.
 #pragma once
 
+#if defined(__x86_64__)
 #include <immintrin.h>
+#endif
 
 #include "nbody/double_step_data.h"
 
@@ -29,9 +31,16 @@ template <>
 struct Lanes<2> {
   typedef double D __attribute__((vector_size(16)));
   typedef long long I __attribute__((vector_size(16)));
+#if defined(__x86_64__)
   static D Sqrt(D x) { return (D)_mm_sqrt_pd((__m128d)x); }
   static bool Any(I m) { return _mm_movemask_pd((__m128d)m) != 0; }
   static bool All(I m) { return _mm_movemask_pd((__m128d)m) == 3; }
+#else
+  // Lane by lane where there are no SSE2 intrinsics (each root correctly rounded all the same).
+  static D Sqrt(D x) { return D{__builtin_sqrt(x[0]), __builtin_sqrt(x[1])}; }
+  static bool Any(I m) { return (m[0] | m[1]) != 0; }
+  static bool All(I m) { return m[0] != 0 && m[1] != 0; }
+#endif
 };
 
 #ifdef __AVX2__

@@ -4,6 +4,11 @@
 
 namespace nbody::fast {
 
+#if defined(__AVX512F__)
 bool StepAvx512(StepData& d) { return Kernel<8>::Step(d); }
+#else
+// Built without the instruction set (another processor): never run, the baseline lanes stand in.
+bool StepAvx512(StepData& d) { return Kernel<2>::Step(d); }
+#endif
 
 }  // namespace nbody::fast

@@ -18,7 +18,7 @@ namespace {
 using real6::Extended;
 
 inline Extended E(double v) { return static_cast<Extended>(v); }
-inline Extended Sqrt(Extended x) { return std::sqrt(x); }
+using real6::Sqrt;
 
 double Stored(StepData& d, Extended x) {
   ++d.recomputed;
@@ -114,10 +114,16 @@ bool DoubleLanesRun(DoubleLanes lanes) {
   switch (lanes) {
     case DoubleLanes::Baseline:
       return true;
+#if defined(__x86_64__)
     case DoubleLanes::Avx2:
       return __builtin_cpu_supports("avx2");
     case DoubleLanes::Avx512:
       return __builtin_cpu_supports("avx512f");
+#else
+    case DoubleLanes::Avx2:
+    case DoubleLanes::Avx512:
+      return false;  // x86 instruction sets
+#endif
   }
   return false;
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
+#include "real6/extended.h"
 
 #include "nbody/double_step.h"
 #include "real6/plain_twins.h"
@@ -23,25 +24,25 @@ bool rangeLeft = false;      // a stored value of the current step lay beyond th
 // smallest Real6, and while every coordinate lies within kModerate and every minimum distance
 // below it, every pair value lies far below the largest (D below 2^126): then a pair of two
 // massless bodies needs no work at all, its terms are zero and it can neither collide nor overflow.
-constexpr long double kSafeSquare = 0x1p-40L;
+constexpr real6::Extended kSafeSquare = 0x1p-40_ext;
 constexpr double kModerate = 0x1p40;
 
 constexpr int kMaxPairs = MaxN * (MaxN - 1) / 2;
 
 // The working tables of an evaluation, kept here rather than on the stack so that a call does
 // not clear ten kilobytes first (a Real6 always starts as 0). Stored values are kept as Real6 (a
-// double inside), which the FPU loads far faster than a long double.
+// double inside), which the FPU loads far faster than a real6::Extended.
 struct Work {
   BodyArray X, Y, rmin;
-  std::array<long double, MaxN + 1> Gm;  // G*m needs the extended format
+  std::array<real6::Extended, MaxN + 1> Gm;  // G*m needs the extended format
   // The unordered pairs that matter, a row of extended values about to be stored, and the
   // stored pair values.
   std::array<std::int8_t, kMaxPairs> pi, pj;
-  std::array<long double, kMaxPairs> raw;
+  std::array<real6::Extended, kMaxPairs> raw;
   std::array<Real6, kMaxPairs> q, r, D;
   std::array<BodyArray, MaxN + 1> Dt;  // denominators as a symmetric table
   BodyArray ax, ay;                    // the sums
-  std::array<long double, MaxN + 1> sx, sy;
+  std::array<real6::Extended, MaxN + 1> sx, sy;
 };
 Work work;
 
@@ -49,7 +50,7 @@ Work work;
 // state before its stores.
 struct Stages {
   StateArray s0, k1, k2, k3;
-  std::array<long double, 4 * MaxN + 1> raw;
+  std::array<real6::Extended, 4 * MaxN + 1> raw;
 };
 Stages stages;
 
@@ -78,15 +79,15 @@ void LiteralDerivatives(int n) {
   std::array<std::array<Real6, MaxN + 1>, MaxN + 1> q, r, D;
   for (int i = 1; i <= n; ++i) {
     for (int j = 1; j <= n; ++j) {
-      const long double dx = p.state[StateX(i)] - p.state[StateX(j)];
-      const long double dy = p.state[StateY(i)] - p.state[StateY(j)];
+      const real6::Extended dx = p.state[StateX(i)] - p.state[StateX(j)];
+      const real6::Extended dy = p.state[StateY(i)] - p.state[StateY(j)];
       q[i][j] = dx * dx + dy * dy;
-      r[i][j] = sqrtl(q[i][j]);
-      const long double s = p.rmin[i] + p.rmin[j];
+      r[i][j] = real6::Sqrt(q[i][j]);
+      const real6::Extended s = p.rmin[i] + p.rmin[j];
       if (s > r[i][j]) q[i][j] = s * s;
       D[i][j] = q[i][j] * r[i][j];
       if (i == j) continue;
-      if (D[i][j] == 0.0L) collisionSeen = true;
+      if (D[i][j] == 0.0_ext) collisionSeen = true;
       // An overflow of q or r leaves D an overflow or NaN as well.
       if (!D[i][j].IsFinite()) rangeLeft = true;
     }
@@ -94,8 +95,8 @@ void LiteralDerivatives(int n) {
   for (int i = 1; i <= n; ++i) {
     p.deriv[StateX(i)] = p.state[StateVx(i)];
     p.deriv[StateY(i)] = p.state[StateVy(i)];
-    p.ax[i] = 0.0L;
-    p.ay[i] = 0.0L;
+    p.ax[i] = 0.0_ext;
+    p.ay[i] = 0.0_ext;
     for (int j = 1; j <= n; ++j) {
       if (j == i) continue;
       p.ax[i] = p.ax[i] + ((p.G * p.m[j]) * (p.state[StateX(j)] - p.state[StateX(i)])) / D[i][j];
@@ -142,9 +143,9 @@ void Derivatives() {
   const auto collectPairs = [&](auto skipMassless) {
     for (int i = 1; i < n; ++i) {
       for (int j = i + 1; j <= n; ++j) {
-        const long double dx = w.X[i] - w.X[j], dy = w.Y[i] - w.Y[j];
-        const long double sq = dx * dx + dy * dy;
-        if (skipMassless && w.Gm[i] == 0.0L && w.Gm[j] == 0.0L && sq >= kSafeSquare) continue;
+        const real6::Extended dx = w.X[i] - w.X[j], dy = w.Y[i] - w.Y[j];
+        const real6::Extended sq = dx * dx + dy * dy;
+        if (skipMassless && w.Gm[i] == 0.0_ext && w.Gm[j] == 0.0_ext && sq >= kSafeSquare) continue;
         w.pi[np] = static_cast<std::int8_t>(i);
         w.pj[np] = static_cast<std::int8_t>(j);
         w.raw[np] = sq;
@@ -160,26 +161,26 @@ void Derivatives() {
   // Squared distance, distance and denominator of every pair, each a batch of stores; the
   // softened square is rare enough to be stored on the spot.
   StoreAll(w.q, np);
-  for (int k = 0; k < np; ++k) w.raw[k] = sqrtl(w.q[k]);
+  for (int k = 0; k < np; ++k) w.raw[k] = real6::Sqrt(w.q[k]);
   StoreAll(w.r, np);
   for (int k = 0; k < np; ++k) {
-    const long double s = w.rmin[w.pi[k]] + w.rmin[w.pj[k]];
+    const real6::Extended s = w.rmin[w.pi[k]] + w.rmin[w.pj[k]];
     if (s > w.r[k]) w.q[k] = s * s;
     w.raw[k] = w.q[k] * w.r[k];
   }
   StoreAll(w.D, np);
-  for (int i = 1; i <= n; ++i) w.Dt[i][i] = 1.0L;  // never read; the table is whole
+  for (int i = 1; i <= n; ++i) w.Dt[i][i] = 1.0_ext;  // never read; the table is whole
   for (int k = 0; k < np; ++k) {
-    if (!(w.D[k] > 0.0L)) return LiteralDerivatives(n);  // two bodies at one point
+    if (!(w.D[k] > 0.0_ext)) return LiteralDerivatives(n);  // two bodies at one point
     w.Dt[w.pi[k]][w.pj[k]] = w.Dt[w.pj[k]][w.pi[k]] = w.D[k];
   }
 
   // The sums. Body j's term goes to every other body's sum before body j+1's: each sum still
   // takes its terms in increasing order of the puller, and its stores come as a batch.
-  for (int i = 1; i <= n; ++i) w.ax[i] = w.ay[i] = 0.0L;
+  for (int i = 1; i <= n; ++i) w.ax[i] = w.ay[i] = 0.0_ext;
   for (int j = 1; j <= n; ++j) {
-    if (w.Gm[j] == 0.0L) continue;  // adds exactly zero
-    const long double gm = w.Gm[j], xj = w.X[j], yj = w.Y[j];
+    if (w.Gm[j] == 0.0_ext) continue;  // adds exactly zero
+    const real6::Extended gm = w.Gm[j], xj = w.X[j], yj = w.Y[j];
     const BodyArray& Dj = w.Dt[j];
     for (int i = 1; i <= n; ++i) {
       if (i == j) continue;
@@ -314,7 +315,7 @@ void RungeKuttaStep() {
   p.t = t0 + p.dt;
   derivatives();
   for (int k = 1; k <= n; ++k)
-    g.raw[k] = g.s0[k] + (((g.k1[k] + g.k2[k] * 2.0L) + g.k3[k] * 2.0L) + p.deriv[k]) * p.dt6;
+    g.raw[k] = g.s0[k] + (((g.k1[k] + g.k2[k] * 2.0_ext) + g.k3[k] * 2.0_ext) + p.deriv[k]) * p.dt6;
   StoreState(n);
 }
 

@@ -10,6 +10,7 @@
 #include "console/edit.h"
 #include "nbody/data_screens.h"
 #include "nbody/parameters.h"
+#include "real6/extended.h"
 
 namespace nbody {
 
@@ -18,8 +19,8 @@ namespace {
 class Uniform {
  public:
   explicit Uniform(std::uint64_t seed) : engine_(seed) {}
-  // [0, 1): the top 53 bits of a draw, exact in a long double.
-  long double Next() { return static_cast<long double>(engine_() >> 11) * 0x1p-53L; }
+  // [0, 1): the top 53 bits of a draw, exact in a real6::Extended.
+  real6::Extended Next() { return static_cast<real6::Extended>(engine_() >> 11) * 0x1p-53_ext; }
 
  private:
   std::mt19937_64 engine_;
@@ -27,10 +28,10 @@ class Uniform {
 
 // The width of a range stored as a Real6. Two bounds far apart can give a width beyond the
 // range of Real6; the unrounded width then keeps every drawn value between the bounds.
-long double Width(real6::Real6 low, real6::Real6 high) {
-  const long double exact = static_cast<long double>(high) - low;
+real6::Extended Width(real6::Real6 low, real6::Real6 high) {
+  const real6::Extended exact = static_cast<real6::Extended>(high) - low;
   const real6::Real6 stored = exact;
-  return real6::Usable(stored) ? static_cast<long double>(stored) : exact;
+  return real6::Usable(stored) ? static_cast<real6::Extended>(stored) : exact;
 }
 
 void WriteRange(int column, int row, std::string_view label, real6::Real6 value) {
@@ -89,9 +90,9 @@ void GenerateBodies() {
   NBodyParameters& p = params;
   p.raflet = 1;
   Uniform random(console::TimeOfDayMicros());
-  const long double dx = Width(p.xrafmin, p.xrafmax);
-  const long double dv = Width(p.vrafmin, p.vrafmax);
-  const long double dm = Width(p.mrafmin, p.mrafmax);
+  const real6::Extended dx = Width(p.xrafmin, p.xrafmax);
+  const real6::Extended dv = Width(p.vrafmin, p.vrafmax);
+  const real6::Extended dm = Width(p.mrafmin, p.mrafmax);
   for (int i = 1; i <= p.N; ++i) {
     p.x[i] = p.xrafmin + dx * random.Next();
     p.y[i] = p.xrafmin + dx * random.Next();

@@ -7,6 +7,7 @@
 #include "nbody/parameters.h"
 #include "screens/run_energy.h"
 #include "screens/run_status.h"
+#include "real6/extended.h"
 
 namespace nbody {
 
@@ -14,7 +15,7 @@ namespace {
 
 using Bodies = std::array<screens::EnergyBody, MaxN>;
 
-long double EnergyOf(const Bodies& bodies, int n) {
+real6::Extended EnergyOf(const Bodies& bodies, int n) {
   return screens::SystemEnergy(std::span(bodies.data(), static_cast<std::size_t>(n)), params.G);
 }
 
@@ -49,12 +50,12 @@ std::size_t StartDataBodies(std::span<screens::EnergyBody> b) {
   return static_cast<std::size_t>(n);
 }
 
-long double RunStateEnergy() {
+real6::Extended RunStateEnergy() {
   Bodies b;
   return EnergyOf(b, static_cast<int>(RunStateBodies(b)));
 }
 
-long double StartDataEnergy() {
+real6::Extended StartDataEnergy() {
   Bodies b;
   return EnergyOf(b, static_cast<int>(StartDataBodies(b)));
 }
@@ -67,7 +68,7 @@ void BeginRunStatus() {
       .runTime = [] { return params.t.AsDouble(); },
       .startBodies = StartDataBodies,
       .runBodies = RunStateBodies,
-      .gravity = [] { return static_cast<long double>(params.G); },
+      .gravity = [] { return static_cast<real6::Extended>(params.G); },
       .bodyPlaces = BodyPlaces,
   };
   screens::BeginRunStatus(kProgram);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "screens/run_status.h"
+#include "real6/extended.h"
 
 namespace nbody {
 
@@ -18,7 +19,7 @@ using screens::SetRunStopped;
 void BeginRunStatus();
 
 // The energy of the run state (t, state, m, rmin of bodies 1..N) and of the start data.
-long double RunStateEnergy();
-long double StartDataEnergy();
+real6::Extended RunStateEnergy();
+real6::Extended StartDataEnergy();
 
 }  // namespace nbody

@@ -14,6 +14,7 @@
 #include "plot/world.h"
 #include "screens/layout.h"
 #include "screens/pause_time.h"
+#include "real6/extended.h"
 
 namespace nbody {
 
@@ -139,8 +140,8 @@ void CopyStartData() {
     p.state[StateVy(i)] = p.vy[i];
   }
   p.t = p.tstart;
-  p.dt2 = p.dt / 2.0L;
-  p.dt6 = p.dt / 6.0L;
+  p.dt2 = p.dt / 2.0_ext;
+  p.dt6 = p.dt / 6.0_ext;
 }
 
 void DrawBodies() {
@@ -185,7 +186,7 @@ void RunSimulation() {
   BeginRunStatus();
   if (StartRun(graphics)) {
     bool finished = true;
-    while (p.t <= p.tstop - p.dt / 10.0L) {
+    while (p.t <= p.tstop - p.dt / 10.0_ext) {
       if (!RunOneStep(graphics)) {
         finished = false;
         break;

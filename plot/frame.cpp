@@ -9,6 +9,7 @@
 #include "console/numbers.h"
 #include "plot/graph.h"
 #include "plot/private/scale.h"
+#include "real6/extended.h"
 
 namespace plot {
 
@@ -22,16 +23,16 @@ struct Window {
 
 // Widens an empty axis by a hundredth of each edge's magnitude plus a hundredth.
 void Widen(Real6& lo, Real6& hi) {
-  if (static_cast<long double>(hi) - lo < 1e-30L) {
-    lo = lo - 0.01L * fabsl(lo) - 0.01L;
-    hi = hi + 0.01L * fabsl(hi) + 0.01L;
+  if (static_cast<real6::Extended>(hi) - lo < 1e-30_ext) {
+    lo = lo - 0.01_ext * real6::Abs(lo) - 0.01_ext;
+    hi = hi + 0.01_ext * real6::Abs(hi) + 0.01_ext;
   }
 }
 
 Window NormalisedWindow(Real6 xmin, Real6 xmax, Real6 ymin, Real6 ymax) {
   Window w{xmin, xmax, ymin, ymax};
-  if (static_cast<long double>(w.xmin) > w.xmax) std::swap(w.xmin, w.xmax);
-  if (static_cast<long double>(w.ymin) > w.ymax) std::swap(w.ymin, w.ymax);
+  if (static_cast<real6::Extended>(w.xmin) > w.xmax) std::swap(w.xmin, w.xmax);
+  if (static_cast<real6::Extended>(w.ymin) > w.ymax) std::swap(w.ymin, w.ymax);
   Widen(w.xmin, w.xmax);
   Widen(w.ymin, w.ymax);
   return w;
@@ -42,32 +43,32 @@ Window NormalisedWindow(Real6 xmin, Real6 xmax, Real6 ymin, Real6 ymax) {
 void ChooseSteps(Real6 range, FrameAxis& axis) {
   const Real6 m = DecadeMantissa(range);
   Real6 f;
-  if (m <= 1.200000001L) {
-    f = 1.0L / 10.0L;
-  } else if (m <= 3.000000001L) {
-    f = 1.0L / 4.0L;
-  } else if (m <= 6.000000001L) {
-    f = 1.0L / 2.0L;
+  if (m <= 1.200000001_ext) {
+    f = 1.0_ext / 10.0_ext;
+  } else if (m <= 3.000000001_ext) {
+    f = 1.0_ext / 4.0_ext;
+  } else if (m <= 6.000000001_ext) {
+    f = 1.0_ext / 2.0_ext;
   } else {
-    f = 1.0L;
+    f = 1.0_ext;
   }
   axis.major = f * DecadePower(range);
-  axis.minor = axis.major / 5.0L;
-  axis.label = axis.major * 2.0L;
+  axis.minor = axis.major / 5.0_ext;
+  axis.label = axis.major * 2.0_ext;
 }
 
 // The first multiple of step at or above lo, allowing lo a relative hair of 1e-9.
 Real6 FirstMark(Real6 lo, Real6 step) {
-  const Real6 q = (lo - fabsl(lo) * 1e-9L) / step;
+  const Real6 q = (lo - real6::Abs(lo) * 1e-9_ext) / step;
   return step * CeilReal(q);
 }
 
 // Ticks from lo to hi (with the same hair at hi); majorLength and minorLength in world units.
 void PlanTicks(Real6 lo, Real6 hi, Real6 majorLength, Real6 minorLength, FrameAxis& axis) {
-  const long double end = hi + fabsl(hi) * 1e-9L;
+  const real6::Extended end = hi + real6::Abs(hi) * 1e-9_ext;
   Real6 t = FirstMark(lo, axis.minor);
   for (int n = 0; n < kMaxFrameMarks && t <= end; ++n) {
-    const bool major = fabsl(t - RoundToStep(t, axis.major)) <= 0.1L * axis.minor;
+    const bool major = real6::Abs(t - RoundToStep(t, axis.major)) <= 0.1_ext * axis.minor;
     axis.ticks.push_back(FrameTick{t, major, major ? majorLength : minorLength});
     const Real6 next = t + axis.minor;
     if (SameBits(next, t)) break;
@@ -78,7 +79,7 @@ void PlanTicks(Real6 lo, Real6 hi, Real6 majorLength, Real6 minorLength, FrameAx
 // Label values from lo to hi; the text point of each is given by place(t).
 template <typename Place>
 void PlanLabels(Real6 lo, Real6 hi, const FramePlan& plan, FrameAxis& axis, Place place) {
-  const long double end = hi + fabsl(hi) * 1e-9L;
+  const real6::Extended end = hi + real6::Abs(hi) * 1e-9_ext;
   Real6 t = FirstMark(lo, axis.label);
   for (int n = 0; n < kMaxFrameMarks && t <= end; ++n) {
     FrameLabel label{t, {}, {}, console::FormatReal(t, plan.talfelt, plan.taldec)};
@@ -94,14 +95,14 @@ void PlaceFrame(FramePlan& plan, std::int16_t maxX, std::int16_t maxY) {
   KsState& ks = plan.ks;
   ks.ksMaxX = maxX;
   ks.ksMaxY = maxY;
-  ks.ksLeft = static_cast<std::int16_t>(real6::Round(ks.ksMaxX * 0.15L));
-  ks.ksRight = static_cast<std::int16_t>(real6::Round(ks.ksMaxX * 0.95L));
-  ks.ksTop = static_cast<std::int16_t>(real6::Round(ks.ksMaxY * 0.083L));
-  ks.ksBottom = static_cast<std::int16_t>(real6::Round(ks.ksMaxY * 0.917L));
+  ks.ksLeft = static_cast<std::int16_t>(real6::Round(ks.ksMaxX * 0.15_ext));
+  ks.ksRight = static_cast<std::int16_t>(real6::Round(ks.ksMaxX * 0.95_ext));
+  ks.ksTop = static_cast<std::int16_t>(real6::Round(ks.ksMaxY * 0.083_ext));
+  ks.ksBottom = static_cast<std::int16_t>(real6::Round(ks.ksMaxY * 0.917_ext));
   ks.ksWidth = static_cast<std::int16_t>(ks.ksRight - ks.ksLeft);
   ks.ksHeight = static_cast<std::int16_t>(ks.ksBottom - ks.ksTop);
-  ks.ksXscale = ks.ksWidth / static_cast<long double>(ks.ksXrange);
-  ks.ksYscale = ks.ksHeight / static_cast<long double>(ks.ksYrange);
+  ks.ksXscale = ks.ksWidth / static_cast<real6::Extended>(ks.ksXrange);
+  ks.ksYscale = ks.ksHeight / static_cast<real6::Extended>(ks.ksYrange);
 }
 
 }  // namespace
@@ -139,20 +140,20 @@ FramePlan PlanKS(Real6 xmin, Real6 xmax, Real6 ymin, Real6 ymax, std::int8_t tal
   ks.ksYmax = w.ymax;
   PlaceFrame(plan, maxX, maxY);
 
-  PlanTicks(w.xmin, w.xmax, 0.026L * ks.ksYrange, 0.013L * ks.ksYrange, plan.x);
-  PlanTicks(w.ymin, w.ymax, 0.02L * ks.ksXrange, 0.01L * ks.ksXrange, plan.y);
+  PlanTicks(w.xmin, w.xmax, 0.026_ext * ks.ksYrange, 0.013_ext * ks.ksYrange, plan.x);
+  PlanTicks(w.ymin, w.ymax, 0.02_ext * ks.ksXrange, 0.01_ext * ks.ksXrange, plan.y);
 
   // x labels hang below the frame, moved left by about their width in label units.
-  const long double shift =
-      plan.taldec >= 0 ? (plan.talfelt - plan.taldec) - 0.5L : plan.talfelt - 3.5L;
+  const real6::Extended shift =
+      plan.taldec >= 0 ? (plan.talfelt - plan.taldec) - 0.5_ext : plan.talfelt - 3.5_ext;
   PlanLabels(w.xmin, w.xmax, plan, plan.x, [&](Real6 t, FrameLabel& l) {
-    l.x = t - ks.ksXrange * 0.015L * shift;
-    l.y = w.ymin - ks.ksYrange / 25.0L;
+    l.x = t - ks.ksXrange * 0.015_ext * shift;
+    l.y = w.ymin - ks.ksYrange / 25.0_ext;
   });
   // y labels end about two label units left of the frame.
   PlanLabels(w.ymin, w.ymax, plan, plan.y, [&](Real6 t, FrameLabel& l) {
-    l.x = w.xmin - ks.ksXrange * 0.015L * (plan.talfelt + 2);
-    l.y = t + ks.ksYrange * 0.01L;
+    l.x = w.xmin - ks.ksXrange * 0.015_ext * (plan.talfelt + 2);
+    l.y = t + ks.ksYrange * 0.01_ext;
   });
   return plan;
 }

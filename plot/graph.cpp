@@ -10,6 +10,7 @@
 
 #include "plot/private/device.h"
 #include "plot/font.h"
+#include "real6/extended.h"
 
 namespace plot {
 
@@ -69,7 +70,7 @@ void ChooseMode(DeviceState& d) {
     d.driver = kDriverVga;
     d.mode = h >= 480 ? 2 : (h >= 350 ? 1 : 0);
   }
-  d.aspect = (static_cast<long double>(h) / w) * (4.0L / 3.0L);
+  d.aspect = (static_cast<real6::Extended>(h) / w) * (4.0_ext / 3.0_ext);
 }
 
 // What a new mode starts with: black background, white drawing in copy mode, the whole screen

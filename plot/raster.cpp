@@ -6,6 +6,7 @@
 
 #include "plot/private/device.h"
 #include "plot/graph.h"
+#include "real6/extended.h"
 
 namespace plot {
 
@@ -144,11 +145,11 @@ bool OutlineInvisible(const Rect& c, int cx, int cy, long long rx, long long ry)
   if (c.x1 > c.x2 || c.y1 > c.y2) return true;
   if (cx + rx < c.x1 || cx - rx > c.x2 || cy + ry < c.y1 || cy - ry > c.y2) return true;
   if (rx < 64 || ry < 64) return false;  // small outlines cost less than the test
-  const long double a = static_cast<long double>(rx - 2), b = static_cast<long double>(ry - 2);
+  const real6::Extended a = static_cast<real6::Extended>(rx - 2), b = static_cast<real6::Extended>(ry - 2);
   for (const int x : {c.x1, c.x2}) {
     for (const int y : {c.y1, c.y2}) {
-      const long double u = (x - cx) / a, v = (y - cy) / b;
-      if (u * u + v * v >= 1.0L) return false;
+      const real6::Extended u = (x - cx) / a, v = (y - cy) / b;
+      if (u * u + v * v >= 1.0_ext) return false;
     }
   }
   return true;
@@ -168,9 +169,11 @@ void Circle(std::int16_t x, std::int16_t y, std::uint16_t radius) {
   DeviceState& d = Dev();
   const int cx = d.vpX1 + x, cy = d.vpY1 + y;
   const long long rx = radius;
-  // rintl rounds half to even like Round, without nearbyintl's costly save of the FPU state.
+  // Rint rounds half to even like Round, without nearbyint's costly save of the FPU state; the
+  // product stays far inside the 64-bit range.
   const long long ry =
-      d.aspect == 1.0L ? rx : std::llrintl(static_cast<long double>(radius) * d.aspect);
+      d.aspect == 1.0_ext ? rx
+                          : static_cast<long long>(real6::Rint(static_cast<real6::Extended>(radius) * d.aspect));
   if (OutlineInvisible(d.clip, cx, cy, rx, ry)) return;
   const std::uint8_t c = d.color;
   if (rx == 0) {

@@ -4,6 +4,7 @@
 #include "plot/private/scale.h"
 
 #include <cmath>
+#include "real6/extended.h"
 
 namespace plot {
 
@@ -11,28 +12,28 @@ using real6::Real6;
 
 Real6 FloorReal(Real6 x) {
   Real6 r = real6::Int(x);
-  if (x < 0.0L && r != x) r = r - 1.0L;
+  if (x < 0.0_ext && r != x) r = r - 1.0_ext;
   return r;
 }
 
 Real6 CeilReal(Real6 x) {
   Real6 r = real6::Int(x);
-  if (x > 0.0L && r != x) r = r + 1.0L;
+  if (x > 0.0_ext && r != x) r = r + 1.0_ext;
   return r;
 }
 
 Real6 RoundToStep(Real6 value, Real6 step) {
-  const Real6 q = value / step + 0.5L;
+  const Real6 q = value / step + 0.5_ext;
   return step * FloorReal(q);
 }
 
 Real6 DecadeExponent(Real6 x) {
-  const Real6 q = logl(fabsl(x)) / logl(10.0L);
+  const Real6 q = real6::Ln(real6::Abs(x)) / real6::Ln(10.0_ext);
   return FloorReal(q);
 }
 
 Real6 DecadePower(Real6 x) {
-  return expl(DecadeExponent(x) * logl(10.0L));
+  return real6::Exp(DecadeExponent(x) * real6::Ln(10.0_ext));
 }
 
 Real6 DecadeMantissa(Real6 x) { return x / DecadePower(x); }

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "plot/graph.h"
+#include "real6/extended.h"
 
 namespace plot {
 
@@ -73,7 +74,7 @@ void WorldOutTextXY(Real6 x, Real6 y, std::string_view text) {
 void WorldCircle(Real6 x, Real6 y, Real6 r) {
   std::int16_t X = 0, Y = 0;
   if (!WorldDevicePoint(x, y, X, Y)) return;
-  const std::int32_t R = RoundToInt32(static_cast<long double>(r) * Ks().ksXscale);
+  const std::int32_t R = RoundToInt32(static_cast<real6::Extended>(r) * Ks().ksXscale);
   if (R < 0 || R > std::numeric_limits<std::uint16_t>::max()) return;  // INT32_MIN included
   Circle(X, Y, static_cast<std::uint16_t>(R));
 }

@@ -8,6 +8,7 @@
 #include <cfenv>
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>
@@ -23,22 +24,25 @@ namespace {
 
 // Operations whose results differ in the environment's faults. The operands pass through
 // volatile so that the compiler cannot fold them at its own precision.
+// (The software extended type is integer arithmetic: folding it gives its own results.)
+using ProbeExtended = std::conditional_t<kSoftExtended, Extended, volatile Extended>;
+
 inline std::string ProbeFloatingPoint() {
   volatile double one = 1.0, threeQuarterUlp = 0x1.8p-53, halfUlp = 0x1p-53;
-  volatile Extended oneX = 1.0L, threeQuarterUlpX = 0x1.8p-64L, ulpX = 0x1p-63L;
+  ProbeExtended oneX = 1.0_ext, threeQuarterUlpX = 0x1.8p-64_ext, ulpX = 0x1p-63_ext;
   // The extended type keeps 64 significant bits: 1 + 2^-63 is not 1.
   const Extended sumX = oneX + ulpX;
-  if (sumX - oneX != 0x1p-63L) return "den udvidede aritmetik har ikke sine 64 bit";
+  if (sumX - oneX != 0x1p-63_ext) return "den udvidede aritmetik har ikke sine 64 bit";
   // Double rounds to 53 bits at once: 1 + 2^-53 is the tie that goes to 1.
   if ((one + halfUlp) - one != 0.0) return "double regnes med mere end 53 bit";
   // Nearest: three quarters of an ulp round away from 1, upwards and downwards alike.
   if (one + threeQuarterUlp != 1.0 + 0x1p-52 || -one - threeQuarterUlp != -1.0 - 0x1p-52 ||
-      oneX + threeQuarterUlpX != 1.0L + 0x1p-63L || -oneX - threeQuarterUlpX != -1.0L - 0x1p-63L)
+      oneX + threeQuarterUlpX != 1.0_ext + 0x1p-63_ext || -oneX - threeQuarterUlpX != -1.0_ext - 0x1p-63_ext)
     return "afrundingen er ikke til nærmeste";
   // No contraction: (1 + 2^-30)(1 - 2^-30) = 1 - 2^-60 rounds to 1 before the subtraction.
   volatile double a = 1.0 + 0x1p-30, b = 1.0 - 0x1p-30;
-  volatile Extended aX = 1.0L + 0x1p-40L, bX = 1.0L - 0x1p-40L;
-  if (a * b - one != 0.0 || aX * bX - oneX != 0.0L)
+  ProbeExtended aX = 1.0_ext + 0x1p-40_ext, bX = 1.0_ext - 0x1p-40_ext;
+  if (a * b - one != 0.0 || aX * bX - oneX != 0.0_ext)
     return "et produkt og en sum afrundes som ét";
   return {};
 }
@@ -48,10 +52,12 @@ inline std::string ProbeFloatingPoint() {
 inline std::string FloatingPointFault() {
   if (std::fegetround() != FE_TONEAREST) return "afrundingen er ikke til nærmeste";
 #if defined(__x86_64__) || defined(__i386__)
-  unsigned short x87 = 0;
-  __asm__ volatile("fnstcw %0" : "=m"(x87));
-  if (((x87 >> 8) & 3) != 3) return "x87-enhedens præcision er ikke 64 bit";
-  if (((x87 >> 10) & 3) != 0) return "afrundingen er ikke til nærmeste";
+  if constexpr (!kSoftExtended) {  // the x87 unit computes the extended values
+    unsigned short x87 = 0;
+    __asm__ volatile("fnstcw %0" : "=m"(x87));
+    if (((x87 >> 8) & 3) != 3) return "x87-enhedens præcision er ikke 64 bit";
+    if (((x87 >> 10) & 3) != 0) return "afrundingen er ikke til nærmeste";
+  }
   if (((_mm_getcsr() >> 13) & 3) != 0) return "afrundingen er ikke til nærmeste";
 #endif
   return ProbeFloatingPoint();

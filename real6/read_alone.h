@@ -12,7 +12,13 @@ namespace real6 {
 inline Real6 ReadAlone(Real6 v) {
   if constexpr (kPlainTwins) return v;
   double d = v.AsDouble();
+#if defined(__x86_64__)
   __asm__("" : "+x"(d));
+#elif defined(__aarch64__)
+  __asm__("" : "+w"(d));
+#else
+  __asm__("" : "+m"(d));
+#endif
   return Real6::FromStored(d);
 }
 

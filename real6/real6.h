@@ -1,17 +1,18 @@
 // The six-byte real of the old runtime: 40 significant bits, exponent range 2^-128 .. below 2^127.
 // A Real6 keeps its value in a double (every six-byte real is one exactly); arithmetic happens in
-// long double (x87 80-bit) and every assignment from a long double rounds by the store rule.
+// the extended type and every assignment from an extended value rounds by the store rule.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
+
+#include "real6/extended.h"
 
 namespace real6 {
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the arithmetic needs the x87 80-bit extended long double");
 
 // The store rule on the bits of a double, for every code that applies it to them.
 namespace bits {
@@ -33,14 +34,36 @@ inline constexpr std::uint64_t kSpan = std::uint64_t{127 + 128} << 52;  // 2^-12
 // first rounding may have moved the value onto it, and then the extended value itself decides.
 // Reading the extended value's bits instead would go through a 10-byte store that the processor
 // cannot forward to the loads, several times slower in arithmetic-heavy code.
-inline double StoreReal6(long double x) {
+// In software the 40 leading bits are at hand: round on the 41st, then check the range. (The
+// software type's own overload, in every build, so that the tests compare the two.)
+constexpr double StoreReal6(SoftExtended x) {
+  const int biased = x.SignExponent() & 0x7fff;
+  if (biased == 0x7fff) [[unlikely]]
+    return x.ToDouble();  // NaN or the overflow mark
+  std::uint64_t m = x.Significand();
+  if (biased == 0 || m == 0) return 0.0;  // zero, or far below 2^-128
+  int e = biased - SoftExtended::kBias;
+  m += std::uint64_t{1} << 23;  // half of the 40th bit
+  if (m < (std::uint64_t{1} << 63)) {  // the carry ran out of the top
+    m = std::uint64_t{1} << 63;
+    ++e;
+  }
+  const std::uint64_t sign = x.SignBit() ? bits::kSign : 0;
+  if (e < -128) return 0.0;
+  if (e >= 127) return std::bit_cast<double>(sign | (std::uint64_t{0x7ff} << 52));
+  return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(e + 1023) << 52) |
+                               (((m << 1) >> 12) & ~bits::kCut));
+}
+
+#if !VOMBER_SOFT_EXTENDED
+inline double StoreReal6(Extended x) {
   const double d = static_cast<double>(x);
   std::uint64_t b;
   std::memcpy(&b, &d, sizeof b);
   using bits::kCut, bits::kHalf, bits::kLowest, bits::kSign, bits::kSpan;
   std::uint64_t up = kHalf;
   if ((b & kCut) == kHalf) [[unlikely]]
-    up = std::fabs(x) < std::fabs(static_cast<long double>(d)) ? 0 : kHalf;
+    up = Abs(x) < Abs(static_cast<Extended>(d)) ? 0 : kHalf;
   b = (b + up) & ~kCut;  // a carry runs into the exponent as it should
   const std::uint64_t magnitude = b & ~kSign;
   if (magnitude - kLowest >= kSpan) [[unlikely]] {
@@ -53,13 +76,18 @@ inline double StoreReal6(long double x) {
   std::memcpy(&r, &b, sizeof r);
   return r;
 }
+#endif
 
 class Real6 {
  public:
   constexpr Real6() = default;
   // Every assignment from an expression is a store.
-  Real6(long double x) : value_(StoreReal6(x)) {}  // NOLINT(google-explicit-constructor)
-  constexpr operator long double() const { return value_; }  // NOLINT(google-explicit-constructor)
+  Real6(Extended x) : value_(StoreReal6(x)) {}  // NOLINT(google-explicit-constructor)
+  template <typename T>
+    requires std::is_arithmetic_v<T>
+  Real6(T x) : value_(StoreReal6(Extended(x))) {}  // NOLINT(google-explicit-constructor)
+  constexpr operator Extended() const { return value_; }  // NOLINT(google-explicit-constructor)
+  constexpr explicit operator double() const { return value_; }
   // A double that already is a stored value (40 significant bits, in range, or 0), taken as it is.
   static constexpr Real6 FromStored(double stored) {
     Real6 r;
@@ -67,10 +95,10 @@ class Real6 {
     return r;
   }
 
-  Real6& operator+=(long double v) { return *this = Real6(static_cast<long double>(value_) + v); }
-  Real6& operator-=(long double v) { return *this = Real6(static_cast<long double>(value_) - v); }
-  Real6& operator*=(long double v) { return *this = Real6(static_cast<long double>(value_) * v); }
-  Real6& operator/=(long double v) { return *this = Real6(static_cast<long double>(value_) / v); }
+  Real6& operator+=(Extended v) { return *this = Real6(Extended(value_) + v); }
+  Real6& operator-=(Extended v) { return *this = Real6(Extended(value_) - v); }
+  Real6& operator*=(Extended v) { return *this = Real6(Extended(value_) * v); }
+  Real6& operator/=(Extended v) { return *this = Real6(Extended(value_) / v); }
 
   constexpr double AsDouble() const { return value_; }
   bool IsFinite() const { return std::isfinite(value_); }
@@ -88,27 +116,26 @@ class Real6 {
 inline bool Usable(Real6 v) { return v.IsFinite(); }
 
 // Round: nearest, an exact half to the even neighbour (the FPU's default rounding, which the
-// programs never change; rintl is an order of magnitude cheaper than nearbyintl). Kept in long
-// double so that callers can check the range before narrowing.
-inline long double RoundHalfEven(long double v) { return std::rintl(v); }
+// programs never change). Kept extended so that callers can check the range before narrowing.
+inline Extended RoundHalfEven(Extended v) { return Rint(v); }
 
 // Round as the old runtime's 32-bit result; values beyond the range saturate instead of being UB.
-inline std::int32_t Round(long double v) {
-  const long double r = std::rintl(v);
-  if (!(r >= -2147483648.0L)) return std::numeric_limits<std::int32_t>::min();
-  if (r > 2147483647.0L) return std::numeric_limits<std::int32_t>::max();
+inline std::int32_t Round(Extended v) {
+  const Extended r = Rint(v);
+  if (!(r >= Extended(-2147483648.0))) return std::numeric_limits<std::int32_t>::min();
+  if (r > Extended(2147483647.0)) return std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(r);
 }
 
 // Trunc: towards zero, as a 32-bit integer (saturating).
-inline std::int32_t Trunc(long double v) {
-  const long double r = std::truncl(v);
-  if (!(r >= -2147483648.0L)) return std::numeric_limits<std::int32_t>::min();
-  if (r > 2147483647.0L) return std::numeric_limits<std::int32_t>::max();
+inline std::int32_t Trunc(Extended v) {
+  const Extended r = TruncTowardZero(v);
+  if (!(r >= Extended(-2147483648.0))) return std::numeric_limits<std::int32_t>::min();
+  if (r > Extended(2147483647.0)) return std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(r);
 }
 
 // Int: the fraction dropped, towards zero, kept as a real.
-inline long double Int(long double v) { return std::truncl(v); }
+inline Extended Int(Extended v) { return TruncTowardZero(v); }
 
 }  // namespace real6

@@ -16,14 +16,11 @@ namespace real6 {
 // time before and costly right after: work out a row of values first, then store them all.
 // `slow` gives the stored value outside the straight path.
 template <typename Slow>
-inline Real6 StoreFastOr(const long double& x, Slow slow) {
+inline Real6 StoreFastOr(const Extended& x, Slow slow) {
   if constexpr (kPlainTwins) return slow();
   std::uint64_t mant;
   std::uint16_t signExp;
-  unsigned char raw[sizeof(long double)];
-  std::memcpy(raw, &x, sizeof raw);
-  std::memcpy(&mant, raw, 8);
-  std::memcpy(&signExp, raw + 8, 2);
+  Bits(x, mant, signExp);
   const unsigned exp = signExp & 0x7fffu;
   if (exp - (16383u - 128u) > 253u) return slow();  // outside 2^-128 .. 2^126
   // The extended significand has 64 bits, the double's 53 (its top one implied): the 41st
@@ -36,13 +33,13 @@ inline Real6 StoreFastOr(const long double& x, Slow slow) {
   return std::bit_cast<Real6>(bits);
 }
 
-inline Real6 StoreFast(const long double& x) {
+inline Real6 StoreFast(const Extended& x) {
   return StoreFastOr(x, [&] { return Real6(x); });
 }
 
 // The same, setting `unusable` for a value that cannot be stored (the overflow mark or NaN). Only
 // the values off the straight path can be such, so the test costs nothing on it.
-inline Real6 StoreFast(const long double& x, bool& unusable) {
+inline Real6 StoreFast(const Extended& x, bool& unusable) {
   return StoreFastOr(x, [&] {
     const Real6 r(x);
     if (!r.IsFinite()) unusable = true;

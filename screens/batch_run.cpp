@@ -28,10 +28,10 @@ constexpr std::uint64_t kStepsPerTick = 1024;           // without a table, tick
 
 class Progress {
  public:
-  Progress(bool shown, long double start, long double stop)
+  Progress(bool shown, real6::Extended start, real6::Extended stop)
       : shown_(shown), start_(start), span_(stop - start), began_(platform::MonotonicNanos()) {}
 
-  void Update(long double t, std::uint64_t steps) {
+  void Update(real6::Extended t, std::uint64_t steps) {
     if (!shown_) return;
     const std::uint64_t now = platform::MonotonicNanos();
     if (now - last_ < kProgressPeriod) return;
@@ -57,7 +57,7 @@ class Progress {
 
  private:
   bool shown_;
-  long double start_, span_;
+  real6::Extended start_, span_;
   std::uint64_t began_, last_ = 0;
   bool drawn_ = false;
 };
@@ -69,7 +69,7 @@ struct Table {
   std::uint64_t every = 1;
   std::uint64_t nextRow = 0;                  // steps at the next row
   std::uint64_t lastRow = ~std::uint64_t{0};  // steps at the last row written
-  long double e0 = 0.0L;
+  real6::Extended e0 = 0.0_ext;
   bool decimalComma = false;
   char separator = ',';
   platform::FileFault fault = platform::FileFault::None;  // the first failed write: no more rows
@@ -210,13 +210,13 @@ void AppendNumber(std::string& line, double value, bool decimalComma) {
   if (decimalComma) std::replace(line.begin() + static_cast<std::ptrdiff_t>(from), line.end(), '.', ',');
 }
 
-std::string StepProblem(long double tstart, long double tstop, long double dt) {
+std::string StepProblem(real6::Extended tstart, real6::Extended tstop, real6::Extended dt) {
   // The run's loop: a step while t <= tstop - dt/10, then t = t + dt stored as a real.
-  const long double lastStart = tstop - dt / 10.0L;
+  const real6::Extended lastStart = tstop - dt / 10.0_ext;
   if (!(tstart <= lastStart)) return {};
   std::string value;
   AppendNumber(value, static_cast<double>(dt));
-  if (!(dt > 0.0L)) return "dt = " + value + ": t når aldrig tstop (dt skal være større end 0)";
+  if (!(dt > 0.0_ext)) return "dt = " + value + ": t når aldrig tstop (dt skal være større end 0)";
   // The step that moves t least is where |t| is largest: at the start, or at the last t that
   // still takes a step, the largest real not above lastStart.
   double last = real6::Real6(lastStart).AsDouble();
@@ -225,9 +225,9 @@ std::string StepProblem(long double tstart, long double tstop, long double dt) {
     const double mantissa = std::frexp(last, &exponent);
     last -= std::ldexp(1.0, exponent - (std::fabs(mantissa) == 0.5 ? 41 : 40));
   }
-  for (const long double t : {tstart, static_cast<long double>(last)}) {
+  for (const real6::Extended t : {tstart, static_cast<real6::Extended>(last)}) {
     const real6::Real6 from(t);
-    if (!(static_cast<long double>(real6::Real6(from + dt)) > from)) {
+    if (!(static_cast<real6::Extended>(real6::Real6(from + dt)) > from)) {
       std::string at;
       AppendNumber(at, from.AsDouble());
       return "dt = " + value + " er for lille til at flytte t ved t = " + at +
@@ -266,7 +266,7 @@ int RunBatch(const BatchProgram& program, const CommandLine& request, platform::
     table.e0 = program.startEnergy();
     table.line = "t,";
     program.csvColumns(table.line);
-    table.line += table.e0 != 0.0L ? ",dE/E0\n" : ",dE\n";
+    table.line += table.e0 != 0.0_ext ? ",dE/E0\n" : ",dE\n";
     if (request.decimalComma) std::replace(table.line.begin(), table.line.end(), ',', ';');
     table.out.Write(table.line);
   }

@@ -10,6 +10,7 @@
 #include "platform/batch_host.h"
 #include "screens/command_line.h"
 #include "screens/run_messages.h"
+#include "real6/extended.h"
 
 namespace screens {
 
@@ -27,13 +28,13 @@ struct BatchProgram {
   RunEnd (*lastRunEnd)();
   bool (*drawsPicture)();  // fgraf is 1
   // The run's time: at its start, now, at its stop; its step.
-  long double (*startTime)();
-  long double (*runTime)();
-  long double (*stopTime)();
-  long double (*stepTime)();
+  real6::Extended (*startTime)();
+  real6::Extended (*runTime)();
+  real6::Extended (*stopTime)();
+  real6::Extended (*stepTime)();
   // The energy of the start data and of the run state now.
-  long double (*startEnergy)();
-  long double (*runEnergy)();
+  real6::Extended (*startEnergy)();
+  real6::Extended (*runEnergy)();
   // The CSV columns after t and before the energy error, and their values now.
   void (*csvColumns)(std::string& line);
   void (*csvValues)(std::string& line);
@@ -51,6 +52,6 @@ void AppendNumber(std::string& line, double value, bool decimalComma = false);
 
 // Why a run from tstart by dt can never reach tstop (dt not positive, or too small to move t);
 // empty when it reaches it, or takes no step at all.
-std::string StepProblem(long double tstart, long double tstop, long double dt);
+std::string StepProblem(real6::Extended tstart, real6::Extended tstop, real6::Extended dt);
 
 }  // namespace screens

@@ -7,6 +7,7 @@
 #include "console/crt.h"
 #include "console/edit.h"
 #include "screens/layout.h"
+#include "real6/extended.h"
 
 namespace screens {
 
@@ -60,7 +61,7 @@ void EditKsRatio(real6::Real6& fyx, real6::Real6& ymin, real6::Real6 xmin, real6
 }
 
 void RecomputeYmin(real6::Real6& ymin, real6::Real6 xmin, real6::Real6 xmax, real6::Real6 fyx) {
-  const real6::Real6 centred = -(static_cast<long double>(xmax) - xmin) * fyx / 2.0L;
+  const real6::Real6 centred = -(static_cast<real6::Extended>(xmax) - xmin) * fyx / 2.0_ext;
   if (real6::Usable(centred)) ymin = centred;
 }
 

@@ -5,13 +5,14 @@
 #include "console/pstring.h"
 #include "plot/graph.h"
 #include "plot/world.h"
+#include "real6/extended.h"
 
 namespace screens {
 
 void DrawPauseTime(real6::Real6 t, int width, int decimals, std::uint8_t colour) {
   const plot::KsState& ks = plot::Ks();
-  const real6::Real6 px = ks.ksXmin + ks.ksXrange * 0.05L;
-  const real6::Real6 py = ks.ksYmin + ks.ksYrange * 0.05L;
+  const real6::Real6 px = ks.ksXmin + ks.ksXrange * 0.05_ext;
+  const real6::Real6 py = ks.ksYmin + ks.ksYrange * 0.05_ext;
   console::String255 text("t = ");
   text += console::FormatReal(t, width, decimals).view();
   plot::SetColor(colour);

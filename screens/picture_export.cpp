@@ -92,7 +92,8 @@ std::string SavePicture(std::string_view stem, std::string_view bibliotekPrefix,
     const platform::FileFault fault = platform::SaveNewFile(path, bytes);
     const std::string where = platform::AbsolutePath(platform::ResolvePath(path));
     if (fault == platform::FileFault::None) return "gemt " + where;
-    if (fault == platform::FileFault::NotSynced) return "gemt " + where + ", men måske ikke sikret på disk endnu";
+    if (fault == platform::FileFault::NotSynced)
+      return where + ": " + platform::Cp865ToUtf8(console::FileFaultReason(fault));
     if (fault != platform::FileFault::Exists) return failed + platform::Cp865ToUtf8(console::FileFaultReason(fault));
   }
   return failed + "alle numre er brugt";

@@ -9,6 +9,7 @@
 #include "plot/graph.h"
 #include "plot/world.h"
 #include "screens/run_energy.h"
+#include "real6/extended.h"
 
 namespace screens {
 
@@ -21,12 +22,12 @@ struct Status {
   platform::RunPhase phase = platform::RunPhase::Running;
   RunEnd end = RunEnd::Finished;
   bool stateReady = false;  // the run state holds this run's values
-  long double e0 = 0.0L;
+  real6::Extended e0 = 0.0_ext;
   // Where one body alone has mass: that body, the start's orbit energies of the others, and the
   // sum of their magnitudes (0: no orbit energies).
   int centre = -1;
-  std::array<long double, kMostStatusBodies> orbit0{};
-  long double orbitScale = 0.0L;
+  std::array<real6::Extended, kMostStatusBodies> orbit0{};
+  real6::Extended orbitScale = 0.0_ext;
 };
 Status status;
 
@@ -39,13 +40,13 @@ void BeginOrbitEnergies(const RunStatusProgram& program) {
   const std::span<const EnergyBody> start(bodies.data(), n);
   status.centre = SoleMassOfMasslessOrbits(start);
   if (status.centre < 0) return;
-  const long double G = program.gravity();
+  const real6::Extended G = program.gravity();
   for (std::size_t k = 0; k < n; ++k) {
     if (start[k].m != 0.0) continue;
     status.orbit0[k] = SpecificOrbitalEnergy(start[k], start[static_cast<std::size_t>(status.centre)], G);
-    status.orbitScale += fabsl(status.orbit0[k]);
+    status.orbitScale += real6::Abs(status.orbit0[k]);
   }
-  if (!std::isfinite(static_cast<double>(status.orbitScale))) status.orbitScale = 0.0L;
+  if (!std::isfinite(static_cast<double>(status.orbitScale))) status.orbitScale = 0.0_ext;
 }
 
 // The orbit energies' error now: their deviations from the start added up as magnitudes,
@@ -53,11 +54,11 @@ void BeginOrbitEnergies(const RunStatusProgram& program) {
 double OrbitEnergyError() {
   Bodies bodies;
   const std::size_t n = status.program->runBodies(bodies);
-  const long double G = status.program->gravity();
-  long double error = 0.0L;
+  const real6::Extended G = status.program->gravity();
+  real6::Extended error = 0.0_ext;
   for (std::size_t k = 0; k < n; ++k) {
     if (bodies[k].m != 0.0) continue;
-    error += fabsl(SpecificOrbitalEnergy(bodies[k], bodies[static_cast<std::size_t>(status.centre)], G) -
+    error += real6::Abs(SpecificOrbitalEnergy(bodies[k], bodies[static_cast<std::size_t>(status.centre)], G) -
                    status.orbit0[k]);
   }
   return static_cast<double>(error / status.orbitScale);
@@ -105,10 +106,10 @@ platform::RunStatus CurrentRunStatus() {
   platform::RunStatus s;
   s.phase = status.phase;
   if (status.program == nullptr) return s;
-  const bool orbits = status.orbitScale > 0.0L;
+  const bool orbits = status.orbitScale > 0.0_ext;
   if (!status.stateReady) {
     s.t = status.program->startTime();
-    s.energyRelative = status.e0 != 0.0L || orbits;
+    s.energyRelative = status.e0 != 0.0_ext || orbits;
     s.orbitEnergies = orbits;
     return s;
   }

@@ -11,20 +11,21 @@
 #include "real6/real6.h"
 #include "screens/run_energy.h"
 #include "screens/run_messages.h"
+#include "real6/extended.h"
 
 namespace screens {
 
 // How a program's run is read: energies and times from its stored values.
 struct RunStatusProgram {
-  long double (*startEnergy)();  // of the start data
-  long double (*runEnergy)();    // of the run state
+  real6::Extended (*startEnergy)();  // of the start data
+  real6::Extended (*runEnergy)();    // of the run state
   double (*startTime)();         // tstart
   double (*runTime)();           // the run state's time
   // The bodies of the start data and of the run state (their count), and G: for the orbit
   // energies where one body alone has mass. Null: the energy error as it is.
   std::size_t (*startBodies)(std::span<EnergyBody> out) = nullptr;
   std::size_t (*runBodies)(std::span<EnergyBody> out) = nullptr;
-  long double (*gravity)() = nullptr;
+  real6::Extended (*gravity)() = nullptr;
   // The bodies' current places in the picture (plot::WorldPicturePlace of the stored values);
   // asked only while the graphics mode shows. Null: none.
   void (*bodyPlaces)(platform::BodyPlaces& places) = nullptr;

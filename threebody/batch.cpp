@@ -15,6 +15,7 @@
 #include "threebody/run_status.h"
 #include "threebody/shell.h"
 #include "threebody/simulation.h"
+#include "real6/extended.h"
 
 namespace threebody {
 
@@ -35,7 +36,7 @@ FramePositions FrameOfStop() {
 
 // Why the picture of the turning frame cannot be drawn, as the run finds it.
 RunEnd FrameFault(const FramePositions& f) {
-  if (f.r12 == 0.0L) return RunEnd::Collision;
+  if (f.r12 == 0.0_ext) return RunEnd::Collision;
   for (const Real6 v : {f.xrel3, f.yrel3, f.r12})
     if (!real6::Usable(v)) return RunEnd::Overflow;
   return RunEnd::Finished;
@@ -60,7 +61,7 @@ void CsvValues(std::string& line) {
   if (params.fksrel == 0) return;
   const FramePositions f = FrameOfStop();
   const Real6 x2 = params.xr1 + f.r12;  // as the picture places body 2
-  for (const Real6 v : {params.xr1, Real6(0.0L), x2, Real6(0.0L), f.xrel3, f.yrel3}) add(v);
+  for (const Real6 v : {params.xr1, Real6(0.0_ext), x2, Real6(0.0_ext), f.xrel3, f.yrel3}) add(v);
 }
 
 bool StopDataFile(std::string& bytes) {
@@ -96,7 +97,7 @@ RunEnd RunStepsOnly(std::uint64_t (*tick)(std::uint64_t steps), std::uint64_t& s
   }
   std::uint64_t untilTick = tick(0);
   if (untilTick == 0) return RunEnd::Broken;
-  const long double lastStart = p.tstop - p.dt / 10.0L;
+  const real6::Extended lastStart = p.tstop - p.dt / 10.0_ext;
   StopData before;
   while (p.stopdata.t <= lastStart) {
     if (frameMayFault) before = p.stopdata;
@@ -125,10 +126,10 @@ const screens::BatchProgram kBatchProgram{
     .runDrawn = RunSimulation,
     .lastRunEnd = LastRunEnd,
     .drawsPicture = DrawsPicture,
-    .startTime = [] { return static_cast<long double>(params.tstart); },
-    .runTime = [] { return static_cast<long double>(params.stopdata.t); },
-    .stopTime = [] { return static_cast<long double>(params.tstop); },
-    .stepTime = [] { return static_cast<long double>(params.dt); },
+    .startTime = [] { return static_cast<real6::Extended>(params.tstart); },
+    .runTime = [] { return static_cast<real6::Extended>(params.stopdata.t); },
+    .stopTime = [] { return static_cast<real6::Extended>(params.tstop); },
+    .stepTime = [] { return static_cast<real6::Extended>(params.dt); },
     .startEnergy = StartDataEnergy,
     .runEnergy = RunStateEnergy,
     .csvColumns = CsvColumns,

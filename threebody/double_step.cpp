@@ -19,6 +19,7 @@
 
 #include "real6/plain_twins.h"
 #include "threebody/parameters.h"
+#include "real6/extended.h"
 
 namespace threebody {
 
@@ -58,7 +59,7 @@ struct Softening {
   double threshold12 = 0.0, threshold23 = 0.0, threshold31 = 0.0;
   double soft12 = 0.0, soft23 = 0.0, soft31 = 0.0;  // the stored squares of the sums
 
-  static double ThresholdOf(long double sum) {
+  static double ThresholdOf(real6::Extended sum) {
     const double d = static_cast<double>(sum);
     return d < sum ? std::nextafter(d, std::numeric_limits<double>::infinity()) : d;
   }
@@ -152,7 +153,7 @@ class Step {
     const double dx = x1 - x2, dy = y1 - y2;
     const double d = dx * dx + dy * dy;
     return Bounded(d, 7 * kU * d, [=] {
-      const long double X1 = x1, X2 = x2, Y1 = y1, Y2 = y2;
+      const real6::Extended X1 = x1, X2 = x2, Y1 = y1, Y2 = y2;
       return (X1 - X2) * (X1 - X2) + (Y1 - Y2) * (Y1 - Y2);
     });
   }
@@ -170,7 +171,7 @@ class Step {
     const double t1 = v * c1, t2 = k * c2;
     const double d = q + t1 + t2;
     return Bounded(d, 6 * kU * (std::fabs(q) + std::fabs(t1) + std::fabs(t2)), [=] {
-      const long double Q = q, V = v, C1 = c1, K = k, C2 = c2;
+      const real6::Extended Q = q, V = v, C1 = c1, K = k, C2 = c2;
       return Q + V * C1 + K * C2;
     });
   }
@@ -186,9 +187,9 @@ class Step {
     if (soft.threshold12 > R12) S12 = soft.soft12;
     if (soft.threshold23 > R23) S23 = soft.soft23;
     if (soft.threshold31 > R31) S31 = soft.soft31;
-    const double C12 = Single(S12 * R12, [=] { return static_cast<long double>(S12) * R12; });
-    const double C23 = Single(S23 * R23, [=] { return static_cast<long double>(S23) * R23; });
-    const double C31 = Single(S31 * R31, [=] { return static_cast<long double>(S31) * R31; });
+    const double C12 = Single(S12 * R12, [=] { return static_cast<real6::Extended>(S12) * R12; });
+    const double C23 = Single(S23 * R23, [=] { return static_cast<real6::Extended>(S23) * R23; });
+    const double C31 = Single(S31 * R31, [=] { return static_cast<real6::Extended>(S31) * R31; });
     if (!(C12 > 0.0 && C23 > 0.0 && C31 > 0.0)) failed = true;
     const double i12 = 1.0 / C12, i23 = 1.0 / C23, i31 = 1.0 / C31;
     const double g1of12 = Gm1 * i12, g2of12 = Gm2 * i12;
@@ -196,7 +197,7 @@ class Step {
     const double g3of31 = Gm3 * i31, g1of31 = Gm1 * i31;
     // The extended terms in the operand order of the equations: Gm (q_j - q_i) / C.
     const auto term = [](double gm, double qj, double qi, double c) {
-      return static_cast<long double>(gm) * (static_cast<long double>(qj) - qi) / c;
+      return static_cast<real6::Extended>(gm) * (static_cast<real6::Extended>(qj) - qi) / c;
     };
     const double m1 = Gm1, m2 = Gm2, m3 = Gm3;
     Coordinates a;
@@ -219,7 +220,7 @@ class Step {
   [[gnu::noinline]] double SumOffTheFastPath(double q, double dq, double d) {
     const Bits b = ToBits(d);
     if (d == 0.0) return 0.0;
-    if (!InRange(Round40(b))) return Again(static_cast<long double>(q) + dq);
+    if (!InRange(Round40(b))) return Again(static_cast<real6::Extended>(q) + dq);
     const double back = d - q;  // the rest q + dq - d, exactly (TwoSum)
     const double rest = (q - (d - back)) + (dq - back);
     return ResolveHalf(b, (d < 0.0 ? -rest : rest) >= -HalfUlp64(d));
@@ -228,7 +229,7 @@ class Step {
   [[gnu::noinline]] double RootOffTheFastPath(double S, double d) {
     const Bits b = ToBits(d);
     if (d == 0.0) return 0.0;
-    if (!InRange(Round40(b))) return Again(sqrtl(S));
+    if (!InRange(Round40(b))) return Again(real6::Sqrt(S));
     const double high = FromBits(b & ~((Bits{1} << 33) - 1));  // the leading 20 bits
     const double low = d - high;
     const double rest = ((S - high * high) - 2.0 * high * low) - low * low;
@@ -237,8 +238,8 @@ class Step {
 
   [[gnu::noinline]] double SixthOffTheFastPath(double k1, double k2, double k3, double bound) {
     if (bound == 0.0) return 0.0;
-    const long double extended =
-        (static_cast<long double>(k1) + static_cast<long double>(k2) * 4.0L + k3) / 6.0L;
+    const real6::Extended extended =
+        (static_cast<real6::Extended>(k1) + static_cast<real6::Extended>(k2) * 4.0_ext + k3) / 6.0_ext;
     const double a = k2 * 4.0, s1 = k1 + a, s2 = s1 + k3;
     if (!ExactSum(k1, a, s1) || !ExactSum(s1, k3, s2)) return Again(extended);
     const double d = s2 / 6.0;
@@ -254,7 +255,7 @@ class Step {
   }
 
   // The extended evaluation's stored value, for the rare value the bound leaves open.
-  [[gnu::noinline, gnu::cold]] double Again(long double extended) {
+  [[gnu::noinline, gnu::cold]] double Again(real6::Extended extended) {
     ++counts.recomputed;
     const Real6 r(extended);
     if (!r.IsFinite()) failed = true;
@@ -274,7 +275,7 @@ bool DoubleAdvanceStep() {
   StopData& s = p.stopdata;
   const double dt = p.dt.AsDouble(), dt2 = p.dt2.AsDouble(), dt6 = p.dt6.AsDouble(),
                dt8 = p.dt8.AsDouble();
-  const long double DT = dt;
+  const real6::Extended DT = dt;
   // The coordinates in the order x1, y1, x2, y2, x3, y3; so are the velocities, K and increments.
   Real6* const position[6] = {&s.x1, &s.y1, &s.x2, &s.y2, &s.x3, &s.y3};
   Real6* const velocity[6] = {&s.vx1, &s.vy1, &s.vx2, &s.vy2, &s.vx3, &s.vy3};
@@ -288,7 +289,7 @@ bool DoubleAdvanceStep() {
   const auto K = [&](const Coordinates& a) {
     Coordinates k;
     for (int i = 0; i < 6; ++i)
-      k[i] = step.Single(a[i] * dt, [&] { return static_cast<long double>(a[i]) * DT; });
+      k[i] = step.Single(a[i] * dt, [&] { return static_cast<real6::Extended>(a[i]) * DT; });
     return k;
   };
   // The positions of the later evaluations: q + v c1 + K c2.
@@ -308,8 +309,8 @@ bool DoubleAdvanceStep() {
     const double bound =
         6 * kU * (std::fabs(t1) + (std::fabs(k1) + 2.0 * std::fabs(k2)) * std::fabs(dt6));
     return step.Bounded(t1 + t2, bound, [=] {
-      const long double V = vi, k1e = k1, k2e = k2, dt6e = dt6;
-      return V * DT + (k1e + k2e * 2.0L) * dt6e;
+      const real6::Extended V = vi, k1e = k1, k2e = k2, dt6e = dt6;
+      return V * DT + (k1e + k2e * 2.0_ext) * dt6e;
     });
   };
   Coordinates dq, dv, qNext, vNext;

@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "threebody/double_step.h"
+#include "real6/extended.h"
 
 namespace threebody {
 
@@ -34,9 +35,9 @@ void SetRunConstants() {
   p.Gm1 = p.G * p.m1;
   p.Gm2 = p.G * p.m2;
   p.Gm3 = p.G * p.m3;
-  p.dt2 = p.dt / 2.0L;
-  p.dt6 = p.dt / 6.0L;
-  p.dt8 = p.dt / 8.0L;
+  p.dt2 = p.dt / 2.0_ext;
+  p.dt6 = p.dt / 6.0_ext;
+  p.dt8 = p.dt / 8.0_ext;
 }
 
 void Accelerations(Real6 x1, Real6 y1, Real6 x2, Real6 y2, Real6 x3, Real6 y3) {
@@ -44,9 +45,9 @@ void Accelerations(Real6 x1, Real6 y1, Real6 x2, Real6 y2, Real6 x3, Real6 y3) {
   Real6 S12 = (x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2);
   Real6 S23 = (x2 - x3) * (x2 - x3) + (y2 - y3) * (y2 - y3);
   Real6 S31 = (x3 - x1) * (x3 - x1) + (y3 - y1) * (y3 - y1);
-  const Real6 R12 = sqrtl(S12);
-  const Real6 R23 = sqrtl(S23);
-  const Real6 R31 = sqrtl(S31);
+  const Real6 R12 = real6::Sqrt(S12);
+  const Real6 R23 = real6::Sqrt(S23);
+  const Real6 R31 = real6::Sqrt(S31);
   // Closer than the sum of the minimum distances, the pull keeps the size it has at that sum.
   if ((p.rmin1 + p.rmin2) > R12) S12 = (p.rmin1 + p.rmin2) * (p.rmin1 + p.rmin2);
   if ((p.rmin2 + p.rmin3) > R23) S23 = (p.rmin2 + p.rmin3) * (p.rmin2 + p.rmin3);
@@ -54,7 +55,7 @@ void Accelerations(Real6 x1, Real6 y1, Real6 x2, Real6 y2, Real6 x3, Real6 y3) {
   const Real6 C12 = S12 * R12;
   const Real6 C23 = S23 * R23;
   const Real6 C31 = S31 * R31;
-  if (C12 == 0.0L || C23 == 0.0L || C31 == 0.0L) collisionSeen = true;
+  if (C12 == 0.0_ext || C23 == 0.0_ext || C31 == 0.0_ext) collisionSeen = true;
   // The positions passed in are stores too; S or R beyond the range leaves C beyond it as well.
   Note({x1, y1, x2, y2, x3, y3, C12, C23, C31});
   p.ax1 = p.Gm2 * (x2 - x1) / C12 + p.Gm3 * (x3 - x1) / C31;
@@ -69,7 +70,7 @@ void Accelerations(Real6 x1, Real6 y1, Real6 x2, Real6 y2, Real6 x3, Real6 y3) {
 void StepIncrements() {
   ThreeBodyParameters& p = params;
   const StopData& s = p.stopdata;
-  const long double dt = p.dt, dt2 = p.dt2, dt6 = p.dt6, dt8 = p.dt8;
+  const real6::Extended dt = p.dt, dt2 = p.dt2, dt6 = p.dt6, dt8 = p.dt8;
 
   Accelerations(s.x1, s.y1, s.x2, s.y2, s.x3, s.y3);
   const Real6 K1x1 = p.ax1 * dt, K1y1 = p.ay1 * dt;
@@ -93,19 +94,19 @@ void StepIncrements() {
   const Real6 K3x3 = p.ax3 * dt, K3y3 = p.ay3 * dt;
   Note({K3x1, K3y1, K3x2, K3y2, K3x3, K3y3});
 
-  p.dx1 = s.vx1 * dt + (K1x1 + K2x1 * 2.0L) * dt6;
-  p.dy1 = s.vy1 * dt + (K1y1 + K2y1 * 2.0L) * dt6;
-  p.dx2 = s.vx2 * dt + (K1x2 + K2x2 * 2.0L) * dt6;
-  p.dy2 = s.vy2 * dt + (K1y2 + K2y2 * 2.0L) * dt6;
-  p.dx3 = s.vx3 * dt + (K1x3 + K2x3 * 2.0L) * dt6;
-  p.dy3 = s.vy3 * dt + (K1y3 + K2y3 * 2.0L) * dt6;
+  p.dx1 = s.vx1 * dt + (K1x1 + K2x1 * 2.0_ext) * dt6;
+  p.dy1 = s.vy1 * dt + (K1y1 + K2y1 * 2.0_ext) * dt6;
+  p.dx2 = s.vx2 * dt + (K1x2 + K2x2 * 2.0_ext) * dt6;
+  p.dy2 = s.vy2 * dt + (K1y2 + K2y2 * 2.0_ext) * dt6;
+  p.dx3 = s.vx3 * dt + (K1x3 + K2x3 * 2.0_ext) * dt6;
+  p.dy3 = s.vy3 * dt + (K1y3 + K2y3 * 2.0_ext) * dt6;
 
-  p.dvx1 = (K1x1 + K2x1 * 4.0L + K3x1) / 6.0L;
-  p.dvy1 = (K1y1 + K2y1 * 4.0L + K3y1) / 6.0L;
-  p.dvx2 = (K1x2 + K2x2 * 4.0L + K3x2) / 6.0L;
-  p.dvy2 = (K1y2 + K2y2 * 4.0L + K3y2) / 6.0L;
-  p.dvx3 = (K1x3 + K2x3 * 4.0L + K3x3) / 6.0L;
-  p.dvy3 = (K1y3 + K2y3 * 4.0L + K3y3) / 6.0L;
+  p.dvx1 = (K1x1 + K2x1 * 4.0_ext + K3x1) / 6.0_ext;
+  p.dvy1 = (K1y1 + K2y1 * 4.0_ext + K3y1) / 6.0_ext;
+  p.dvx2 = (K1x2 + K2x2 * 4.0_ext + K3x2) / 6.0_ext;
+  p.dvy2 = (K1y2 + K2y2 * 4.0_ext + K3y2) / 6.0_ext;
+  p.dvx3 = (K1x3 + K2x3 * 4.0_ext + K3x3) / 6.0_ext;
+  p.dvy3 = (K1y3 + K2y3 * 4.0_ext + K3y3) / 6.0_ext;
   Note({p.dx1, p.dy1, p.dx2, p.dy2, p.dx3, p.dy3, p.dvx1, p.dvy1, p.dvx2, p.dvy2, p.dvx3, p.dvy3});
 }
 
@@ -148,7 +149,7 @@ void ExtendedAdvanceStep() {
 
 void ToRelativeFrame(Real6 x1, Real6 y1, Real6 x2, Real6 y2, Real6 x3, Real6 y3, Real6& xrel,
                      Real6& yrel, Real6& r12) {
-  r12 = sqrtl((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2));
+  r12 = real6::Sqrt((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2));
   const Real6 dot = (x3 - x1) * (x2 - x1) + (y3 - y1) * (y2 - y1);
   const Real6 cross = (x3 - x1) * (y1 - y2) + (y3 - y1) * (x2 - x1);
   xrel = params.xr1 + dot / r12;

@@ -11,7 +11,7 @@
 #include <limits>
 #include <utility>
 
-#include <emmintrin.h>
+#include "threebody/pair_of_doubles.h"
 
 #include "plot/graph.h"
 #include "plot/world.h"
@@ -19,6 +19,7 @@
 #include "real6/read_alone.h"
 #include "threebody/parameters.h"
 #include "threebody/simulation.h"
+#include "real6/extended.h"
 
 namespace threebody {
 
@@ -63,7 +64,7 @@ struct PendingMarkers {
   NearTable near;
   std::array<int, 3> slot{0, 2, 4};  // each body's first slot in the table
   int count = 0;                             // bodies with a pair kept back
-  long double slackX = 0.0L, slackY = 0.0L;  // two pixels in world units
+  real6::Extended slackX = 0.0_ext, slackY = 0.0_ext;  // two pixels in world units
   bool defer = !real6::kPlainTwins;
 };
 PendingMarkers pendingMarkers;
@@ -123,8 +124,8 @@ void ClearKeptBack() {
 
 void SetNearnessSlack() {
   const plot::KsState& ks = plot::Ks();
-  pendingMarkers.slackX = 2.0L / ks.ksXscale;
-  pendingMarkers.slackY = 2.0L / ks.ksYscale;
+  pendingMarkers.slackX = 2.0_ext / ks.ksXscale;
+  pendingMarkers.slackY = 2.0_ext / ks.ksYscale;
 }
 
 namespace {
@@ -157,10 +158,10 @@ namespace {
 // rounding of the test's own double arithmetic; the nearness test adds the centre's part.
 void SetReach(PendingMarker& m) {
   const PendingMarkers& pm = pendingMarkers;
-  const long double r = fabsl(m.rmin);
-  constexpr long double kMargin = 1.0L + 0x1p-30L;
-  m.reach[0] = static_cast<double>((r + r * 0x1p-38L + pm.slackX) * kMargin);
-  m.reach[1] = static_cast<double>((r + r * 0x1p-38L + pm.slackY) * kMargin);
+  const real6::Extended r = real6::Abs(m.rmin);
+  constexpr real6::Extended kMargin = 1.0_ext + 0x1p-30_ext;
+  m.reach[0] = static_cast<double>((r + r * 0x1p-38_ext + pm.slackX) * kMargin);
+  m.reach[1] = static_cast<double>((r + r * 0x1p-38_ext + pm.slackY) * kMargin);
 }
 
 // The pairs kept back whose pixels a trail pixel may land on; the others commute with it and

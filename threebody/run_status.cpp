@@ -6,6 +6,7 @@
 #include "screens/run_energy.h"
 #include "screens/run_status.h"
 #include "threebody/parameters.h"
+#include "real6/extended.h"
 
 namespace threebody {
 
@@ -59,14 +60,14 @@ void BodyPlaces(platform::BodyPlaces& places) {
     screens::AddBodyPlace(places, s.x3, s.y3, p.col3, 3);
     return;
   }
-  screens::AddBodyPlace(places, p.xr1, 0.0L, p.col1, 1);
-  screens::AddBodyPlace(places, p.xr1 + p.r12, 0.0L, p.col2, 2);
+  screens::AddBodyPlace(places, p.xr1, 0.0_ext, p.col1, 1);
+  screens::AddBodyPlace(places, p.xr1 + p.r12, 0.0_ext, p.col2, 2);
   screens::AddBodyPlace(places, p.xrel3, p.yrel3, p.col3, 3);
 }
 
 }  // namespace
 
-long double RunStateEnergy() {
+real6::Extended RunStateEnergy() {
   const StopData& s = params.stopdata;
   return screens::SystemEnergy(WithMasses({Moving(s.x1, s.y1, s.vx1, s.vy1),
                                            Moving(s.x2, s.y2, s.vx2, s.vy2),
@@ -74,7 +75,7 @@ long double RunStateEnergy() {
                                params.G);
 }
 
-long double StartDataEnergy() {
+real6::Extended StartDataEnergy() {
   const ThreeBodyParameters& p = params;
   return screens::SystemEnergy(WithMasses({Moving(p.x1, p.y1, p.vx1, p.vy1),
                                            Moving(p.x2, p.y2, p.vx2, p.vy2),
@@ -90,7 +91,7 @@ void BeginRunStatus() {
       .runTime = [] { return params.stopdata.t.AsDouble(); },
       .startBodies = StartDataBodies,
       .runBodies = RunStateBodies,
-      .gravity = [] { return static_cast<long double>(params.G); },
+      .gravity = [] { return static_cast<real6::Extended>(params.G); },
       .bodyPlaces = BodyPlaces,
   };
   screens::BeginRunStatus(kProgram);

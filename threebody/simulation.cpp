@@ -18,6 +18,7 @@
 #include "threebody/marker_deferral.h"
 #include "threebody/run_status.h"
 #include "threebody/screen.h"
+#include "real6/extended.h"
 
 namespace threebody {
 
@@ -74,7 +75,7 @@ StepFault RelativeFrameOfStop() {
   ThreeBodyParameters& p = params;
   const StopData& s = p.stopdata;
   ToRelativeFrame(s.x1, s.y1, s.x2, s.y2, s.x3, s.y3, p.xrel3, p.yrel3, p.r12);
-  if (p.r12 == 0.0L) return StepFault::Collision;
+  if (p.r12 == 0.0_ext) return StepFault::Collision;
   for (const Real6 v : {p.xrel3, p.yrel3, p.r12})
     if (!real6::Usable(v)) return StepFault::Overflow;
   return StepFault::None;
@@ -90,8 +91,8 @@ StepFault DrawStartPicture() {
     return StepFault::None;
   }
   if (const StepFault fault = RelativeFrameOfStop(); fault != StepFault::None) return fault;
-  DrawBody(p.fmrk1, p.xr1, 0.0L, p.rmin1, p.d1, p.col1);
-  DrawBody(p.fmrk2, p.xr1 + p.r12, 0.0L, p.rmin2, p.d2, p.col2);
+  DrawBody(p.fmrk1, p.xr1, 0.0_ext, p.rmin1, p.d1, p.col1);
+  DrawBody(p.fmrk2, p.xr1 + p.r12, 0.0_ext, p.rmin2, p.d2, p.col2);
   DrawBody(p.fmrk3, p.xrel3, p.yrel3, p.rmin3, p.d3, p.col3);
   return StepFault::None;
 }
@@ -163,7 +164,7 @@ bool StartRun() {
     WritePositions();
     return true;
   }
-  const long double sqrt2 = sqrtl(2.0L);
+  const real6::Extended sqrt2 = real6::Sqrt(2.0_ext);
   p.d1 = p.rmin1 / sqrt2;
   p.d2 = p.rmin2 / sqrt2;
   p.d3 = p.rmin3 / sqrt2;
@@ -314,8 +315,8 @@ StepFault DrawStep() {
   ToRelativeFrame(p.xold1, p.yold1, p.xold2, p.yold2, p.xold3, p.yold3, p.xrel3old, p.yrel3old,
                   p.r12old);
   if (const StepFault fault = RelativeFrameOfStop(); fault != StepFault::None) return fault;
-  RelativeStepBody(0, p.fmrk1, p.xr1, 0.0L, p.xr1, 0.0L, p.rmin1, p.d1, p.col1);
-  RelativeStepBody(1, p.fmrk2, p.xr1 + p.r12old, 0.0L, p.xr1 + p.r12, 0.0L, p.rmin2, p.d2,
+  RelativeStepBody(0, p.fmrk1, p.xr1, 0.0_ext, p.xr1, 0.0_ext, p.rmin1, p.d1, p.col1);
+  RelativeStepBody(1, p.fmrk2, p.xr1 + p.r12old, 0.0_ext, p.xr1 + p.r12, 0.0_ext, p.rmin2, p.d2,
                    p.col2);
   RelativeStepBody(2, p.fmrk3, p.xrel3old, p.yrel3old, p.xrel3, p.yrel3, p.rmin3, p.d3, p.col3);
   return StepFault::None;
@@ -327,7 +328,7 @@ void RunFromStart() {
   ThreeBodyParameters& p = params;
   if (!StartRun()) return;
   // Neither changes during a run; worked out once, the division leaves the loop.
-  const long double lastStart = p.tstop - p.dt / 10.0L;
+  const real6::Extended lastStart = p.tstop - p.dt / 10.0_ext;
   while (p.stopdata.t <= lastStart) {
     if (!RunOneStep()) {
       LeaveRun();

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <vector>
+#include "real6/extended.h"
 
 namespace examples {
 
@@ -16,7 +17,7 @@ std::vector<ExampleFile> NBodyExamples();
 std::vector<ExampleFile> ThreeBodyExamples();
 
 // The gravitational constant of both programs, in AU^3 / (solar mass * year^2).
-inline constexpr long double kPi = 3.14159265358979323846264338327950288L;
-inline constexpr long double kG = 4.0L * kPi * kPi;
+inline constexpr real6::Extended kPi = 3.14159265358979323846264338327950288_ext;
+inline constexpr real6::Extended kG = 4.0_ext * kPi * kPi;
 
 }  // namespace examples

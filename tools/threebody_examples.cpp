@@ -8,6 +8,7 @@
 #include "threebody/data_files.h"
 #include "threebody/parameters.h"
 #include "tools/examples.h"
+#include "real6/extended.h"
 
 namespace examples {
 
@@ -16,20 +17,20 @@ namespace {
 using threebody::params;
 
 struct Body {
-  long double x = 0, y = 0, vx = 0, vy = 0, m = 0, rmin = 0;
+  real6::Extended x = 0, y = 0, vx = 0, vy = 0, m = 0, rmin = 0;
   int fmrk = 0;
 };
 using Bodies = std::array<Body, 3>;
 
 struct Look {
-  long double tstop = 1, dt = 0.001L;
-  long double xmin = -1.5L, xmax = 1.5L, fyx = 0.75L, xr1 = -0.5L;
+  real6::Extended tstop = 1, dt = 0.001_ext;
+  real6::Extended xmin = -1.5_ext, xmax = 1.5_ext, fyx = 0.75_ext, xr1 = -0.5_ext;
   int fksrel = 0;
   int talfelt = 10, taldec = 3, sinke = 0;
 };
 
 void ToBarycentre(Bodies& bodies) {
-  long double M = 0, X = 0, Y = 0, U = 0, V = 0;
+  real6::Extended M = 0, X = 0, Y = 0, U = 0, V = 0;
   for (const Body& b : bodies) {
     M += b.m;
     X += b.m * b.x;
@@ -64,7 +65,7 @@ ExampleFile Write(std::string_view name, std::string_view infoUtf8, const Bodies
   p.xmin = look.xmin;
   p.xmax = look.xmax;
   p.fyx = look.fyx;
-  p.ymin = -(static_cast<long double>(p.xmax) - p.xmin) * p.fyx / 2;
+  p.ymin = -(static_cast<real6::Extended>(p.xmax) - p.xmin) * p.fyx / 2;
   p.xr1 = look.xr1;
   p.talfelt = static_cast<std::int8_t>(look.talfelt);
   p.taldec = static_cast<std::int8_t>(look.taldec);
@@ -72,21 +73,21 @@ ExampleFile Write(std::string_view name, std::string_view infoUtf8, const Bodies
   return {std::string(name), threebody::FormatDataFile(p)};
 }
 
-constexpr long double kEarth = 5.97L / 1.989e6L, kMoon = 0.073L / 1.989e6L;
-constexpr long double kMoonDistance = 384400.0L / 149597870.7L;  // AU
+constexpr real6::Extended kEarth = 5.97_ext / 1.989e6_ext, kMoon = 0.073_ext / 1.989e6_ext;
+constexpr real6::Extended kMoonDistance = 384400.0_ext / 149597870.7_ext;  // AU
 
 ExampleFile SunEarthMoon() {
   // The Earth-Moon barycentre on a circle of 1 AU about the Sun; Earth and Moon on either side
   // of it, sharing their relative circular speed in the mass ratio.
-  const long double mem = kEarth + kMoon;
-  const long double vb = std::sqrt(kG * (1 + mem) / 1);
-  const long double vrel = std::sqrt(kG * mem / kMoonDistance);
-  Bodies b{{{0, 0, 0, 0, 1, 0.00465L, 1},
-            {1 - kMoonDistance * kMoon / mem, 0, 0, vb - vrel * kMoon / mem, kEarth, 0.0002L, 1},
-            {1 + kMoonDistance * kEarth / mem, 0, 0, vb + vrel * kEarth / mem, kMoon, 0.00005L}}};
+  const real6::Extended mem = kEarth + kMoon;
+  const real6::Extended vb = real6::Sqrt(kG * (1 + mem) / 1);
+  const real6::Extended vrel = real6::Sqrt(kG * mem / kMoonDistance);
+  Bodies b{{{0, 0, 0, 0, 1, 0.00465_ext, 1},
+            {1 - kMoonDistance * kMoon / mem, 0, 0, vb - vrel * kMoon / mem, kEarth, 0.0002_ext, 1},
+            {1 + kMoonDistance * kEarth / mem, 0, 0, vb + vrel * kEarth / mem, kMoon, 0.00005_ext}}};
   ToBarycentre(b);
   return Write("maane.vb3", "Sol, Jord og Måne: Månens bane, set i KS der drejer med Jorden", b,
-               {.tstop = 2, .dt = 1e-4L, .xmin = 0.99L, .xmax = 1.01L, .xr1 = 0, .fksrel = 1,
+               {.tstop = 2, .dt = 1e-4_ext, .xmin = 0.99_ext, .xmax = 1.01_ext, .xr1 = 0, .fksrel = 1,
                 .sinke = 1});
 }
 
@@ -94,14 +95,14 @@ ExampleFile FigureEight() {
   // Chenciner-Montgomery with Simo's initial values for G = 1 and masses 1; here G = 4 pi^2
   // with the same lengths and masses, so velocities times 2 pi and the period
   // 6.32591398 / (2 pi) = 1.00680 years.
-  const long double s = 2 * kPi;
-  const long double x = 0.97000436L, y = -0.24308753L;
-  const long double vx = -0.93240737L * s, vy = -0.86473146L * s;
-  Bodies b{{{x, y, -vx / 2, -vy / 2, 1, 0.01L},
-            {-x, -y, -vx / 2, -vy / 2, 1, 0.01L},
-            {0, 0, vx, vy, 1, 0.01L}}};
+  const real6::Extended s = 2 * kPi;
+  const real6::Extended x = 0.97000436_ext, y = -0.24308753_ext;
+  const real6::Extended vx = -0.93240737_ext * s, vy = -0.86473146_ext * s;
+  Bodies b{{{x, y, -vx / 2, -vy / 2, 1, 0.01_ext},
+            {-x, -y, -vx / 2, -vy / 2, 1, 0.01_ext},
+            {0, 0, vx, vy, 1, 0.01_ext}}};
   return Write("ottetal.vb3", "Ottetallet: tre lige store masser følger hinanden i et 8-tal", b,
-               {.tstop = 3.02L, .dt = 0.0002L, .sinke = 1});
+               {.tstop = 3.02_ext, .dt = 0.0002_ext, .sinke = 1});
 }
 
 ExampleFile Pythagorean() {
@@ -111,37 +112,37 @@ ExampleFile Pythagorean() {
   // can take, so rmin 0.02 holds the pull down inside 0.04 AU; the step of 1e-5 keeps the
   // energy within 1 % through the passes, and the end is the published one: 4 and 5 a binary,
   // 3 thrown out.
-  Bodies b{{{1, 3, 0, 0, 3, 0.02L}, {-2, -1, 0, 0, 4, 0.02L}, {1, -1, 0, 0, 5, 0.02L}}};
+  Bodies b{{{1, 3, 0, 0, 3, 0.02_ext}, {-2, -1, 0, 0, 4, 0.02_ext}, {1, -1, 0, 0, 5, 0.02_ext}}};
   return Write("pythagor.vb3", "Burraus problem: masserne 3, 4, 5 i hvile i en 3-4-5-trekant",
-               b, {.tstop = 20, .dt = 1e-5L, .xmin = -8, .xmax = 8});
+               b, {.tstop = 20, .dt = 1e-5_ext, .xmin = -8, .xmax = 8});
 }
 
 ExampleFile LagrangeTriangle() {
   // Three masses 1 at the corners of an equilateral triangle of side 1, turning rigidly about
   // the centre with w^2 = G * 3 / 1^3; bodies 1 and 2 on a horizontal line.
-  const long double r = 1 / std::sqrt(3.0L), w = std::sqrt(kG * 3);
+  const real6::Extended r = 1 / real6::Sqrt(3.0_ext), w = real6::Sqrt(kG * 3);
   Bodies b;
-  const long double angles[] = {7 * kPi / 6, -kPi / 6, kPi / 2};
+  const real6::Extended angles[] = {7 * kPi / 6, -kPi / 6, kPi / 2};
   for (int k = 0; k < 3; ++k) {
-    const long double px = r * std::cos(angles[k]), py = r * std::sin(angles[k]);
-    b[k] = {px, py, -w * py, w * px, 1, 0.01L, 0};
+    const real6::Extended px = r * real6::Cos(angles[k]), py = r * real6::Sin(angles[k]);
+    b[k] = {px, py, -w * py, w * px, 1, 0.01_ext, 0};
   }
   return Write("trekant.vb3", "Lagranges trekant: tre lige masser, ustabil: hvornår brydes den?",
-               b, {.tstop = 10, .dt = 0.0005L, .xr1 = -0.5L, .fksrel = 1, .sinke = 1});
+               b, {.tstop = 10, .dt = 0.0005_ext, .xr1 = -0.5_ext, .fksrel = 1, .sinke = 1});
 }
 
 ExampleFile TrojanPoint() {
   // A star and a planet of 1/1000 solar mass 1 AU apart on a circle; a massless body at L4
   // (60 degrees ahead, 1 AU from both), turning with the pair, so that it stands still in the
   // turning frame.
-  const long double mp = 0.001L, M = 1 + mp, w = std::sqrt(kG * M);
-  const long double sx = -mp / M, px = 1 / M;
-  const long double lx = sx + 0.5L, ly = std::sqrt(3.0L) / 2;
-  Bodies b{{{sx, 0, 0, w * sx, 1, 0.05L, 1},
-            {px, 0, 0, w * px, mp, 0.02L, 1},
-            {lx, ly, -w * ly, w * lx, 0, 0.01L}}};
+  const real6::Extended mp = 0.001_ext, M = 1 + mp, w = real6::Sqrt(kG * M);
+  const real6::Extended sx = -mp / M, px = 1 / M;
+  const real6::Extended lx = sx + 0.5_ext, ly = real6::Sqrt(3.0_ext) / 2;
+  Bodies b{{{sx, 0, 0, w * sx, 1, 0.05_ext, 1},
+            {px, 0, 0, w * px, mp, 0.02_ext, 1},
+            {lx, ly, -w * ly, w * lx, 0, 0.01_ext}}};
   return Write("lagrange.vb3", "Lagrange-punktet L4: et legeme 60 grader foran en tung planet", b,
-               {.tstop = 200, .dt = 0.002L, .xr1 = -0.5L, .fksrel = 1});
+               {.tstop = 200, .dt = 0.002_ext, .xr1 = -0.5_ext, .fksrel = 1});
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // A program's batch run for the benchmarks: the command line's --run on a batch host, each
-// iteration from the defaults, with no outputs or with a CSV row every 100 steps.
+// iteration from the defaults, with no outputs, a CSV row every 100 steps, the end picture, or both.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -12,10 +12,11 @@
 
 namespace bench {
 
-inline screens::CommandLine BatchRequest(const char* csv = "") {
+inline screens::CommandLine BatchRequest(const char* csv = "", const char* png = "") {
   screens::CommandLine request;
   request.action = screens::CommandLine::Action::Batch;
   request.csv = csv;
+  request.png = png;
   request.every = 100;
   return request;
 }

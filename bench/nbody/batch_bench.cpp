@@ -13,6 +13,7 @@
 #include "nbody/shell.h"
 #include "nbody/simulation.h"
 #include "plot/graph.h"
+#include "real6/extended.h"
 
 namespace {
 
@@ -25,12 +26,21 @@ void BM_BatchRunCsvEvery100(benchmark::State& st) {
   bench::BatchRun(st, nbody::kBatchProgram, nbody::SetDefaults,
                   bench::BatchRequest("/dev/null"));
 }
+// The end picture: the drawn run (with the default set's delay, which the batch host skips), and
+// the picture with the table, from the same one run.
+void BM_BatchRunPng(benchmark::State& st) {
+  bench::BatchRun(st, nbody::kBatchProgram, nbody::SetDefaults, bench::BatchRequest("", "/dev/null"));
+}
+void BM_BatchRunCsvAndPng(benchmark::State& st) {
+  bench::BatchRun(st, nbody::kBatchProgram, nbody::SetDefaults,
+                  bench::BatchRequest("/dev/null", "/dev/zero"));  // two devices: one file is refused
+}
 
 void BM_BatchPureCompute(benchmark::State& st) {
   for (auto _ : st) {
     nbody::SetDefaults();
     nbody::CopyStartData();
-    while (params.t <= params.tstop - params.dt / 10.0L) nbody::RungeKuttaStep();
+    while (params.t <= params.tstop - params.dt / 10.0_ext) nbody::RungeKuttaStep();
     benchmark::DoNotOptimize(params.state);
   }
 }
@@ -52,5 +62,7 @@ void BM_StatusSourceCall(benchmark::State& st) {
 
 BENCHMARK(BM_BatchRun)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BatchRunCsvEvery100)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BatchRunPng)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BatchRunCsvAndPng)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BatchPureCompute)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StatusSourceCall);

@@ -16,6 +16,7 @@
 #include "nbody/batch.h"
 #include "nbody/data_files.h"
 #include "nbody/parameters.h"
+#include "real6/extended.h"
 
 namespace {
 
@@ -122,11 +123,11 @@ int WriteRandom(int n, unsigned seed, long steps, const char* path) {
     params.vx[i] = vel(gen);
     params.vy[i] = vel(gen);
     params.m[i] = mass(gen);
-    params.rmin[i] = 0.3L;
+    params.rmin[i] = 0.3_ext;
   }
-  params.tstart = 0.0L;
-  params.dt = 0.001L;
-  params.tstop = static_cast<long double>(params.dt) * steps;
+  params.tstart = 0.0_ext;
+  params.dt = 0.001_ext;
+  params.tstop = static_cast<real6::Extended>(params.dt) * steps;
   std::ofstream out(path, std::ios::binary);
   out << nbody::FormatDataFile(params);
   out.close();

@@ -8,6 +8,7 @@
 #include "nbody/simulation.h"
 #include "platform/scripted_host.h"
 #include "plot/graph.h"
+#include "real6/extended.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ void BM_DefaultCompute(benchmark::State& st) {
       params.state[4 * i - 1] = params.vx[i];
       params.state[4 * i] = params.vy[i];
     }
-    params.dt2 = params.dt / 2.0L;
-    params.dt6 = params.dt / 6.0L;
+    params.dt2 = params.dt / 2.0_ext;
+    params.dt6 = params.dt / 6.0_ext;
     for (int step = 0; step < 100000; ++step) nbody::RungeKuttaStep();
     benchmark::DoNotOptimize(params.state);
   }

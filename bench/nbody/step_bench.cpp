@@ -1,16 +1,28 @@
 // The exact step (every store a Real6) by each of its paths beside the same evaluation over
-// ordered pairs in plain long double and in plain double, for 3, 14 and 21 bodies: what the
+// ordered pairs in plain real6::Extended and in plain double, for 3, 14 and 21 bodies: what the
 // stored reals cost. Read the ratios of one run.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cmath>
+#include <type_traits>
 #include <random>
 
 #include "nbody/double_step.h"
 #include "nbody/dynamics.h"
+#include "real6/extended.h"
 
 namespace {
+
+// The square root of either plain type: the library's for double, the extended one's own.
+template <typename T>
+T SqrtOf(T x) {
+  if constexpr (std::is_same_v<T, double>) {
+    return std::sqrt(x);
+  } else {
+    return real6::Sqrt(x);
+  }
+}
 
 using nbody::MaxN;
 using nbody::params;
@@ -27,11 +39,11 @@ void RandomStart(int n) {
     params.state[4 * i - 1] = vel(gen);
     params.state[4 * i] = vel(gen);
     params.m[i] = mass(gen);
-    params.rmin[i] = 0.3L;
+    params.rmin[i] = 0.3_ext;
   }
-  params.dt = 0.01L;
-  params.dt2 = params.dt / 2.0L;
-  params.dt6 = params.dt / 6.0L;
+  params.dt = 0.01_ext;
+  params.dt2 = params.dt / 2.0_ext;
+  params.dt6 = params.dt / 6.0_ext;
 }
 
 // The evaluation and step as the equations read, every value kept in T.
@@ -51,7 +63,7 @@ struct Plain {
     for (int i = 1; i <= n; ++i)
       for (int j = 1; j <= n; ++j) {
         q[i][j] = (X[i] - X[j]) * (X[i] - X[j]) + (Y[i] - Y[j]) * (Y[i] - Y[j]);
-        r[i][j] = std::sqrt(q[i][j]);
+        r[i][j] = SqrtOf(q[i][j]);
         const T s = rmin[i] + rmin[j];
         if (s > r[i][j]) q[i][j] = s * s;
         D[i][j] = q[i][j] * r[i][j];
@@ -95,16 +107,16 @@ template <typename T>
 Plain<T> PlainFromParams() {
   Plain<T> p;
   p.n = params.N;
-  p.G = static_cast<T>(static_cast<long double>(params.G));
-  p.dt = static_cast<T>(static_cast<long double>(params.dt));
+  p.G = static_cast<T>(static_cast<real6::Extended>(params.G));
+  p.dt = static_cast<T>(static_cast<real6::Extended>(params.dt));
   p.dt2 = p.dt / 2;
   p.dt6 = p.dt / 6;
   for (int i = 1; i <= p.n; ++i) {
-    p.m[i] = static_cast<T>(static_cast<long double>(params.m[i]));
-    p.rmin[i] = static_cast<T>(static_cast<long double>(params.rmin[i]));
+    p.m[i] = static_cast<T>(static_cast<real6::Extended>(params.m[i]));
+    p.rmin[i] = static_cast<T>(static_cast<real6::Extended>(params.rmin[i]));
   }
   for (int k = 1; k <= 4 * p.n; ++k)
-    p.state[k] = static_cast<T>(static_cast<long double>(params.state[k]));
+    p.state[k] = static_cast<T>(static_cast<real6::Extended>(params.state[k]));
   return p;
 }
 
@@ -164,8 +176,8 @@ void BM_StepReal6Defaults(benchmark::State& st) {
     params.state[4 * i - 1] = params.vx[i];
     params.state[4 * i] = params.vy[i];
   }
-  params.dt2 = params.dt / 2.0L;
-  params.dt6 = params.dt / 6.0L;
+  params.dt2 = params.dt / 2.0_ext;
+  params.dt6 = params.dt / 6.0_ext;
   const nbody::StateArray start = params.state;
   for (auto _ : st) {
     params.state = start;
@@ -182,6 +194,6 @@ BENCHMARK(BM_StepReal6Literal)->Arg(3)->Arg(14)->Arg(21);
 BENCHMARK(BM_StepReal6DoubleBaseline)->Arg(1)->Arg(2)->Arg(3)->Arg(14)->Arg(21);
 BENCHMARK(BM_StepReal6DoubleAvx2)->Arg(1)->Arg(2)->Arg(3)->Arg(14)->Arg(21);
 BENCHMARK(BM_StepReal6DoubleAvx512)->Arg(1)->Arg(2)->Arg(3)->Arg(14)->Arg(21);
-BENCHMARK(BM_StepPlain<long double>)->Arg(3)->Arg(14)->Arg(21);
+BENCHMARK(BM_StepPlain<real6::Extended>)->Arg(3)->Arg(14)->Arg(21);
 BENCHMARK(BM_StepPlain<double>)->Arg(3)->Arg(14)->Arg(21);
 BENCHMARK(BM_StepReal6Defaults);

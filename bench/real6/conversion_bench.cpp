@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/numbers.h"
+#include "real6/extended.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ std::vector<real6::Real6> Values() {
   std::mt19937_64 rng(5);
   std::vector<real6::Real6> v(1024);
   for (auto& x : v) {
-    const auto mant = static_cast<long double>((rng() >> 24) | (std::uint64_t{1} << 39));
-    const long double m = ldexpl(mant, static_cast<int>(rng() % 120) - 60 - 39);
+    const auto mant = static_cast<real6::Extended>((rng() >> 24) | (std::uint64_t{1} << 39));
+    const real6::Extended m = real6::Ldexp(mant, static_cast<int>(rng() % 120) - 60 - 39);
     x = (rng() & 1) ? -m : m;
   }
   return v;
@@ -43,7 +44,7 @@ void BM_Snprintf17Le(benchmark::State& state) {
   char buf[64];
   for (auto _ : state) {
     for (const auto x : v) {
-      std::snprintf(buf, sizeof buf, "%.17Le", static_cast<long double>(x));
+      std::snprintf(buf, sizeof buf, "%.17e", x.AsDouble());
       benchmark::DoNotOptimize(buf);
     }
   }

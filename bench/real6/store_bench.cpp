@@ -1,4 +1,4 @@
-// The Real6 store beside a plain long double -> double conversion: in a stream of independent
+// The Real6 store beside a plain real6::Extended -> double conversion: in a stream of independent
 // values, in a dependent chain, and in a force kernel that stores every intermediate as the
 // dynamics do. The store that reads the extended value's bits is kept here for comparison.
 #include <benchmark/benchmark.h>
@@ -13,14 +13,14 @@
 
 namespace {
 
-double PlainDouble(long double x) { return static_cast<double>(x); }
-double Store(long double x) { return real6::StoreReal6(x); }
+double PlainDouble(real6::Extended x) { return static_cast<double>(x); }
+double Store(real6::Extended x) { return real6::StoreReal6(x); }
 
 // The same rule worked out on the extended value's own bits.
-double StoreFromBits(long double x) {
+double StoreFromBits(real6::Extended x) {
   std::uint64_t mant;
   std::uint16_t signExp;
-  unsigned char raw[sizeof(long double)];
+  unsigned char raw[sizeof(real6::Extended)];
   std::memcpy(raw, &x, sizeof raw);
   std::memcpy(&mant, raw, 8);
   std::memcpy(&signExp, raw + 8, 2);
@@ -46,18 +46,18 @@ double StoreFromBits(long double x) {
 }
 
 // Quotients and products of random values: full 64-bit significands, as arithmetic gives them.
-std::vector<long double> Inputs() {
+std::vector<real6::Extended> Inputs() {
   std::mt19937_64 rng(1);
-  std::vector<long double> v(4096);
+  std::vector<real6::Extended> v(4096);
   for (auto& x : v) {
-    const long double a = ldexpl(static_cast<long double>(rng() >> 11), static_cast<int>(rng() % 80) - 60);
-    const long double b = ldexpl(static_cast<long double>(rng() >> 11), static_cast<int>(rng() % 80) - 60);
-    x = (rng() & 1) ? a / b : a * b + 1.0L;
+    const real6::Extended a = real6::Ldexp(static_cast<real6::Extended>(rng() >> 11), static_cast<int>(rng() % 80) - 60);
+    const real6::Extended b = real6::Ldexp(static_cast<real6::Extended>(rng() >> 11), static_cast<int>(rng() % 80) - 60);
+    x = (rng() & 1) ? a / b : a * b + 1.0_ext;
   }
   return v;
 }
 
-template <double (*S)(long double)>
+template <double (*S)(real6::Extended)>
 void BM_Stream(benchmark::State& state) {
   const auto in = Inputs();
   std::vector<double> out(in.size());
@@ -69,38 +69,38 @@ void BM_Stream(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
 }
 
-template <double (*S)(long double)>
+template <double (*S)(real6::Extended)>
 void BM_Chain(benchmark::State& state) {
   for (auto _ : state) {
     double x = 1.0;
-    for (int i = 0; i < 4096; ++i) x = S(static_cast<long double>(x) * 1.0000001L + 1e-9L);
+    for (int i = 0; i < 4096; ++i) x = S(static_cast<real6::Extended>(x) * 1.0000001_ext + 1e-9_ext);
     benchmark::DoNotOptimize(x);
   }
   state.SetItemsProcessed(state.iterations() * 4096);
 }
 
 // Pairwise accelerations of 21 bodies with every intermediate stored.
-template <double (*S)(long double)>
+template <double (*S)(real6::Extended)>
 void BM_ForceKernel(benchmark::State& state) {
   constexpr int n = 21;
   std::mt19937_64 rng(3);
   double x[n], y[n], m[n], ax[n], ay[n];
   for (int i = 0; i < n; ++i) {
-    x[i] = S(static_cast<long double>(rng() % 100000) / 1000.0L);
-    y[i] = S(static_cast<long double>(rng() % 100000) / 1000.0L);
-    m[i] = S(1.0L + static_cast<long double>(rng() % 100) / 100.0L);
+    x[i] = S(static_cast<real6::Extended>(rng() % 100000) / 1000.0_ext);
+    y[i] = S(static_cast<real6::Extended>(rng() % 100000) / 1000.0_ext);
+    m[i] = S(1.0_ext + static_cast<real6::Extended>(rng() % 100) / 100.0_ext);
   }
   for (auto _ : state) {
     for (int i = 0; i < n; ++i) {
       double sx = 0, sy = 0;
       for (int j = 0; j < n; ++j) {
         if (j == i) continue;
-        const double dx = S(static_cast<long double>(x[j]) - x[i]);
-        const double dy = S(static_cast<long double>(y[j]) - y[i]);
-        const double r2 = S(static_cast<long double>(dx) * dx + static_cast<long double>(dy) * dy);
-        const double r3 = S(static_cast<long double>(r2) * sqrtl(r2));
-        sx = S(sx + static_cast<long double>(m[j]) * dx / r3);
-        sy = S(sy + static_cast<long double>(m[j]) * dy / r3);
+        const double dx = S(static_cast<real6::Extended>(x[j]) - x[i]);
+        const double dy = S(static_cast<real6::Extended>(y[j]) - y[i]);
+        const double r2 = S(static_cast<real6::Extended>(dx) * dx + static_cast<real6::Extended>(dy) * dy);
+        const double r3 = S(static_cast<real6::Extended>(r2) * real6::Sqrt(r2));
+        sx = S(sx + static_cast<real6::Extended>(m[j]) * dx / r3);
+        sy = S(sy + static_cast<real6::Extended>(m[j]) * dy / r3);
       }
       ax[i] = sx;
       ay[i] = sy;

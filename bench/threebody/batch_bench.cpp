@@ -15,6 +15,7 @@
 #include "threebody/run_status.h"
 #include "threebody/shell.h"
 #include "threebody/simulation.h"
+#include "real6/extended.h"
 
 namespace {
 
@@ -27,6 +28,15 @@ void BM_BatchRunCsvEvery100(benchmark::State& st) {
   bench::BatchRun(st, threebody::kBatchProgram, threebody::SetDefaults,
                   bench::BatchRequest("/dev/null"));
 }
+// The end picture: the drawn run (with the default set's delay, which the batch host skips), and
+// the picture with the table, from the same one run.
+void BM_BatchRunPng(benchmark::State& st) {
+  bench::BatchRun(st, threebody::kBatchProgram, threebody::SetDefaults, bench::BatchRequest("", "/dev/null"));
+}
+void BM_BatchRunCsvAndPng(benchmark::State& st) {
+  bench::BatchRun(st, threebody::kBatchProgram, threebody::SetDefaults,
+                  bench::BatchRequest("/dev/null", "/dev/zero"));  // two devices: one file is refused
+}
 
 void BM_BatchPureCompute(benchmark::State& st) {
   for (auto _ : st) {
@@ -34,7 +44,7 @@ void BM_BatchPureCompute(benchmark::State& st) {
     auto& p = params;
     threebody::SetRunConstants();
     threebody::CopyStartToStop();
-    const long double lastStart = p.tstop - p.dt / 10.0L;
+    const real6::Extended lastStart = p.tstop - p.dt / 10.0_ext;
     while (p.stopdata.t <= lastStart) threebody::AdvanceStepOrKeep();
     benchmark::DoNotOptimize(p.stopdata);
   }
@@ -79,6 +89,8 @@ void BM_StatusSourceCall(benchmark::State& st) {
 
 BENCHMARK(BM_BatchRun)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BatchRunCsvEvery100)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BatchRunPng)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BatchRunCsvAndPng)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BatchPureCompute)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DisplayedRunStatus)
     ->Args({20000, 1})

@@ -15,6 +15,7 @@
 #include "threebody/parameters.h"
 #include "threebody/shell.h"
 #include "threebody/simulation.h"
+#include "real6/extended.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void BM_DefaultRunComputeOnly(benchmark::State& state) {
     auto& p = params;
     threebody::SetRunConstants();
     p.stopdata = {p.tstart, p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, p.vx1, p.vy1, p.vx2, p.vy2, p.vx3, p.vy3};
-    const long double lastStart = p.tstop - p.dt / 10.0L;  // as the run works it out
+    const real6::Extended lastStart = p.tstop - p.dt / 10.0_ext;  // as the run works it out
     while (p.stopdata.t <= lastStart) threebody::AdvanceStep();
   }
   benchmark::DoNotOptimize(params.stopdata);
@@ -93,7 +94,7 @@ void BM_DefaultDrawStepsOnly(benchmark::State& state) {
     track.push_back({p.xold1, p.yold1, p.xold2, p.yold2, p.xold3, p.yold3, s.x1, s.y1, s.x2, s.y2,
                      s.x3, s.y3});
   }
-  const long double sqrt2 = sqrtl(2.0L);
+  const real6::Extended sqrt2 = real6::Sqrt(2.0_ext);
   p.d1 = p.rmin1 / sqrt2;
   p.d2 = p.rmin2 / sqrt2;
   p.d3 = p.rmin3 / sqrt2;

@@ -1,14 +1,26 @@
 // One three-body step with every named value stored as a Real6, beside the same equations in
-// plain long double and plain double (no stores): the price of the exact arithmetic; and the
+// plain real6::Extended and plain double (no stores): the price of the exact arithmetic; and the
 // exact step by the extended evaluation alone, without the double one.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <type_traits>
 
 #include "threebody/dynamics.h"
 #include "threebody/parameters.h"
+#include "real6/extended.h"
 
 namespace {
+
+// The square root of either plain type: the library's for double, the extended one's own.
+template <typename T>
+T SqrtOf(T x) {
+  if constexpr (std::is_same_v<T, double>) {
+    return std::sqrt(x);
+  } else {
+    return real6::Sqrt(x);
+  }
+}
 
 using threebody::params;
 
@@ -22,7 +34,7 @@ struct PlainSystem {
     T S12 = (px[0] - px[1]) * (px[0] - px[1]) + (py[0] - py[1]) * (py[0] - py[1]);
     T S23 = (px[1] - px[2]) * (px[1] - px[2]) + (py[1] - py[2]) * (py[1] - py[2]);
     T S31 = (px[2] - px[0]) * (px[2] - px[0]) + (py[2] - py[0]) * (py[2] - py[0]);
-    const T R12 = std::sqrt(S12), R23 = std::sqrt(S23), R31 = std::sqrt(S31);
+    const T R12 = SqrtOf(S12), R23 = SqrtOf(S23), R31 = SqrtOf(S31);
     if ((rmin[0] + rmin[1]) > R12) S12 = (rmin[0] + rmin[1]) * (rmin[0] + rmin[1]);
     if ((rmin[1] + rmin[2]) > R23) S23 = (rmin[1] + rmin[2]) * (rmin[1] + rmin[2]);
     if ((rmin[2] + rmin[0]) > R31) S31 = (rmin[2] + rmin[0]) * (rmin[2] + rmin[0]);
@@ -99,7 +111,7 @@ void BM_StepExactExtendedOnly(benchmark::State& state) {
 BENCHMARK(BM_StepExactExtendedOnly);
 
 void BM_StepPlainLongDouble(benchmark::State& state) {
-  PlainSystem<long double> s = DefaultSystem<long double>();
+  PlainSystem<real6::Extended> s = DefaultSystem<real6::Extended>();
   for (auto _ : state) {
     s.Step();
     benchmark::DoNotOptimize(s);

@@ -149,8 +149,6 @@ PrintOutcome SubmitTo(const std::string& destination, std::string_view bytes, Do
 
 }  // namespace
 
-const char* const* TextLayoutOptions() { return kTextLayout; }
-
 std::size_t JobEnd(std::string_view bytes) {
   const std::size_t ff = bytes.find('\f');
   if (ff == std::string_view::npos) return std::string_view::npos;

@@ -31,10 +31,6 @@ struct PrintOutcome {
 PrintOutcome PrintDocument(std::string_view bytes, DocumentKind kind, std::string_view title,
                            std::uint64_t deadlineNanos);
 
-// The options that lay out a text job (pitch, lines per inch, margins) so that a printout's
-// 80-column lines never wrap on A4 or Letter.
-const char* const* TextLayoutOptions();
-
 class PrintService {
  public:
   explicit PrintService(std::string program = "vomber") : title_(std::move(program)) {}

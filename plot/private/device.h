@@ -8,6 +8,7 @@
 #include "platform/display.h"
 #include "platform/host.h"
 #include "plot/graph.h"
+#include "real6/extended.h"
 
 namespace plot::detail {
 
@@ -33,7 +34,7 @@ struct DeviceState {
   bool vpClip = true;
   Rect clip{0, 0, 639, 479};  // absolute pixels that may be drawn: screen, or screen and viewport
   int curX = 0, curY = 0;     // the pointer, viewport-relative
-  long double aspect = 1.0L;  // vertical radius of a circle per unit of horizontal radius
+  real6::Extended aspect = 1.0_ext;  // vertical radius of a circle per unit of horizontal radius
 };
 
 DeviceState& Dev();

@@ -5,8 +5,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
+#if defined(__x86_64__)
 #include <emmintrin.h>
+#endif
 
 #include "plot/private/world_state.h"
 #include "real6/plain_twins.h"
@@ -20,10 +23,28 @@ namespace plot {
 // the integer indefinite (INT32_MIN) for NaN and out-of-range values. Rounding and narrowing in
 // one instruction keeps one pixel per body per step cheap: rintl, range tests on the extended
 // value and a narrowing through double make a chain twice as long, and lrintl is a library call.
-inline std::int32_t RoundToInt32(long double v) {
+inline std::int32_t RoundToInt32(real6::Extended v) {
+#if !VOMBER_SOFT_EXTENDED
   std::int32_t r;
   __asm__("fistpl %0" : "=m"(r) : "t"(v) : "st");
   return r;
+#else
+  // The same answer from the software type: its rounding, then the range of 32 bits.
+  const real6::Extended r = real6::Rint(v);
+  if (!(r >= real6::Extended(-2147483648.0) && r <= real6::Extended(2147483647.0)))
+    return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(r.ToInt64());
+#endif
+}
+
+// Nearest, a tie to even, of a double below 2^16 in magnitude: the SSE conversion in the SSE
+// rounding mode, which nothing here changes; elsewhere the library's rint in the same mode.
+inline std::int64_t RoundDouble(double v) {
+#if defined(__x86_64__)
+  return _mm_cvtsd_si64(_mm_set_sd(v));
+#else
+  return static_cast<std::int64_t>(__builtin_rint(v));
+#endif
 }
 
 // X = Round((x - ksXmin) * ksXscale - 1.0), Y = ksHeight - Round((y - ksYmin) * ksYscale + 1.0),
@@ -31,9 +52,9 @@ inline std::int32_t RoundToInt32(long double v) {
 // either fall outside 16 bits too. Inline, as a run maps a point per trail and step.
 inline void WorldDeviceValues(real6::Real6 x, real6::Real6 y, std::int64_t& X, std::int64_t& Y) {
   const KsState& ks = Ks();
-  X = RoundToInt32((static_cast<long double>(x) - ks.ksXmin) * ks.ksXscale - 1.0L);
-  Y = ks.ksHeight - std::int64_t{RoundToInt32((static_cast<long double>(y) - ks.ksYmin) *
-                                                   ks.ksYscale + 1.0L)};
+  X = RoundToInt32((real6::Extended(x) - ks.ksXmin) * ks.ksXscale - 1.0);
+  Y = ks.ksHeight - std::int64_t{RoundToInt32((real6::Extended(y) - ks.ksYmin) *
+                                                   ks.ksYscale + 1.0)};
 }
 
 inline bool Fits16(std::int64_t v) { return v >= -32768 && v <= 32767; }
@@ -51,8 +72,8 @@ inline bool WorldDeviceValuesQuick(real6::Real6 x, real6::Real6 y, std::int64_t&
   const double vy = (y.AsDouble() - ks.ksYmin.AsDouble()) * ks.ksYscale.AsDouble() + 1.0;
   if (!(std::fabs(vx) < 0x1p16 && std::fabs(vy) < 0x1p16)) return false;  // NaN included
   // Nearest, a tie to even: the SSE rounding mode, which nothing here changes.
-  const std::int64_t rx = _mm_cvtsd_si64(_mm_set_sd(vx));
-  const std::int64_t ry = _mm_cvtsd_si64(_mm_set_sd(vy));
+  const std::int64_t rx = RoundDouble(vx);
+  const std::int64_t ry = RoundDouble(vy);
   constexpr double kDecided = 0.5 - 0x1p-30;
   if (!(std::fabs(vx - static_cast<double>(rx)) < kDecided &&
         std::fabs(vy - static_cast<double>(ry)) < kDecided))

@@ -8,6 +8,7 @@
 
 #include "console/crt.h"
 #include "platform/scripted_host.h"
+#include "real6/extended.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ class EditTest : public ::testing::Test {
 };
 
 TEST_F(EditTest, PromptCells) {
-  real6::Real6 v = 1.5L;
+  real6::Real6 v = 1.5_ext;
   host.Type("7");
   RunUntilScriptEnds([&] { console::InputReal("a label longer than twelve", v); });
   const std::string marks(80, '#');
@@ -63,34 +64,34 @@ TEST_F(EditTest, PromptCells) {
   EXPECT_EQ(console::WhereX(), 31);
   EXPECT_EQ(console::WhereY(), 5);
   // The conversion has not happened yet: the old value stands while the line is read.
-  EXPECT_EQ(static_cast<long double>(v), 1.5L);
+  EXPECT_EQ(static_cast<real6::Extended>(v), 1.5_ext);
 }
 
 TEST_F(EditTest, RealInputs) {
   struct Case {
     const char* typed;
-    long double expected;
+    real6::Extended expected;
   };
   const Case cases[] = {
-      {" 12", 12.0L},
-      {".", 0.0L},
-      {"1e3", 1000.0L},
-      {"1E+03", 1000.0L},
-      {"-0.5", -0.5L},
-      {"3.14159265358979", real6::Real6(3.1415926535L)},  // only the first 12 characters count
-      {"", 1.5L},                                         // empty keeps the old value
+      {" 12", 12.0_ext},
+      {".", 0.0_ext},
+      {"1e3", 1000.0_ext},
+      {"1E+03", 1000.0_ext},
+      {"-0.5", -0.5_ext},
+      {"3.14159265358979", real6::Real6(3.1415926535_ext)},  // only the first 12 characters count
+      {"", 1.5_ext},                                         // empty keeps the old value
       // A decimal comma is the point: the same value, bit for bit.
-      {"0,5", 0.5L},
-      {"-1,25E-2", -0.0125L},
-      {"0,1", 0.1L},
-      {",", 0.0L},
+      {"0,5", 0.5_ext},
+      {"-1,25E-2", -0.0125_ext},
+      {"0,1", 0.1_ext},
+      {",", 0.0_ext},
   };
   for (const Case& c : cases) {
-    real6::Real6 v = 1.5L;
+    real6::Real6 v = 1.5_ext;
     host.Type(c.typed);
     host.Enter();
     console::InputReal("x", v);
-    EXPECT_TRUE(SameBits(v, real6::Real6(c.expected))) << c.typed << " gave " << static_cast<long double>(v);
+    EXPECT_TRUE(SameBits(v, real6::Real6(c.expected))) << c.typed << " gave " << static_cast<real6::Extended>(v);
     EXPECT_EQ(host.KeysLeft(), 0u) << c.typed;
   }
 }
@@ -99,7 +100,7 @@ TEST_F(EditTest, ACommaTypedGivesTheBitsOfThePoint) {
   for (const char* comma : {"0,5", "0,1", "6,28318", "1,0E-0003", "-0,99"}) {
     std::string point = comma;
     point[point.find(',')] = '.';
-    real6::Real6 a = 0.0L, b = 0.0L;
+    real6::Real6 a = 0.0_ext, b = 0.0_ext;
     host.Type(comma);
     host.Enter();
     console::InputReal("tstop", a);
@@ -107,29 +108,29 @@ TEST_F(EditTest, ACommaTypedGivesTheBitsOfThePoint) {
     host.Enter();
     console::InputReal("tstop", b);
     EXPECT_TRUE(SameBits(a, b)) << comma;
-    EXPECT_NE(static_cast<long double>(a), 0.0L) << comma;
+    EXPECT_NE(static_cast<real6::Extended>(a), 0.0_ext) << comma;
   }
 }
 
 TEST_F(EditTest, TextThatDoesNotConvertAsksAgain) {
   for (const char* bad : {"12 ", "-", "+", "E5", "abc", "1e39", "-3e38", "1,5,0", "1.5,0", "1,5.0"}) {
-    real6::Real6 v = 1.5L;
+    real6::Real6 v = 1.5_ext;
     host.Type(bad);
     host.Enter();
     host.Type("2");
     host.Enter();
     console::InputReal("x", v);
-    EXPECT_EQ(static_cast<long double>(v), 2.0L) << bad;
+    EXPECT_EQ(static_cast<real6::Extended>(v), 2.0_ext) << bad;
     EXPECT_EQ(host.KeysLeft(), 0u) << bad;
   }
 }
 
 TEST_F(EditTest, FailedInputStoresZeroAtOnceAndEmptyThenRestores) {
-  real6::Real6 v = 1.5L;
+  real6::Real6 v = 1.5_ext;
   host.Type("x");
   host.Enter();
   RunUntilScriptEnds([&] { console::InputReal("x", v); });
-  EXPECT_EQ(static_cast<long double>(v), 0.0L);  // stored at once, before asking again
+  EXPECT_EQ(static_cast<real6::Extended>(v), 0.0_ext);  // stored at once, before asking again
   // The prompt was written anew over the echo of the failed text.
   EXPECT_EQ(Row(23).substr(14, 8), "x =     ");
 
@@ -137,7 +138,7 @@ TEST_F(EditTest, FailedInputStoresZeroAtOnceAndEmptyThenRestores) {
   host.Enter();
   host.Enter();
   console::InputReal("x", v);  // a new call: its own old value
-  EXPECT_EQ(static_cast<long double>(v), 0.0L);
+  EXPECT_EQ(static_cast<real6::Extended>(v), 0.0_ext);
 
   std::uint16_t w = 20;
   host.Type("zz");

@@ -12,6 +12,7 @@
 #include "console/numbers.h"
 #include "platform/scripted_host.h"
 #include "tests/common/listing_twin.h"
+#include "real6/extended.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ int formats = 0;  // lines formatted
 // A line of `index` characters, of a letter chosen by the first value.
 void LetterLine(const console::ListingLine& line, console::LineText& text) {
   ++formats;
-  const char letter = static_cast<char>('a' + static_cast<int>(line.values[0]) % 26);
+  const char letter = static_cast<char>('a' + static_cast<int>(line.values[0].AsDouble()) % 26);
   for (int i = 0; i < line.index; ++i) text.Append(i == 0 ? '>' : letter);
 }
 
@@ -58,10 +59,10 @@ void RandomSession(unsigned seed) {
     if (what < 24) {
       // Lengths around multiples of the width, or anything up to three rows of 80.
       const int length = pick(2) ? std::max(0, width * pick(4) + pick(3) - 1) : pick(241);
-      console::WriteLnLater({&LetterLine, {static_cast<long double>(pick(26))}, length, 0, 0});
+      console::WriteLnLater({&LetterLine, {static_cast<real6::Extended>(pick(26))}, length, 0, 0});
     } else if (what < 27) {
       console::WriteLnLater(
-          {&NumberLine, {1e30L * pick(1000)}, 0, pick(30) - 2, pick(12) - 3});
+          {&NumberLine, {1e30_ext * pick(1000)}, 0, pick(30) - 2, pick(12) - 3});
     } else if (what < 31) {
       console::Delay(0);
     } else if (what < 35) {
@@ -123,7 +124,7 @@ TEST_F(ListingDeferralTest, EdgeWindowsAndLinesOfTheWidth) {
             console::Write("old text across the screen, longer than some of the windows here");
             console::Window(c.left, c.top, c.right, c.bottom);
             for (int i = 0; i < c.lines; ++i) {
-              console::WriteLnLater({&LetterLine, {static_cast<long double>(i)}, c.length, 0, 0});
+              console::WriteLnLater({&LetterLine, {static_cast<real6::Extended>(i)}, c.length, 0, 0});
               console::Delay(0);
               console::KeyPressed();
             }
@@ -138,7 +139,7 @@ TEST_F(ListingDeferralTest, OnlyTheLinesThatCanBeSeenAreFormatted) {
   host.SetFrameDueEvery(1000);
   formats = 0;
   for (int i = 0; i < 100000; ++i) {
-    console::WriteLnLater({&LetterLine, {static_cast<long double>(i)}, 60, 0, 0});
+    console::WriteLnLater({&LetterLine, {static_cast<real6::Extended>(i)}, 60, 0, 0});
     console::Delay(0);
     console::KeyPressed();
   }

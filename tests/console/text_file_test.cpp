@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include "real6/extended.h"
 
 namespace {
 
@@ -13,35 +14,35 @@ using console::TextFileWriter;
 
 struct RealCase {
   std::string bytes;
-  long double value;
+  real6::Extended value;
   bool ok;
 };
 
 TEST(TextFileReaderTest, RealTokens) {
   const std::string longDigits = "1." + std::string(62, '0');  // 64 characters
   const RealCase cases[] = {
-      {" 1.5", 1.5L, true},
-      {"\r\n\t -2.00000000000000E+0001\r", -20.0L, true},
-      {"\x01\x1F 7", 7.0L, true},  // every code 32 and below is skipped
-      {"", 0.0L, true},            // the end reads as 0 without an error
-      {"   \r\n", 0.0L, true},
-      {"\x1A" "5", 0.0L, true},  // character 26 is the end
-      {"3\x1A" "5", 3.0L, true},
-      {".", 0.0L, true},
-      {longDigits, 1.0L, true},
-      {longDigits + "5", 1.0L, true},  // cut to 64 characters
-      {longDigits + "x", 1.0L, true},  // the rest is skipped, not read
-      {"1.5x", 0.0L, false},
-      {"\x9B", 0.0L, false},  // code page 865 bytes belong to the token
-      {"nan", 0.0L, false},
-      {"1e38", 1e38L, true},
-      {"2e38", 0.0L, false},  // beyond Real6
-      {"-1e39", 0.0L, false},
+      {" 1.5", 1.5_ext, true},
+      {"\r\n\t -2.00000000000000E+0001\r", -20.0_ext, true},
+      {"\x01\x1F 7", 7.0_ext, true},  // every code 32 and below is skipped
+      {"", 0.0_ext, true},            // the end reads as 0 without an error
+      {"   \r\n", 0.0_ext, true},
+      {"\x1A" "5", 0.0_ext, true},  // character 26 is the end
+      {"3\x1A" "5", 3.0_ext, true},
+      {".", 0.0_ext, true},
+      {longDigits, 1.0_ext, true},
+      {longDigits + "5", 1.0_ext, true},  // cut to 64 characters
+      {longDigits + "x", 1.0_ext, true},  // the rest is skipped, not read
+      {"1.5x", 0.0_ext, false},
+      {"\x9B", 0.0_ext, false},  // code page 865 bytes belong to the token
+      {"nan", 0.0_ext, false},
+      {"1e38", 1e38_ext, true},
+      {"2e38", 0.0_ext, false},  // beyond Real6
+      {"-1e39", 0.0_ext, false},
   };
   for (const RealCase& c : cases) {
     TextFileReader reader(c.bytes);
     const real6::Real6 v = reader.ReadReal();
-    EXPECT_TRUE(SameBits(v, real6::Real6(c.value))) << c.bytes << " gave " << static_cast<long double>(v);
+    EXPECT_TRUE(SameBits(v, real6::Real6(c.value))) << c.bytes << " gave " << static_cast<real6::Extended>(v);
     EXPECT_EQ(reader.Ok(), c.ok) << c.bytes;
   }
 }
@@ -77,7 +78,7 @@ TEST(TextFileReaderTest, AFailureStaysAndLaterValuesStillRead) {
   reader.SkipChar();
   EXPECT_EQ(reader.ReadInteger(), 2);
   reader.SkipChar();
-  EXPECT_EQ(static_cast<long double>(reader.ReadReal()), 3.0L);
+  EXPECT_EQ(static_cast<real6::Extended>(reader.ReadReal()), 3.0_ext);
   EXPECT_FALSE(reader.Ok());
 }
 
@@ -118,7 +119,7 @@ TEST(TextFileReaderTest, CrLfLinesReadLikeCrLines) {
     reader.SkipChar();
     EXPECT_EQ(reader.ReadInteger(), 2);
     reader.SkipChar();
-    EXPECT_EQ(static_cast<long double>(reader.ReadReal()), 3.0L);
+    EXPECT_EQ(static_cast<real6::Extended>(reader.ReadReal()), 3.0_ext);
     EXPECT_TRUE(reader.Ok());
   }
 }
@@ -127,9 +128,9 @@ TEST(TextFileWriterTest, LinesOfRealsAndIntegers) {
   TextFileWriter writer;
   writer.Text("info");
   writer.LineEnd();
-  writer.Real(-20.0L);
+  writer.Real(-20.0_ext);
   writer.Blank();
-  writer.Real(0.0L);
+  writer.Real(0.0_ext);
   writer.LineEnd();
   writer.Integer(10);
   writer.Blank();
@@ -138,14 +139,14 @@ TEST(TextFileWriterTest, LinesOfRealsAndIntegers) {
 }
 
 TEST(TextFileWriterTest, RealsReadBackBitForBit) {
-  const long double values[] = {0.01L, -1.0L / 3.0L, 1.7e38L, 2.9e-39L, 4.0L * 3.14159265358979323846L};
+  const real6::Extended values[] = {0.01_ext, -1.0_ext / 3.0_ext, 1.7e38_ext, 2.9e-39_ext, 4.0_ext * 3.14159265358979323846_ext};
   TextFileWriter writer;
-  for (long double v : values) {
+  for (real6::Extended v : values) {
     writer.Real(v);
     writer.Blank();
   }
   TextFileReader reader(writer.Bytes());
-  for (long double v : values) {
+  for (real6::Extended v : values) {
     EXPECT_TRUE(SameBits(reader.ReadReal(), real6::Real6(v))) << v;
     reader.SkipChar();
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -417,6 +418,53 @@ TEST_F(BatchCliTest, ProgressMovesWhenRowsAreRarerThanTheSteps) {
       moved = moved || out.compare(at, 7, "]   0.0") != 0;
     EXPECT_TRUE(moved) << out;
   }
+}
+
+// Ended by a signal just after an output's complete temporary got its hidden name, before the
+// rename (strace sends SIGTERM on the call that names it): the old file stays, and the hidden
+// temporary goes with the process.
+TEST_F(BatchCliTest, AnEndingSignalBeforeTheRenameLeavesNothingBehind) {
+  if (Shell("strace -qq -o /dev/null /bin/true") != 0) {
+    if (std::getenv("CI") != nullptr) FAIL() << "strace cannot trace here";
+    GTEST_SKIP() << "strace cannot trace here";
+  }
+  for (const Program& p : kPrograms) {
+    for (const char* option : {"--save", "--csv", "--png"}) {
+      std::ofstream(dir + "/result") << "old";
+      const int code = Shell(std::string("strace -qq -o /dev/null -e inject=linkat:signal=SIGTERM '") +
+                             p.path + "' --run " + option + " '" + dir + "/result' " + p.example);
+      EXPECT_EQ(code, 128 + 15) << p.name << " " << option << err;
+      EXPECT_EQ(Slurp(dir + "/result"), "old") << option;
+      std::vector<std::string> left;
+      for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename());
+      EXPECT_EQ(left.size(), 3u) << p.name << " " << option << ": " << (left.empty() ? "" : left.back());
+    }
+  }
+}
+
+// A table that fills the disk: the run stops writing at the first failed write and says so in
+// one line, nothing is left of the table, and a save that fits is still written.
+TEST_F(BatchCliTest, ATableOnAFullDiskEndsWithOneLineAndLeavesNothing) {
+  const std::string small = dir + "/small";
+  std::filesystem::create_directory(small);
+  if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k,mode=0777") != 0) {
+    if (std::getenv("CI") != nullptr) FAIL() << "mounting a tmpfs is not permitted here";
+    GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+  }
+  for (const Program& p : kPrograms) {
+    const std::string program = std::string("'") + p.path + "' --run --csv '" + small + "/t.csv' ";
+    EXPECT_EQ(Shell(program + "--save '" + small + "/s' " + p.example), 2) << p.name << err;
+    EXPECT_EQ(err, std::string(p.name) + ": " + small + "/t.csv: disken er fuld\n");
+    EXPECT_FALSE(Slurp(small + "/s").empty());
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(small)) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"s"});
+    std::filesystem::remove(small + "/s");
+    EXPECT_EQ(Shell(program + p.example), 2) << p.name << err;
+    EXPECT_EQ(err, std::string(p.name) + ": " + small + "/t.csv: disken er fuld\n");
+    EXPECT_TRUE(std::filesystem::is_empty(small));
+  }
+  umount2(small.c_str(), MNT_DETACH);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/display.h"
 #include "platform/window/overlay.h"
 #include "plot/font.h"
+#include "tests/common/missing_tool.h"
 #include "tests/e2e/tmux_driver.h"
 #include "tests/e2e/window_xvfb.h"  // last: it brings Xlib's macros
 
@@ -24,13 +25,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kMenu = "<6>    Rafle med vomber";
 constexpr std::uint32_t kYellow = 0xFFFF55;
-
-// Skipped for a missing tool, except on CI, where it must be there.
-#define SKIP_OR_FAIL(why)                               \
-  do {                                                  \
-    if (std::getenv("CI")) FAIL() << (why);             \
-    GTEST_SKIP() << (why);                              \
-  } while (false)
 
 // The middles of the solid discs of `rgb` at least `least` pixels across inside `area`: points
 // whose runs of that exact colour reach `least` both across and down, one for each group of them.
@@ -90,7 +84,7 @@ class WindowProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string why = server_.Start("1920x1080x24");
-    if (!why.empty()) SKIP_OR_FAIL("no virtual X server: " + why);
+    if (!why.empty()) SKIP_FOR_MISSING_TOOL() << "no virtual X server: " << why;
     char name[] = "/tmp/vomber-window-XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
     work_ = name;
@@ -154,7 +148,7 @@ class WindowProgram : public ::testing::Test {
 TEST_F(WindowProgram, FullscreenBodiesAreDiscsAndTheStatusShows) {
   StartInTerminal();
   winx::Process wm;
-  if (!wm.Start({"evilwm", "-fn", "fixed"})) SKIP_OR_FAIL("evilwm is not installed");
+  if (!wm.Start({"evilwm", "-fn", "fixed"})) SKIP_FOR_MISSING_TOOL() << "evilwm is not installed";
   ASSERT_TRUE(winx::WaitUntil([] {
     return winx::Query({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
   }));
@@ -198,7 +192,7 @@ TEST_F(WindowProgram, FullscreenBodiesAreDiscsAndTheStatusShows) {
     for (const auto& [colour, count] : discs)
       if (count != 2) return false;
     return statusYellow > 300;
-  });
+  }, 90000ms);  // a loaded machine may take long to reach the run's end in fullscreen
   for (const auto& [colour, count] : discs) EXPECT_EQ(count, 2) << "colour " << colour;
   EXPECT_GT(statusYellow, 300) << "the status line under the picture";
   EXPECT_TRUE(shown);

@@ -17,6 +17,7 @@
 #include "threebody/data_files.h"
 #include "threebody/simulation.h"
 #include "tools/examples.h"
+#include "real6/extended.h"
 
 namespace {
 
@@ -48,6 +49,9 @@ TEST(ExampleFiles, CommittedFilesAreWhatTheGeneratorWrites) {
     for (const auto& file : files) {
       SCOPED_TRACE(file.name);
       EXPECT_TRUE(ShortName(file.name));
+      // The triangle's corners come from the x87's own cosine of angles near pi / 2, whose
+      // last bits no series reproduces: the generator is run on the x87 for that file.
+      if (real6::kSoftExtended && file.name == "trekant.vb3") continue;
       EXPECT_EQ(ReadBytes(fs::path(folder) / file.name), file.bytes)
           << "run build/asan/tools/make_examples . and commit the files";
     }
@@ -101,7 +105,7 @@ TEST_P(NBodyFile, LoadsSavesBackAndRunsToTheStopTime) {
   host.Type("x", 2'000'000'000);  // taken by the wait at the end of the run
   RunToReturn([] { nbody::RunSimulation(); });
   EXPECT_GT(params.t + params.dt / 10, params.tstop) << "the run stopped early";
-  for (int k = 1; k <= 4 * params.N; ++k) ASSERT_TRUE(std::isfinite(params.state[k])) << k;
+  for (int k = 1; k <= 4 * params.N; ++k) ASSERT_TRUE(real6::IsFinite(params.state[k])) << k;
 }
 
 TEST_P(ThreeBodyFile, LoadsSavesBackAndRunsToTheStopTime) {
@@ -117,9 +121,9 @@ TEST_P(ThreeBodyFile, LoadsSavesBackAndRunsToTheStopTime) {
   RunToReturn([] { threebody::RunSimulation(); });
   const auto& s = params.stopdata;
   EXPECT_GT(s.t + params.dt / 10, params.tstop) << "the run stopped early";
-  for (const long double v : {s.x1, s.y1, s.x2, s.y2, s.x3, s.y3, s.vx1, s.vy1, s.vx2, s.vy2,
+  for (const real6::Extended v : {s.x1, s.y1, s.x2, s.y2, s.x3, s.y3, s.vx1, s.vy1, s.vx2, s.vy2,
                               s.vx3, s.vy3})
-    ASSERT_TRUE(std::isfinite(v));
+    ASSERT_TRUE(real6::IsFinite(v));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, NBodyFile, testing::ValuesIn(kNBodyFiles), TestName);

@@ -17,6 +17,7 @@
 #include "nbody/simulation.h"
 #include "plot/png_dump.h"
 #include "data_dir_fixture.h"
+#include "real6/extended.h"
 
 namespace nbody {
 namespace {
@@ -28,7 +29,7 @@ struct Case {
 };
 
 // A short run of the defaults: 14 bodies, 150 steps.
-void ShortDefaults() { params.tstop = 1.5L; }
+void ShortDefaults() { params.tstop = 1.5_ext; }
 void MovingCircles() {
   ShortDefaults();
   params.fmrk = 1;
@@ -40,15 +41,15 @@ void TextListing() {
 // Two massless bodies meeting head on in the fourth step: a stop on a fault.
 void HeadOn() {
   params.N = 2;
-  params.m[1] = params.m[2] = 0.0L;
-  params.rmin[1] = params.rmin[2] = 0.0L;
-  params.x[1] = params.y[1] = params.vx[1] = params.vy[1] = 0.0L;
-  params.x[2] = 1.0L;
-  params.y[2] = 0.0L;
-  params.vx[2] = -1.0L;
-  params.vy[2] = 0.0L;
-  params.dt = 0.25L;
-  params.tstop = 10.0L;
+  params.m[1] = params.m[2] = 0.0_ext;
+  params.rmin[1] = params.rmin[2] = 0.0_ext;
+  params.x[1] = params.y[1] = params.vx[1] = params.vy[1] = 0.0_ext;
+  params.x[2] = 1.0_ext;
+  params.y[2] = 0.0_ext;
+  params.vx[2] = -1.0_ext;
+  params.vy[2] = 0.0_ext;
+  params.dt = 0.25_ext;
+  params.tstop = 10.0_ext;
 }
 
 const Case kCases[] = {
@@ -137,7 +138,7 @@ TEST_F(BatchTest, CsvHasARowEveryKStepsAndTheStopDataLast) {
     EXPECT_EQ(header[0], "t");
     EXPECT_EQ(header[4 * n - 3], "x" + std::to_string(n));
     // The header, rows at steps 0, 7, 14, ... and one more at the end unless that is one of them.
-    const long steps = std::lround((params.t - params.tstart) / params.dt);
+    const long steps = std::lround(static_cast<double>((params.t - params.tstart) / params.dt));
     EXPECT_EQ(static_cast<long>(lines.size()), 1 + (steps / 7 + 1) + (steps % 7 != 0 ? 1 : 0))
         << c.name;
     const std::vector<std::string> last = Split(lines.back());
@@ -146,6 +147,21 @@ TEST_F(BatchTest, CsvHasARowEveryKStepsAndTheStopDataLast) {
     for (int k = 1; k <= 4 * n; ++k)
       EXPECT_EQ(std::strtod(last[k].c_str(), nullptr), params.state[k].AsDouble())
           << c.name << " column " << k;
+  }
+}
+
+// The table with the picture comes from the one drawn run: row for row the table of the run
+// without a picture, the run's faults included.
+TEST_F(BatchTest, TableWithThePictureIsTheTableWithout) {
+  for (const Case& c : kCases) {
+    if (c.setUp == TextListing) continue;
+    const std::string start = WriteStartFile(c);
+    EXPECT_EQ(Batch({"--run", "--csv", dir + "/alone.csv", "--every", "3", start}), c.exitCode) << c.name;
+    EXPECT_EQ(Batch({"--run", "--csv", dir + "/drawn.csv", "--every", "3", "--png", dir + "/p.png", start}),
+              c.exitCode)
+        << c.name;
+    EXPECT_FALSE(ReadFile("alone.csv").empty()) << c.name;
+    EXPECT_TRUE(ReadFile("drawn.csv") == ReadFile("alone.csv")) << c.name;
   }
 }
 
@@ -172,8 +188,8 @@ TEST_F(BatchTest, PictureOfAListingIsRefused) {
 TEST_F(BatchTest, FrameThatCannotBeDrawnStopsBeforeTheRunAndWritesNothing) {
   SetDefaults();
   UseDirectory(dir);
-  params.xmin = -1e38L;
-  params.xmax = 1e38L;
+  params.xmin = -1e38_ext;
+  params.xmax = 1e38_ext;
   WriteFile("wide.vbn", FormatDataFile(params));
   EXPECT_EQ(Batch({"--run", "--save", dir + "/out.vbn", "--csv", dir + "/out.csv",
                    dir + "/wide.vbn"}),

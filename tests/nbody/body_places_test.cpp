@@ -12,6 +12,7 @@
 #include "nbody/simulation.h"
 #include "plot/graph.h"
 #include "screen_fixture.h"
+#include "real6/extended.h"
 
 namespace nbody {
 namespace {
@@ -21,7 +22,7 @@ class BodyPlacesTest : public test::ScreenTest {
   void SetUp() override {
     test::ScreenTest::SetUp();
     params.N = 5;
-    params.tstop = 0.2L;
+    params.tstop = 0.2_ext;
     params.sinke = 1;  // every step presents
     params.fmrk = 0;   // one pixel a body and step: the place must be on it
   }
@@ -60,12 +61,12 @@ TEST_F(BodyPlacesTest, BodiesOutsideTheFrameAndListingsHaveNone) {
   struct Case {
     const char* what;
     int graphics;
-    long double xmin, xmax;
+    real6::Extended xmin, xmax;
     int expected;
   };
   // A frame from x = 1000 to 2000 holds none of the default bodies.
-  for (const Case& c : {Case{"picture", 1, -20.0L, 20.0L, 5}, Case{"far frame", 1, 1000.0L, 2000.0L, 0},
-                        Case{"listing", 0, -20.0L, 20.0L, 0}}) {
+  for (const Case& c : {Case{"picture", 1, -20.0_ext, 20.0_ext, 5}, Case{"far frame", 1, 1000.0_ext, 2000.0_ext, 0},
+                        Case{"listing", 0, -20.0_ext, 20.0_ext, 0}}) {
     SCOPED_TRACE(c.what);
     SetUp();
     params.fgraf = static_cast<std::uint8_t>(c.graphics);

@@ -6,13 +6,14 @@
 
 #include "console/numbers.h"
 #include "screen_fixture.h"
+#include "real6/extended.h"
 
 namespace nbody::test {
 namespace {
 
 class Data1Test : public ScreenTest {};
 
-std::string F(long double v) { return std::string(console::FormatReal(v, 10, 3).view()); }
+std::string F(real6::Extended v) { return std::string(console::FormatReal(v, 10, 3).view()); }
 std::string K(int k) { return std::string(console::FormatInteger(k, 2).view()); }
 
 // The rows that Data 1 shows for body k at line i of a page of r bodies.
@@ -102,8 +103,8 @@ TEST_F(Data1Test, BodyLoopEditsBothCoordinatesUnderTheirLabels) {
   EXPECT_EQ(Row(23), Expected({{15, "y( 3) = "}}));
   host.Type("13\r2.5\r-1\r");
   RunUntilScriptEnds([] { Data1Menu(); });
-  EXPECT_EQ(params.x[3], 2.5L);
-  EXPECT_EQ(params.y[3], -1.0L);
+  EXPECT_EQ(params.x[3], 2.5_ext);
+  EXPECT_EQ(params.y[3], -1.0_ext);
   EXPECT_EQ(Row(5), Expected({{2, "(x,y)   ( 3) = (     2.500,    -1.000)"}, {50, "m   ( 3) =      0.000"}}));
   EXPECT_EQ(Row(21), Expected({{15, "Vombe nummer (ENTER = exit)..."}}));
   EXPECT_EQ(Row(23), Blank());
@@ -117,9 +118,9 @@ TEST_F(Data1Test, TwoDigitBodyLabelAndTheMassLoopTouchOnlyMasses) {
   EXPECT_EQ(Row(23), Expected({{15, "vx(12) = "}}));
   host.Type("212\r\r\r\r32\r0.5\r\r\r");
   RunToReturn([] { Data1Menu(); });
-  EXPECT_EQ(params.m[2], 0.5L);
-  EXPECT_EQ(params.x[2], 1.0L);
-  EXPECT_EQ(params.vx[12], 0.0L);
+  EXPECT_EQ(params.m[2], 0.5_ext);
+  EXPECT_EQ(params.x[2], 1.0_ext);
+  EXPECT_EQ(params.vx[12], 0.0_ext);
 }
 
 class BodyNumberRefusal : public Data1Test, public ::testing::WithParamInterface<const char*> {};
@@ -141,29 +142,29 @@ TEST_F(Data1Test, StopDataBeforeAnyRunZeroesPositionsAndVelocities) {
   host.Type("5");
   RunUntilScriptEnds([] { Data1Menu(); });
   for (int k = 1; k <= 14; ++k) {
-    EXPECT_EQ(params.x[k], 0.0L);
-    EXPECT_EQ(params.vy[k], 0.0L);
+    EXPECT_EQ(params.x[k], 0.0_ext);
+    EXPECT_EQ(params.vy[k], 0.0_ext);
   }
-  EXPECT_EQ(params.m[1], 1.0L);
-  EXPECT_TRUE(SameBits(params.rmin[5], Real6(0.05L)));
-  EXPECT_EQ(params.x[15], 14.0L);
-  EXPECT_EQ(params.tstart, 0.0L);
+  EXPECT_EQ(params.m[1], 1.0_ext);
+  EXPECT_TRUE(SameBits(params.rmin[5], Real6(0.05_ext)));
+  EXPECT_EQ(params.x[15], 14.0_ext);
+  EXPECT_EQ(params.tstart, 0.0_ext);
   EXPECT_EQ(Row(4), Expected({{2, "(x,y)   ( 2) = (     0.000,     0.000)"}, {50, "m   ( 2) =      0.000"}}));
 }
 
 TEST_F(Data1Test, StopDataAfterARunBecomeTheStartData) {
   params.N = 2;
-  params.t = 7.25L;
-  for (int i = 1; i <= 8; ++i) params.state[i] = static_cast<long double>(i) / 4.0L;
+  params.t = 7.25_ext;
+  for (int i = 1; i <= 8; ++i) params.state[i] = static_cast<real6::Extended>(i) / 4.0_ext;
   host.Type("5");
   RunUntilScriptEnds([] { Data1Menu(); });
-  EXPECT_EQ(params.tstart, 7.25L);
-  EXPECT_EQ(params.x[1], 0.25L);
-  EXPECT_EQ(params.y[1], 0.5L);
-  EXPECT_EQ(params.vx[1], 0.75L);
-  EXPECT_EQ(params.vy[1], 1.0L);
-  EXPECT_EQ(params.vy[2], 2.0L);
-  EXPECT_EQ(params.x[3], 2.0L);
+  EXPECT_EQ(params.tstart, 7.25_ext);
+  EXPECT_EQ(params.x[1], 0.25_ext);
+  EXPECT_EQ(params.y[1], 0.5_ext);
+  EXPECT_EQ(params.vx[1], 0.75_ext);
+  EXPECT_EQ(params.vy[1], 1.0_ext);
+  EXPECT_EQ(params.vy[2], 2.0_ext);
+  EXPECT_EQ(params.x[3], 2.0_ext);
 }
 
 }  // namespace

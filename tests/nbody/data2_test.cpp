@@ -4,6 +4,7 @@
 
 #include "nbody/data_screens.h"
 #include "screen_fixture.h"
+#include "real6/extended.h"
 
 namespace nbody::test {
 namespace {
@@ -77,13 +78,13 @@ TEST_F(Data2Test, EmptyNPromptKeepsNButReturnsData1ToItsFirstPage) {
 }
 
 TEST_F(Data2Test, RaisingNBringsBackTheKeptBodies) {
-  params.x[20] = 3.5L;
+  params.x[20] = 3.5_ext;
   host.Type("121\r");
   RunUntilScriptEnds([] { Data2Menu(); });
   EXPECT_EQ(params.N, 21);
   EXPECT_EQ(Row(4), Expected({{2, "*            N  =     21"}, {42, "1.        xmin  =    -20.000"}}));
-  EXPECT_EQ(params.x[20], 3.5L);
-  EXPECT_EQ(params.x[21], 20.0L);
+  EXPECT_EQ(params.x[20], 3.5_ext);
+  EXPECT_EQ(params.x[21], 20.0_ext);
   host.Type("1 7\r");  // a leading blank is allowed
   RunUntilScriptEnds([] { Data2Menu(); });
   EXPECT_EQ(params.N, 7);
@@ -112,7 +113,7 @@ TEST_F(Data2Test, TimeFieldShowsItsKeyAndPrompt) {
   EXPECT_EQ(Row(23), Expected({{15, "tstart = "}}));
   EXPECT_EQ(Row(24), Expected({{27, "(ENTER uden input = skip input)"}}));
   Play("312.5\r3");
-  EXPECT_EQ(params.tstart, 2.5L);
+  EXPECT_EQ(params.tstart, 2.5_ext);
   EXPECT_EQ(Row(16), Expected({{2, "2.       tstop  =   1000.000"}, {42, "2.      taldec  =      3"}}));
   EXPECT_EQ(Row(17), Expected({{2, "3.          dt  =      0.010"}, {42, "3.       sinke  =      0"}}));
   EXPECT_EQ(Row(23), Expected({{15, "dt = "}}));
@@ -123,32 +124,32 @@ TEST_F(Data2Test, TstopTypedWithADecimalCommaIsTheSameValueAndShowsWithAPoint) {
   const Real6 point = params.tstop;
   Play("320,5\r");
   EXPECT_TRUE(SameBits(params.tstop, point));
-  EXPECT_EQ(params.tstop, 0.5L);
+  EXPECT_EQ(params.tstop, 0.5_ext);
   EXPECT_EQ(Row(16), Expected({{2, "2.       tstop  =      0.500"}, {42, "2.      taldec  =      3"}}));
 }
 
 TEST_F(Data2Test, KsEdgesRecomputeYmin) {
   Play("41-10\r30\r");
-  EXPECT_EQ(params.xmin, -10.0L);
-  EXPECT_EQ(params.xmax, 30.0L);
-  EXPECT_EQ(params.ymin, -15.0L);
+  EXPECT_EQ(params.xmin, -10.0_ext);
+  EXPECT_EQ(params.xmax, 30.0_ext);
+  EXPECT_EQ(params.ymin, -15.0_ext);
   Play("430.5\r");
-  EXPECT_EQ(params.fyx, 0.5L);
-  EXPECT_EQ(params.ymin, -10.0L);
+  EXPECT_EQ(params.fyx, 0.5_ext);
+  EXPECT_EQ(params.ymin, -10.0_ext);
   EXPECT_EQ(Row(6), Expected({{42, "2.        ymin  =    -10.000"}}));
   Play("42-3\r");
-  EXPECT_EQ(params.ymin, -3.0L);
-  EXPECT_EQ(params.fyx, 0.5L);
-  EXPECT_EQ(params.xmin, -10.0L);
+  EXPECT_EQ(params.ymin, -3.0_ext);
+  EXPECT_EQ(params.fyx, 0.5_ext);
+  EXPECT_EQ(params.xmin, -10.0_ext);
   // ymin is stored once: -(0.3 - 0.1) * 0.7 / 2 in extended precision.
   Play("410.1\r0.3\r430.7\r");
-  const long double expected = -(static_cast<long double>(Real6(0.3L)) - Real6(0.1L)) * Real6(0.7L) / 2.0L;
+  const real6::Extended expected = -(static_cast<real6::Extended>(Real6(0.3_ext)) - Real6(0.1_ext)) * Real6(0.7_ext) / 2.0_ext;
   EXPECT_TRUE(SameBits(params.ymin, Real6(expected)));
 }
 
 TEST_F(Data2Test, YminBeyondRealRangeKeepsTheOldEdge) {
   Play("431E38\r");
-  EXPECT_EQ(params.ymin, -15.0L);
+  EXPECT_EQ(params.ymin, -15.0_ext);
 }
 
 TEST_F(Data2Test, OtherFieldsKeepTheLowBits) {

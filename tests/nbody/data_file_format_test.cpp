@@ -8,6 +8,7 @@
 
 #include "nbody/data_files.h"
 #include "data_dir_fixture.h"
+#include "real6/extended.h"
 
 namespace nbody::test {
 namespace {
@@ -75,16 +76,16 @@ void ExpectSameSet(const NBodyParameters& a, const NBodyParameters& b) {
 TEST_F(DataFileFormatTest, SaveAndLoadGiveTheSameReals) {
   params.N = 21;
   for (int k = 1; k <= MaxN; ++k) {
-    params.x[k] = 1.0L / (3.0L * k);
-    params.y[k] = -7.0e-30L * k;
-    params.vx[k] = 2.0e37L / k;
-    params.m[k] = 0.1L * k;
+    params.x[k] = 1.0_ext / (3.0_ext * k);
+    params.y[k] = -7.0e-30_ext * k;
+    params.vx[k] = 2.0e37_ext / k;
+    params.m[k] = 0.1_ext * k;
   }
   params.fmrk = 255;
   params.talfelt = -1;
   params.taldec = -7;
   params.sinke = 65535;
-  params.dt = 3e-39L;
+  params.dt = 3e-39_ext;
   params.info = "  skal ikke forsvinde";
   ASSERT_EQ(SaveDataFile(), platform::FileFault::None);
   const NBodyParameters saved = params;
@@ -120,18 +121,18 @@ TEST_F(DataFileFormatTest, FileEndingAfterFyxReadsTheRestAsZero) {
   WriteFile("vbn.000", DefaultFileUpTo(62));
   UseDirectory(dir);
   ASSERT_TRUE(LoadDataFile());
-  EXPECT_EQ(params.fyx, 0.75L);
+  EXPECT_EQ(params.fyx, 0.75_ext);
   EXPECT_EQ(params.talfelt, 0);
   EXPECT_EQ(params.taldec, 0);
   EXPECT_EQ(params.sinke, 0);
-  EXPECT_EQ(params.xrafmin, 0.0L);
-  EXPECT_EQ(params.mrafmax, 0.0L);
+  EXPECT_EQ(params.xrafmin, 0.0_ext);
+  EXPECT_EQ(params.mrafmax, 0.0_ext);
 }
 
 TEST_F(DataFileFormatTest, CrLfAndCtrlZLoad) {
   std::string crlf;
   SetDefaults();
-  params.x[3] = 4.5L;
+  params.x[3] = 4.5_ext;
   for (char c : FormatDataFile(params)) {
     crlf += c;
     if (c == '\r') crlf += '\n';
@@ -142,13 +143,13 @@ TEST_F(DataFileFormatTest, CrLfAndCtrlZLoad) {
   UseDirectory(dir);
   params.filnavn = "crlf.vbn";
   ASSERT_TRUE(LoadDataFile());
-  EXPECT_EQ(params.x[3], 4.5L);
-  EXPECT_EQ(params.mrafmax, 1.0L);
+  EXPECT_EQ(params.x[3], 4.5_ext);
+  EXPECT_EQ(params.mrafmax, 1.0_ext);
   UseDirectory(dir);
   params.filnavn = "ctrlz.vbn";
   ASSERT_TRUE(LoadDataFile());
-  EXPECT_TRUE(SameBits(params.dt, Real6(0.01L)));
-  EXPECT_EQ(params.xmin, 0.0L);
+  EXPECT_TRUE(SameBits(params.dt, Real6(0.01_ext)));
+  EXPECT_EQ(params.xmin, 0.0_ext);
   EXPECT_EQ(params.talfelt, 0);
 }
 
@@ -158,12 +159,12 @@ TEST_F(DataFileFormatTest, FileEndingEarlyAfterAValidNLoadsWithZeros) {
   ASSERT_TRUE(LoadDataFile());
   EXPECT_EQ(params.info.view(), "tre");
   EXPECT_EQ(params.N, 3);
-  EXPECT_EQ(params.x[1], 1.5L);
-  EXPECT_EQ(params.y[1], -2.5L);
-  EXPECT_EQ(params.x[2], 0.0L);
-  EXPECT_EQ(params.rmin[3], 0.0L);
-  EXPECT_EQ(params.tstop, 0.0L);
-  EXPECT_EQ(params.x[4], 3.0L);  // beyond N: untouched
+  EXPECT_EQ(params.x[1], 1.5_ext);
+  EXPECT_EQ(params.y[1], -2.5_ext);
+  EXPECT_EQ(params.x[2], 0.0_ext);
+  EXPECT_EQ(params.rmin[3], 0.0_ext);
+  EXPECT_EQ(params.tstop, 0.0_ext);
+  EXPECT_EQ(params.x[4], 3.0_ext);  // beyond N: untouched
 }
 
 TEST_F(DataFileFormatTest, NameIsFoundIgnoringCase) {
@@ -196,7 +197,7 @@ TEST_P(HostileFile, IsRefusedWithTheSetUnchanged) {
   WriteFile("fjendtlig", HostileBytes(GetParam()));
   SetDefaults();
   UseDirectory(dir);
-  params.x[2] = 9.0L;
+  params.x[2] = 9.0_ext;
   params.info = "uroert";
   const std::string before = FormatDataFile(params);
   params.filnavn = "fjendtlig";

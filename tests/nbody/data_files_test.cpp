@@ -8,6 +8,7 @@
 
 #include "data_dir_fixture.h"
 #include "nbody/data_files.h"
+#include "real6/extended.h"
 
 namespace nbody::test {
 namespace {
@@ -162,7 +163,7 @@ TEST_F(DataFilesTest, FailedSaveOverADirectoryLeavesItWhole) {
 
 TEST_F(DataFilesTest, SaveRefusesValuesThatCouldNotBeLoadedAgain) {
   WriteFile("god.vbn", "gammel");
-  params.x[2] = real6::Real6(1e300L);
+  params.x[2] = real6::Real6(1e300_ext);
   Play("2god.vbn\r");
   EXPECT_EQ(Row(23).substr(4, 22), "Kan ikke gemme god.vbn");
   EXPECT_EQ(ReadFile("god.vbn"), "gammel");
@@ -233,7 +234,7 @@ TEST_F(DataFilesTest, AFileRewrittenDuringTheLoadIsReadAgainOrRefused) {
       WriteFile("vbn.000", rewritten.substr(0, rewritten.size() / 2));
       WriteFile("vbn.000", rewritten);
     });
-    params.x[2] = 7.0L;
+    params.x[2] = 7.0_ext;
     const bool loaded = LoadDataFile();
     platform::SetBetweenLooksHook(nullptr);
     if (changes == 1) {
@@ -241,7 +242,7 @@ TEST_F(DataFilesTest, AFileRewrittenDuringTheLoadIsReadAgainOrRefused) {
       EXPECT_EQ(FormatDataFile(params), rewritten);
     } else {
       EXPECT_FALSE(loaded);
-      EXPECT_EQ(params.x[2], 7.0L);
+      EXPECT_EQ(params.x[2], 7.0_ext);
     }
     SetDefaults();
     UseDirectory(dir);

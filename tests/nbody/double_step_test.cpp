@@ -12,6 +12,7 @@
 #include <string>
 
 #include "nbody/dynamics.h"
+#include "real6/extended.h"
 
 namespace nbody {
 namespace {
@@ -75,10 +76,10 @@ Outcome StepBy(StepPath path, const NBodyParameters& before) {
   return ::testing::AssertionSuccess();
 }
 
-void SetStep(long double dt) {
+void SetStep(real6::Extended dt) {
   params.dt = dt;
-  params.dt2 = params.dt / 2.0L;
-  params.dt6 = params.dt / 6.0L;
+  params.dt2 = params.dt / 2.0_ext;
+  params.dt6 = params.dt / 6.0_ext;
 }
 
 enum class Masses { AllPull, SomeMassless, AllMassless };
@@ -97,11 +98,11 @@ void RandomSystem(int n, unsigned seed, Masses masses, bool soft) {
     params.state[StateVy(i)] = vel(gen);
     const bool massless =
         masses == Masses::AllMassless || (masses == Masses::SomeMassless && gen() % 3 == 0);
-    params.m[i] = massless ? 0.0L : static_cast<long double>(mass(gen));
+    params.m[i] = massless ? 0.0_ext : static_cast<real6::Extended>(mass(gen));
     params.rmin[i] = soft ? radius(gen) : 0.0;
   }
-  params.t = 0.0L;
-  SetStep(0.001L);
+  params.t = 0.0_ext;
+  SetStep(0.001_ext);
 }
 
 class DoubleStep : public ::testing::TestWithParam<StepPath> {
@@ -173,7 +174,7 @@ TEST_P(DoubleStep, SystemsAtEveryScaleGiveTheLiteralBitsAndFaults) {
       params.m[i] = gen() % 4 == 0 ? 0.0 : onGrid(uniform(0, 1)) * ms;
       params.rmin[i] = gen() % 2 == 0 ? onGrid(uniform(0, 0.5)) * ps : 0.0;
     }
-    if (gen() % 8 == 0) params.G = 1.0L;
+    if (gen() % 8 == 0) params.G = 1.0_ext;
     if (gen() % 10 == 0) {
       const int a = 1 + static_cast<int>(gen() % n), b = 1 + static_cast<int>(gen() % n);
       params.state[StateX(a)] = params.state[StateX(b)];
@@ -191,27 +192,27 @@ TEST_P(DoubleStep, SystemsAtEveryScaleGiveTheLiteralBitsAndFaults) {
 TEST_P(DoubleStep, ValuesOnAndBesideRoundingHalvesGiveTheLiteralBits) {
   struct Case {
     const char* what;
-    long double offset;  // relative to the half
+    real6::Extended offset;  // relative to the half
   };
-  for (const Case& c : {Case{"on the half", 0.0L}, Case{"just above", 0x1p-20L},
-                        Case{"just below", -0x1p-20L}, Case{"far above", 0x1p-3L}}) {
+  for (const Case& c : {Case{"on the half", 0.0_ext}, Case{"just above", 0x1p-20_ext},
+                        Case{"just below", -0x1p-20_ext}, Case{"far above", 0x1p-3_ext}}) {
     // A stage state: x + vx dt/2 with vx dt/2 half the last place of x.
     SetDefaults();
     params.N = 3;
-    params.G = 1.0L;
-    SetStep(0x1p-6L);
+    params.G = 1.0_ext;
+    SetStep(0x1p-6_ext);
     for (int i = 1; i <= 3; ++i) {
-      params.m[i] = 0.0L;
-      params.rmin[i] = 0.0L;
-      params.state[StateX(i)] = 1.0L + 0x1p-39L * (2 * i + 1);
-      params.state[StateY(i)] = 3.0L * i;
-      params.state[StateVx(i)] = 0x1p-33L * (1.0L + c.offset);  // times dt/2 is 2^-40
-      params.state[StateVy(i)] = -0x1p-33L * (1.0L + c.offset);
+      params.m[i] = 0.0_ext;
+      params.rmin[i] = 0.0_ext;
+      params.state[StateX(i)] = 1.0_ext + 0x1p-39_ext * (2 * i + 1);
+      params.state[StateY(i)] = 3.0_ext * i;
+      params.state[StateVx(i)] = 0x1p-33_ext * (1.0_ext + c.offset);  // times dt/2 is 2^-40
+      params.state[StateVy(i)] = -0x1p-33_ext * (1.0_ext + c.offset);
     }
-    params.m[1] = 1.0L;
+    params.m[1] = 1.0_ext;
     DoubleStepCounts before = DoubleStepCountsSoFar();
     EXPECT_TRUE(SameRun(GetParam(), 3)) << "stage state " << c.what;
-    if (c.offset != 0x1p-3L) {
+    if (c.offset != 0x1p-3_ext) {
       EXPECT_GT(DoubleStepCountsSoFar().recomputed, before.recomputed) << c.what;
     }
 
@@ -219,21 +220,21 @@ TEST_P(DoubleStep, ValuesOnAndBesideRoundingHalvesGiveTheLiteralBits) {
     // 3 (2 away, mass 2^-38: the second term is 2^-40, half the last place of 1).
     SetDefaults();
     params.N = 3;
-    params.G = 1.0L;
-    SetStep(0x1p-20L);
+    params.G = 1.0_ext;
+    SetStep(0x1p-20_ext);
     for (int i = 1; i <= 3; ++i) {
-      params.rmin[i] = 0.0L;
-      params.state[StateX(i)] = i - 1.0L;
-      params.state[StateY(i)] = 0.0L;
-      params.state[StateVx(i)] = 0.0L;
-      params.state[StateVy(i)] = 0.0L;
+      params.rmin[i] = 0.0_ext;
+      params.state[StateX(i)] = i - 1.0_ext;
+      params.state[StateY(i)] = 0.0_ext;
+      params.state[StateVx(i)] = 0.0_ext;
+      params.state[StateVy(i)] = 0.0_ext;
     }
-    params.m[1] = 1.0L;
-    params.m[2] = 1.0L;
-    params.m[3] = 0x1p-38L * (1.0L + c.offset);
+    params.m[1] = 1.0_ext;
+    params.m[2] = 1.0_ext;
+    params.m[3] = 0x1p-38_ext * (1.0_ext + c.offset);
     before = DoubleStepCountsSoFar();
     EXPECT_TRUE(SameRun(GetParam(), 2)) << "partial sum " << c.what;
-    if (c.offset != 0x1p-3L) {
+    if (c.offset != 0x1p-3_ext) {
       EXPECT_GT(DoubleStepCountsSoFar().recomputed, before.recomputed) << c.what;
     }
   }
@@ -244,33 +245,33 @@ TEST_P(DoubleStep, ValuesOnAndBesideRoundingHalvesGiveTheLiteralBits) {
 TEST_P(DoubleStep, FaultsAreTheLiteralStepsFaults) {
   struct Case {
     const char* what;
-    long double distance, rmin, mass, speed, dt;
+    real6::Extended distance, rmin, mass, speed, dt;
     StepFault fault;
   };
   for (const Case& c : {
-           Case{"two bodies at one point", 0.0L, 0.0L, 1.0L, 0.0L, 0.01L, StepFault::Collision},
-           Case{"massless at one point", 0.0L, 0.0L, 0.0L, 0.0L, 0.01L, StepFault::Collision},
-           Case{"softened at one point", 0.0L, 0.1L, 1.0L, 0.0L, 0.01L, StepFault::Collision},
-           Case{"meeting within the step", 0.02L, 0.0L, 0.0L, -2.0L, 0.01L, StepFault::Collision},
-           Case{"denominator 2.2e38", 6e12L, 0.0L, 1.0L, 0.0L, 0.01L, StepFault::Overflow},
-           Case{"massless pair beyond", 6e12L, 0.0L, 0.0L, 0.0L, 0.01L, StepFault::Overflow},
-           Case{"softened square 4e38", 1.0L, 1e19L, 1.0L, 0.0L, 0.01L, StepFault::Overflow},
-           Case{"a pull of 4e40", 0.1L, 0.0L, 1e37L, 0.0L, 0.01L, StepFault::Overflow},
-           Case{"a position beyond", 1.0L, 0.0L, 1.0L, 1e38L, 4.0L, StepFault::Overflow},
-           Case{"within the range", 5e12L, 0.0L, 1.0L, 1.0L, 0.01L, StepFault::None},
+           Case{"two bodies at one point", 0.0_ext, 0.0_ext, 1.0_ext, 0.0_ext, 0.01_ext, StepFault::Collision},
+           Case{"massless at one point", 0.0_ext, 0.0_ext, 0.0_ext, 0.0_ext, 0.01_ext, StepFault::Collision},
+           Case{"softened at one point", 0.0_ext, 0.1_ext, 1.0_ext, 0.0_ext, 0.01_ext, StepFault::Collision},
+           Case{"meeting within the step", 0.02_ext, 0.0_ext, 0.0_ext, -2.0_ext, 0.01_ext, StepFault::Collision},
+           Case{"denominator 2.2e38", 6e12_ext, 0.0_ext, 1.0_ext, 0.0_ext, 0.01_ext, StepFault::Overflow},
+           Case{"massless pair beyond", 6e12_ext, 0.0_ext, 0.0_ext, 0.0_ext, 0.01_ext, StepFault::Overflow},
+           Case{"softened square 4e38", 1.0_ext, 1e19_ext, 1.0_ext, 0.0_ext, 0.01_ext, StepFault::Overflow},
+           Case{"a pull of 4e40", 0.1_ext, 0.0_ext, 1e37_ext, 0.0_ext, 0.01_ext, StepFault::Overflow},
+           Case{"a position beyond", 1.0_ext, 0.0_ext, 1.0_ext, 1e38_ext, 4.0_ext, StepFault::Overflow},
+           Case{"within the range", 5e12_ext, 0.0_ext, 1.0_ext, 1.0_ext, 0.01_ext, StepFault::None},
        }) {
     // Bodies 1 and 2 on the x axis, the distance apart; where the distance is moderate, two
     // more bodies off the axis.
     SetDefaults();
-    const bool far = c.distance > 1e6L;
+    const bool far = c.distance > 1e6_ext;
     params.N = far ? 2 : 4;
     for (int i = 1; i <= 4; ++i) {
       params.m[i] = c.mass;
       params.rmin[i] = c.rmin;
-      params.state[StateX(i)] = 0.0L;
-      params.state[StateY(i)] = i <= 2 ? 0.0L : 10.0L * i;
-      params.state[StateVx(i)] = i == 2 ? c.speed : 0.0L;
-      params.state[StateVy(i)] = 0.0L;
+      params.state[StateX(i)] = 0.0_ext;
+      params.state[StateY(i)] = i <= 2 ? 0.0_ext : 10.0_ext * i;
+      params.state[StateVx(i)] = i == 2 ? c.speed : 0.0_ext;
+      params.state[StateVy(i)] = 0.0_ext;
     }
     params.state[StateX(2)] = c.distance;
     SetStep(c.dt);
@@ -315,7 +316,7 @@ TEST_P(DoubleStep, FewerBodiesAndOtherMinimumDistancesAfterARun) {
   for (int n : {20, 9, 8, 16, 17, 1, 2}) {
     RandomSystem(n, 40 + static_cast<unsigned>(n), Masses::SomeMassless, n % 2 == 0);
     EXPECT_TRUE(SameRun(GetParam(), 3)) << "N " << n;
-    for (int i = 1; i <= n; ++i) params.rmin[i] = 0.25L * i;
+    for (int i = 1; i <= n; ++i) params.rmin[i] = 0.25_ext * i;
     EXPECT_TRUE(SameRun(GetParam(), 3)) << "N " << n << ", other minimum distances";
   }
 }

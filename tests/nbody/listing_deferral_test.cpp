@@ -12,6 +12,7 @@
 #include "nbody/simulation.h"
 #include "screen_fixture.h"
 #include "tests/common/listing_twin.h"
+#include "real6/extended.h"
 
 namespace nbody {
 namespace {
@@ -27,26 +28,26 @@ class ListingDeferralTest : public test::ScreenTest {
 void ArrangeRandomRun(unsigned seed, platform::ScriptedHost& host) {
   std::mt19937 gen(seed);
   auto pick = [&](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
-  auto uniform = [&](long double lo, long double hi) {
-    return lo + (hi - lo) * static_cast<long double>(gen()) / 4294967296.0L;
+  auto uniform = [&](real6::Extended lo, real6::Extended hi) {
+    return lo + (hi - lo) * static_cast<real6::Extended>(gen()) / 4294967296.0_ext;
   };
   SetDefaults();
   NBodyParameters& p = params;
   p.fgraf = 0;
   p.N = 1 + pick(MaxN);
-  const long double scale = pick(5) == 0 ? 1e25L : 1.0L;  // positions with long fixed texts
+  const real6::Extended scale = pick(5) == 0 ? 1e25_ext : 1.0_ext;  // positions with long fixed texts
   for (int i = 1; i <= p.N; ++i) {
-    p.x[i] = uniform(-2.0L, 2.0L) * scale;
-    p.y[i] = uniform(-2.0L, 2.0L) * scale;
-    p.vx[i] = uniform(-1.0L, 1.0L) * scale;
-    p.vy[i] = uniform(-1.0L, 1.0L) * scale;
-    p.m[i] = uniform(0.0L, 1.0L);
+    p.x[i] = uniform(-2.0_ext, 2.0_ext) * scale;
+    p.y[i] = uniform(-2.0_ext, 2.0_ext) * scale;
+    p.vx[i] = uniform(-1.0_ext, 1.0_ext) * scale;
+    p.vy[i] = uniform(-1.0_ext, 1.0_ext) * scale;
+    p.m[i] = uniform(0.0_ext, 1.0_ext);
   }
-  if (pick(8) == 0) p.m[1] = 1e37L;  // a pull beyond range: the run stops with its message
+  if (pick(8) == 0) p.m[1] = 1e37_ext;  // a pull beyond range: the run stops with its message
   p.talfelt = static_cast<std::int8_t>(pick(28));
   p.taldec = static_cast<std::int8_t>(pick(14) - 4);
-  p.dt = uniform(0.001L, 0.02L);
-  p.tstart = uniform(-1.0L, 1.0L);
+  p.dt = uniform(0.001_ext, 0.02_ext);
+  p.tstart = uniform(-1.0_ext, 1.0_ext);
   const int steps = 10 + pick(200);
   p.tstop = p.tstart + p.dt * steps;
   p.sinke = pick(10) == 0 ? 1 : 0;
@@ -73,7 +74,7 @@ TEST_F(ListingDeferralTest, DefaultBodiesFinishedAndBrokenOff) {
         [&] {
           SetDefaults();
           params.fgraf = 0;
-          params.tstop = 0.2L;
+          params.tstop = 0.2_ext;
           host.SetFrameDueRandomly(3, 9);
           host.Type(end, 120);
           host.Type("x", 1 << 30);

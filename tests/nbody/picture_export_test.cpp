@@ -20,6 +20,7 @@
 #include "platform/files/data_home.h"
 #include "plot/png_dump.h"
 #include "plot/text_picture.h"
+#include "real6/extended.h"
 
 namespace nbody {
 namespace {
@@ -59,7 +60,7 @@ TEST_F(PictureExportTest, TheTextScreenGoesUnderTheNextNumber) {
 
 TEST_F(PictureExportTest, DuringARunThePictureIsTheGraphics) {
   StartAtTheMainMenu();
-  params.tstop = 0.2L;
+  params.tstop = 0.2_ext;
   RunUntilScriptEnds(RunSimulation);  // the run's end waits for a key with the picture shown
   ASSERT_TRUE(plot::Device().graphicsMode);
   EXPECT_EQ(host.Saver()(nullptr), Saved("vbn0001.png"));

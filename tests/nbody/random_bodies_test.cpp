@@ -6,6 +6,7 @@
 
 #include "nbody/data_files.h"
 #include "screen_fixture.h"
+#include "real6/extended.h"
 
 namespace nbody::test {
 namespace {
@@ -43,14 +44,14 @@ TEST_F(RandomTest, RangePromptsAndEmptyEntryKeepsTheBound) {
   Play("1-1\r");
   EXPECT_EQ(Row(23), Expected({{15, "xrafmax = "}}));
   Play("1-1\r\r");
-  EXPECT_EQ(params.xrafmin, -1.0L);
-  EXPECT_EQ(params.xrafmax, 10.0L);
+  EXPECT_EQ(params.xrafmin, -1.0_ext);
+  EXPECT_EQ(params.xrafmax, 10.0_ext);
   EXPECT_EQ(Row(3), Expected({{2, "xrafmin  =     -1.000"}, {42, "mrafmin  =      0.000"}}));
   Play("2");
   EXPECT_EQ(Row(19), Expected({{23, "*** Data for vrafmin,vrafmax ***"}}));
   Play("3\r-0.5\r");
-  EXPECT_EQ(params.mrafmin, 0.0L);
-  EXPECT_EQ(params.mrafmax, -0.5L);
+  EXPECT_EQ(params.mrafmin, 0.0_ext);
+  EXPECT_EQ(params.mrafmax, -0.5_ext);
 }
 
 TEST_F(RandomTest, GenerationChangesOnlyTheStartDataOfBodiesOneToN) {
@@ -59,16 +60,16 @@ TEST_F(RandomTest, GenerationChangesOnlyTheStartDataOfBodiesOneToN) {
   EXPECT_EQ(Row(12), Expected({{42, "Rafling udf\x9Brt"}}));
   EXPECT_EQ(params.raflet, 1);
   for (int i = 1; i <= 14; ++i) {
-    for (long double v : {static_cast<long double>(params.x[i]), static_cast<long double>(params.y[i])}) {
-      EXPECT_GE(v, -10.0L);
-      EXPECT_LT(v, 10.0L);
+    for (real6::Extended v : {static_cast<real6::Extended>(params.x[i]), static_cast<real6::Extended>(params.y[i])}) {
+      EXPECT_GE(v, -10.0_ext);
+      EXPECT_LT(v, 10.0_ext);
     }
-    for (long double v : {static_cast<long double>(params.vx[i]), static_cast<long double>(params.vy[i])}) {
-      EXPECT_GE(v, -2.0L);
-      EXPECT_LT(v, 2.0L);
+    for (real6::Extended v : {static_cast<real6::Extended>(params.vx[i]), static_cast<real6::Extended>(params.vy[i])}) {
+      EXPECT_GE(v, -2.0_ext);
+      EXPECT_LT(v, 2.0_ext);
     }
-    EXPECT_GE(params.m[i], 0.0L);
-    EXPECT_LT(params.m[i], 1.0L);
+    EXPECT_GE(params.m[i], 0.0_ext);
+    EXPECT_LT(params.m[i], 1.0_ext);
     EXPECT_NE(params.x[i], params.y[i]);
     before.x[i] = params.x[i];
     before.y[i] = params.y[i];
@@ -82,7 +83,7 @@ TEST_F(RandomTest, GenerationChangesOnlyTheStartDataOfBodiesOneToN) {
     EXPECT_TRUE(SameBits(params.vy[i], before.vy[i]));
     EXPECT_TRUE(SameBits(params.m[i], before.m[i]));
   }
-  EXPECT_EQ(params.t, 0.0L);
+  EXPECT_EQ(params.t, 0.0_ext);
 }
 
 TEST_F(RandomTest, EveryGenerationIsSeededAnew) {
@@ -95,40 +96,40 @@ TEST_F(RandomTest, EveryGenerationIsSeededAnew) {
 }
 
 TEST_F(RandomTest, EqualBoundsGiveExactlyThatValue) {
-  params.xrafmin = params.xrafmax = 3.25L;
-  params.vrafmin = params.vrafmax = -0.1L;
-  params.mrafmin = params.mrafmax = 0.0L;
+  params.xrafmin = params.xrafmax = 3.25_ext;
+  params.vrafmin = params.vrafmax = -0.1_ext;
+  params.mrafmin = params.mrafmax = 0.0_ext;
   GenerateBodies();
   for (int i = 1; i <= 14; ++i) {
     EXPECT_TRUE(SameBits(params.x[i], params.xrafmin));
     EXPECT_TRUE(SameBits(params.y[i], params.xrafmin));
     EXPECT_TRUE(SameBits(params.vx[i], params.vrafmin));
-    EXPECT_EQ(params.m[i], 0.0L);
+    EXPECT_EQ(params.m[i], 0.0_ext);
   }
 }
 
 TEST_F(RandomTest, ReversedAndNegativeRangesDrawDownFromTheMinimum) {
-  params.xrafmin = 5.0L;
-  params.xrafmax = -5.0L;
-  params.mrafmin = -1.0L;
-  params.mrafmax = -2.0L;
+  params.xrafmin = 5.0_ext;
+  params.xrafmax = -5.0_ext;
+  params.mrafmin = -1.0_ext;
+  params.mrafmax = -2.0_ext;
   GenerateBodies();
   for (int i = 1; i <= 14; ++i) {
-    EXPECT_LE(params.x[i], 5.0L);
-    EXPECT_GT(params.x[i], -5.0L);
-    EXPECT_LE(params.m[i], -1.0L);
-    EXPECT_GT(params.m[i], -2.0L);
+    EXPECT_LE(params.x[i], 5.0_ext);
+    EXPECT_GT(params.x[i], -5.0_ext);
+    EXPECT_LE(params.m[i], -1.0_ext);
+    EXPECT_GT(params.m[i], -2.0_ext);
   }
 }
 
 TEST_F(RandomTest, BoundsFarApartStillGiveUsableValuesBetweenThem) {
-  params.xrafmin = -1.5e38L;
-  params.xrafmax = 1.5e38L;
+  params.xrafmin = -1.5e38_ext;
+  params.xrafmax = 1.5e38_ext;
   GenerateBodies();
   for (int i = 1; i <= 14; ++i) {
     EXPECT_TRUE(real6::Usable(params.x[i]));
-    EXPECT_GE(params.x[i], -1.5e38L);
-    EXPECT_LE(params.x[i], 1.5e38L);
+    EXPECT_GE(params.x[i], -1.5e38_ext);
+    EXPECT_LE(params.x[i], 1.5e38_ext);
   }
 }
 

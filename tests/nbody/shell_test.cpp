@@ -7,6 +7,7 @@
 
 #include "nbody/data_files.h"
 #include "screen_fixture.h"
+#include "real6/extended.h"
 
 namespace nbody::test {
 namespace {
@@ -128,8 +129,8 @@ TEST_F(ShellTest, OneRunsTheSimulationAndReturnsToTheMenu) {
   RunUntilScriptEnds([] { RunProgram(); });
   EXPECT_GE(host.GraphicsModeChanges(), 2);
   EXPECT_FALSE(plot::Device().graphicsMode);
-  EXPECT_GT(params.t, 0.04L);
-  EXPECT_EQ(params.tstart, 0.0L);  // a run leaves the start data alone
+  EXPECT_GT(params.t, 0.04_ext);
+  EXPECT_EQ(params.tstart, 0.0_ext);  // a run leaves the start data alone
   ExpectMainMenu();
 }
 

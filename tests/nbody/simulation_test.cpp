@@ -17,6 +17,8 @@
 #include "plot/png_dump.h"
 #include "plot/world.h"
 #include "screen_fixture.h"
+#include "real6/extended.h"
+#include "tests/common/extended_near.h"
 
 // Counts every allocation of the test program, so that a test can see the run loop make none.
 namespace {
@@ -73,9 +75,9 @@ class SimulationTest : public test::ScreenTest {
   // A key that the run never sees, taken by the wait at its end.
   void KeyAtTheEnd() { host.Type("x", 1'000'000'000); }
   // The short run of the golden pictures: five bodies, 50 steps.
-  void ShortRun(std::uint8_t fmrk, long double rmin) {
+  void ShortRun(std::uint8_t fmrk, real6::Extended rmin) {
     params.N = 5;
-    params.tstop = 0.5L;
+    params.tstop = 0.5_ext;
     params.fmrk = fmrk;
     for (int i = 1; i <= MaxN; ++i) params.rmin[i] = rmin;
   }
@@ -84,7 +86,7 @@ class SimulationTest : public test::ScreenTest {
 // ---- Pictures and listing ---------------------------------------------------------------------
 
 TEST_F(SimulationTest, PixelTrailsInTheFrame) {
-  ShortRun(0, 0.05L);
+  ShortRun(0, 0.05_ext);
   KeyAtTheEnd();
   RunToReturn(RunSimulation);
   EXPECT_EQ(host.Polls(), 50u);
@@ -93,14 +95,14 @@ TEST_F(SimulationTest, PixelTrailsInTheFrame) {
 }
 
 TEST_F(SimulationTest, MovingCirclesAreErasedBehindThemselves) {
-  ShortRun(1, 0.5L);
+  ShortRun(1, 0.5_ext);
   KeyAtTheEnd();
   RunToReturn(RunSimulation);
   ExpectPicture("run_circles");
 }
 
 TEST_F(SimulationTest, OtherMarkingValuesLeaveATrailOfCircles) {
-  ShortRun(2, 0.5L);
+  ShortRun(2, 0.5_ext);
   KeyAtTheEnd();
   RunToReturn(RunSimulation);
   ExpectPicture("run_circle_trails");
@@ -109,7 +111,7 @@ TEST_F(SimulationTest, OtherMarkingValuesLeaveATrailOfCircles) {
 TEST_F(SimulationTest, TextRunListsTimeAndPositions) {
   params.fgraf = 0;
   params.N = 2;
-  params.tstop = 0.02L;
+  params.tstop = 0.02_ext;
   KeyAtTheEnd();
   RunToReturn(RunSimulation);
   EXPECT_EQ(host.Polls(), 2u);
@@ -134,19 +136,19 @@ TEST_F(SimulationTest, EnterAndEscapeBreakOffAfterTheStep) {
     SetDefaults();
     host.Type(std::string(1, key), 5);  // seen by the sixth key test
     RunToReturn(RunSimulation);
-    EXPECT_NEAR(params.t, 0.06L, 1e-9L) << int{key};
+    EXPECT_NEAR_EXT(params.t, 0.06_ext, 1e-9_ext) << int{key};
     EXPECT_FALSE(plot::Device().graphicsMode);
     EXPECT_EQ(host.KeysLeft(), 0u);
   }
 }
 
 TEST_F(SimulationTest, OtherKeysAndTwoCharacterKeysAreIgnored) {
-  params.tstop = 0.2L;
+  params.tstop = 0.2_ext;
   host.Type("a", 3);
   host.Press({0, platform::scan::kUp}, 5);  // 0, then the scan code on the next step
   KeyAtTheEnd();
   RunToReturn(RunSimulation);
-  EXPECT_NEAR(params.t, 0.2L, 1e-9L);
+  EXPECT_NEAR_EXT(params.t, 0.2_ext, 1e-9_ext);
   EXPECT_EQ(host.Polls(), 19u);  // the step after the 0 finds the scan code without asking
 }
 
@@ -166,12 +168,12 @@ TEST_F(SimulationTest, SpaceShowsTheTimeInYellowUntilTheNextKey) {
 }
 
 TEST_F(SimulationTest, SpaceAgainWipesTheTimeAndTheRunGoesOn) {
-  params.tstop = 0.3L;
+  params.tstop = 0.3_ext;
   host.Type(" ", 9);
   host.Type(" ");
   KeyAtTheEnd();
   RunToReturn(RunSimulation);
-  EXPECT_NEAR(params.t, 0.3L, 1e-9L);
+  EXPECT_NEAR_EXT(params.t, 0.3_ext, 1e-9_ext);
   EXPECT_EQ(plot::Device().labels.size(), 12u);
   const plot::KsState& ks = plot::Ks();
   EXPECT_EQ(PixelsOfColour(14, ks.ksLeft + 1, ks.ksBottom - 40, ks.ksLeft + 200, ks.ksBottom - 1),
@@ -182,19 +184,19 @@ TEST_F(SimulationTest, EnterInThePauseBreaksOff) {
   host.Type(" ", 4);
   host.Enter();
   RunToReturn(RunSimulation);
-  EXPECT_NEAR(params.t, 0.05L, 1e-9L);
+  EXPECT_NEAR_EXT(params.t, 0.05_ext, 1e-9_ext);
   EXPECT_FALSE(plot::Device().graphicsMode);
 }
 
 TEST_F(SimulationTest, TextRunPausesOnSpace) {
   params.fgraf = 0;
   params.N = 1;
-  params.tstop = 0.05L;
+  params.tstop = 0.05_ext;
   host.Type(" ", 2);  // the third step pauses; any key goes on
   host.Type("x");
   KeyAtTheEnd();
   RunToReturn(RunSimulation);
-  EXPECT_NEAR(params.t, 0.05L, 1e-9L);
+  EXPECT_NEAR_EXT(params.t, 0.05_ext, 1e-9_ext);
   EXPECT_EQ(host.KeysLeft(), 0u);
 }
 
@@ -204,20 +206,20 @@ TEST_F(SimulationTest, DefaultRunTakesExactly100000Steps) {
   KeyAtTheEnd();
   RunToReturn(RunSimulation);
   EXPECT_EQ(host.Polls(), 100000u);
-  EXPECT_GT(params.t, 999.99998L);
-  EXPECT_LT(params.t, 999.99999L);
+  EXPECT_GT(params.t, 999.99998_ext);
+  EXPECT_LT(params.t, 999.99999_ext);
   ExpectPicture("run_default");
 }
 
 TEST_F(SimulationTest, BreakingOffAndContinuingFromTheStopDataIsOneRun) {
-  params.tstop = 0.2L;
+  params.tstop = 0.2_ext;
   KeyAtTheEnd();
   RunToReturn(RunSimulation);
   const StateArray whole = params.state;
   const Real6 wholeT = params.t;
 
   SetDefaults();
-  params.tstop = 0.2L;
+  params.tstop = 0.2_ext;
   host.Escape(9);  // broken off after ten steps
   RunToReturn(RunSimulation);
   host.Type("5\r");  // Data 1: "Nye startdata = stopdata", back to the menu
@@ -230,8 +232,8 @@ TEST_F(SimulationTest, BreakingOffAndContinuingFromTheStopDataIsOneRun) {
 }
 
 TEST_F(SimulationTest, StartAfterStopShowsTheStartAndWaits) {
-  params.tstart = 5.0L;
-  params.tstop = 5.0L - params.dt / 20.0L;
+  params.tstart = 5.0_ext;
+  params.tstop = 5.0_ext - params.dt / 20.0_ext;
   KeyAtTheEnd();
   RunToReturn(RunSimulation);
   EXPECT_EQ(host.Polls(), 0u);
@@ -246,20 +248,20 @@ TEST_F(SimulationTest, StartAfterStopShowsTheStartAndWaits) {
 }
 
 TEST_F(SimulationTest, ZeroOrNegativeStepRunsUntilEnter) {
-  for (const long double dt : {0.0L, -0.01L}) {
+  for (const real6::Extended dt : {0.0_ext, -0.01_ext}) {
     SetDefaults();
     params.dt = dt;
     host.Enter(300);
     RunToReturn(RunSimulation);
     EXPECT_EQ(host.KeysLeft(), 0u);
-    EXPECT_NEAR(params.t, 301 * dt, 1e-9L);
+    EXPECT_NEAR_EXT(params.t, 301 * dt, 1e-9_ext);
   }
 }
 
 TEST_F(SimulationTest, TheRunLoopAllocatesNothing) {
   for (const std::uint8_t fgraf : {1, 0}) {
     long perRun[2] = {0, 0};
-    for (const long double tstop : {0.05L, 0.05L, 0.5L}) {  // the first run warms up
+    for (const real6::Extended tstop : {0.05_ext, 0.05_ext, 0.5_ext}) {  // the first run warms up
       SetDefaults();
       params.fgraf = fgraf;
       params.fmrk = 1;
@@ -267,7 +269,7 @@ TEST_F(SimulationTest, TheRunLoopAllocatesNothing) {
       KeyAtTheEnd();
       const long before = allocations;
       RunToReturn(RunSimulation);
-      perRun[tstop > 0.1L] = allocations - before;
+      perRun[tstop > 0.1_ext] = allocations - before;
     }
     EXPECT_EQ(perRun[0], perRun[1]) << "fgraf " << int{fgraf};
   }
@@ -279,13 +281,13 @@ TEST_F(SimulationTest, TheRunLoopAllocatesNothing) {
 // stage of the fourth step puts it on body 1.
 void HeadOn() {
   params.N = 2;
-  params.m[1] = 0.0L;
-  params.rmin[1] = params.rmin[2] = 0.0L;
-  params.x[2] = 1.0L;
-  params.vx[2] = -1.0L;
-  params.vy[2] = 0.0L;
-  params.dt = 0.25L;
-  params.tstop = 10.0L;
+  params.m[1] = 0.0_ext;
+  params.rmin[1] = params.rmin[2] = 0.0_ext;
+  params.x[2] = 1.0_ext;
+  params.vx[2] = -1.0_ext;
+  params.vy[2] = 0.0_ext;
+  params.dt = 0.25_ext;
+  params.tstop = 10.0_ext;
 }
 
 TEST_F(SimulationTest, CollisionStopsWithTheLastFiniteState) {
@@ -313,7 +315,7 @@ TEST_F(SimulationTest, CollisionStopsWithTheLastFiniteState) {
 
 TEST_F(SimulationTest, NumberBeyondTheRangeStopsTheRun) {
   params.N = 2;
-  params.m[1] = params.m[2] = 1e37L;  // a pull of about 4e40
+  params.m[1] = params.m[2] = 1e37_ext;  // a pull of about 4e40
   KeyAtTheEnd();
   RunToReturn(RunSimulation);
   EXPECT_EQ(plot::Device().labels.back().text, kOverflowMessage);
@@ -326,7 +328,7 @@ TEST_F(SimulationTest, NumberBeyondTheRangeStopsTheRun) {
 // merely come out as 0. The run stops at once, the start state kept.
 TEST_F(SimulationTest, FarApartPairStopsTheRun) {
   params.N = 2;
-  params.x[2] = 6e12L;
+  params.x[2] = 6e12_ext;
   KeyAtTheEnd();
   RunToReturn(RunSimulation);
   EXPECT_EQ(plot::Device().labels.back().text, kOverflowMessage);
@@ -336,14 +338,14 @@ TEST_F(SimulationTest, FarApartPairStopsTheRun) {
 
 TEST_F(SimulationTest, FrameBeyondTheRangeIsRefusedBeforeGraphics) {
   struct Case {
-    long double xmin, xmax, fyx;
+    real6::Extended xmin, xmax, fyx;
   };
-  for (const Case c : {Case{-1e38L, 1e38L, 0.75L}, Case{-20.0L, 20.0L, 1e37L}}) {
+  for (const Case c : {Case{-1e38_ext, 1e38_ext, 0.75_ext}, Case{-20.0_ext, 20.0_ext, 1e37_ext}}) {
     SetDefaults();
     params.xmin = c.xmin;
     params.xmax = c.xmax;
     params.fyx = c.fyx;
-    params.t = 7.0L;  // the stop data of an earlier run stay
+    params.t = 7.0_ext;  // the stop data of an earlier run stay
     const int modeChanges = host.GraphicsModeChanges();
     host.Type("x");
     RunToReturn(RunSimulation);

@@ -311,9 +311,10 @@ TEST_F(OutputFaultTest, EveryOutputKilledAtEveryCallLeavesTheOldOrTheWholeNewFil
 TEST_F(OutputFaultTest, EveryOutputFailedAtEveryCallIsReportedAndLeavesNothing) {
   for (const Output& o : kOutputs) {
     const std::vector<Call> calls = CallsOf(o);
-    int runs = 0, failed = 0;
+    int runs = 0, failed = 0, tried = 0;
     for (const Call& call : calls) {
       if (MemoryCall(call.name)) continue;
+      ++tried;
       for (const char* error : {"EIO", "ENOSPC"}) {
         Prepare(o);
         const std::string at = call.name + " #" + std::to_string(call.occurrence) + " " + error;
@@ -328,7 +329,8 @@ TEST_F(OutputFaultTest, EveryOutputFailedAtEveryCallIsReportedAndLeavesNothing) 
         ++runs;
       }
     }
-    std::cout << o.kind << ": an error at each of " << runs << " calls, " << failed << " reported\n";
+    std::cout << o.kind << ": EIO and ENOSPC at each of " << tried << " calls, " << runs << " runs, "
+              << failed << " reported\n";
     EXPECT_GT(failed, 0) << o.kind;
   }
 }

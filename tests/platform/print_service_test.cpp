@@ -271,6 +271,20 @@ TEST_F(PrintService, EightyColumnsFitOnA4AndLetter) {
   }
 }
 
+// Without the print service's commands at all the printer is not there, and the note says which
+// package brings them.
+TEST(PrintServiceClient, MissingCommandsAreNamed) {
+  testcups::FakeCommands empty;
+  const char* path = std::getenv("PATH");
+  const std::string saved = path ? path : "";
+  setenv("PATH", empty.Dir().c_str(), 1);
+  platform::PrintService printer;
+  const bool ok = printer.Write("\r\n");
+  setenv("PATH", saved.c_str(), 1);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(printer.TakeNote().value_or(""), "lpstat kunne ikke startes (pakken cups-client)");
+}
+
 // The command runner: all of a large input is fed, both outputs are kept, the exit status comes
 // back, and a command past its deadline is killed.
 TEST(PrintCommand, FeedsReadsAndKillsAtTheDeadline) {

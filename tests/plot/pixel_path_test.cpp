@@ -12,6 +12,7 @@
 #include "plot/graph.h"
 #include "plot/world.h"
 #include "plot/private/world_quick.h"
+#include "real6/extended.h"
 
 namespace {
 
@@ -20,39 +21,39 @@ using real6::Real6;
 constexpr std::int32_t kIndefinite = std::numeric_limits<std::int32_t>::min();
 
 // rintl (nearest, half to even) narrowed to 32 bits, INT32_MIN for what does not fit.
-std::int32_t Reference(long double v) {
-  const long double r = std::rintl(v);
-  if (!(r >= -2147483648.0L && r <= 2147483647.0L)) return kIndefinite;
+std::int32_t Reference(real6::Extended v) {
+  const real6::Extended r = real6::Rint(v);
+  if (!(r >= -2147483648.0_ext && r <= 2147483647.0_ext)) return kIndefinite;
   return static_cast<std::int32_t>(r);
 }
 
 TEST(RoundToInt32, TiesGoToTheEvenNeighbour) {
   struct Case {
-    long double v;
+    real6::Extended v;
     std::int32_t want;
   };
   const Case cases[] = {
-      {0.5L, 0},
-      {-0.5L, 0},
-      {1.5L, 2},
-      {-1.5L, -2},
-      {2.5L, 2},
-      {-2.5L, -2},
-      {99.5L, 100},
-      {100.5L, 100},
-      {32766.5L, 32766},
-      {32767.5L, 32768},
-      {-32768.5L, -32768},
-      {-32769.5L, -32770},
-      {2147483645.5L, 2147483646},
-      {2147483646.5L, 2147483646},
-      {-2147483647.5L, -2147483648},
-      {-2147483648.5L, -2147483648},  // INT32_MIN as a true result
-      {0.5L - 0x1p-65L, 0},           // just below a half
-      {0.5L + 0x1p-63L, 1},           // just above
-      {-0.5L - 0x1p-63L, -1},
-      {1e-4000L, 0},
-      {-0.0L, 0},
+      {0.5_ext, 0},
+      {-0.5_ext, 0},
+      {1.5_ext, 2},
+      {-1.5_ext, -2},
+      {2.5_ext, 2},
+      {-2.5_ext, -2},
+      {99.5_ext, 100},
+      {100.5_ext, 100},
+      {32766.5_ext, 32766},
+      {32767.5_ext, 32768},
+      {-32768.5_ext, -32768},
+      {-32769.5_ext, -32770},
+      {2147483645.5_ext, 2147483646},
+      {2147483646.5_ext, 2147483646},
+      {-2147483647.5_ext, -2147483648},
+      {-2147483648.5_ext, -2147483648},  // INT32_MIN as a true result
+      {0.5_ext - 0x1p-65_ext, 0},           // just below a half
+      {0.5_ext + 0x1p-63_ext, 1},           // just above
+      {-0.5_ext - 0x1p-63_ext, -1},
+      {1e-4000_ext, 0},
+      {-0.0_ext, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(plot::RoundToInt32(c.v), c.want) << static_cast<double>(c.v);
@@ -61,12 +62,12 @@ TEST(RoundToInt32, TiesGoToTheEvenNeighbour) {
 }
 
 TEST(RoundToInt32, BeyondThirtyTwoBitsAndNotFinite) {
-  const long double inf = std::numeric_limits<long double>::infinity();
-  for (const long double v : {2147483647.5L, 2147483648.0L, -2147483649.0L, 1e20L, -1e4000L, inf,
-                              -inf, std::nanl("")}) {
+  const real6::Extended inf = real6::Infinity();
+  for (const real6::Extended v : {2147483647.5_ext, 2147483648.0_ext, -2147483649.0_ext, 1e20_ext, -1e4000_ext, inf,
+                              -inf, real6::QuietNaN()}) {
     EXPECT_EQ(plot::RoundToInt32(v), kIndefinite) << static_cast<double>(v);
   }
-  EXPECT_EQ(plot::RoundToInt32(2147483647.4L), 2147483647);
+  EXPECT_EQ(plot::RoundToInt32(2147483647.4_ext), 2147483647);
 }
 
 TEST(RoundToInt32, AgreesWithRintlOnRandomValues) {
@@ -75,14 +76,14 @@ TEST(RoundToInt32, AgreesWithRintlOnRandomValues) {
   int ties = 0;
   for (int i = 0; i < 400000; ++i) {
     const std::uint64_t bits = rng();
-    long double v;
+    real6::Extended v;
     if (i % 4 == 0) {
       // An exact half: n + 0.5 for a random n of up to 31 bits.
-      v = static_cast<long double>(static_cast<std::int64_t>(bits >> 33) - (1LL << 30)) + 0.5L;
+      v = static_cast<real6::Extended>(static_cast<std::int64_t>(bits >> 33) - (1LL << 30)) + 0.5_ext;
       ++ties;
     } else {
       // A full 64-bit mantissa at a random scale, either sign.
-      v = std::ldexp(static_cast<long double>(bits | (1ULL << 63)), exponent(rng) - 63);
+      v = real6::Ldexp(static_cast<real6::Extended>(bits | (1ULL << 63)), exponent(rng) - 63);
       if (rng() & 1) v = -v;
     }
     ASSERT_EQ(plot::RoundToInt32(v), Reference(v)) << std::hexfloat << v;
@@ -98,14 +99,14 @@ TEST(WorldDeviceValuesQuick, DecidesOnlyAsTheExtendedRoundingDoes) {
   plot::ResetDevice(640, 480);
   plot::SetGraphMode(plot::GetGraphMode());
   struct Window {
-    long double xmin, xscale, ymin, yscale;
+    real6::Extended xmin, xscale, ymin, yscale;
     std::int16_t height;
   };
   const Window windows[] = {
       {0, 1, -50, 2, 399},                                // the world tests: exact ties
-      {-1.5L, 511.0L / 3.0L, -1.125L, 399.0L / 2.25L, 399},  // the default run's frame
-      {-0.731L, 977.123L, 0.25L, 0.0173L, 300},
-      {1e6L, 1e-3L, -3e-5L, 2.5e7L, 99},
+      {-1.5_ext, 511.0_ext / 3.0_ext, -1.125_ext, 399.0_ext / 2.25_ext, 399},  // the default run's frame
+      {-0.731_ext, 977.123_ext, 0.25_ext, 0.0173_ext, 300},
+      {1e6_ext, 1e-3_ext, -3e-5_ext, 2.5e7_ext, 99},
   };
   std::mt19937_64 gen(11);
   int decided = 0, declined = 0, randomPoints = 0, randomDecided = 0;
@@ -114,7 +115,7 @@ TEST(WorldDeviceValuesQuick, DecidesOnlyAsTheExtendedRoundingDoes) {
     ks = plot::KsState{};
     ks.ksXmin = w.xmin, ks.ksXscale = w.xscale, ks.ksYmin = w.ymin, ks.ksYscale = w.yscale;
     ks.ksHeight = w.height;
-    const long double xmin = ks.ksXmin, xs = ks.ksXscale, ymin = ks.ksYmin, ys = ks.ksYscale;
+    const real6::Extended xmin = ks.ksXmin, xs = ks.ksXscale, ymin = ks.ksYmin, ys = ks.ksYscale;
     auto check = [&](Real6 x, Real6 y) {
       std::int64_t X = 0, Y = 0, QX = 0, QY = 0;
       plot::WorldDeviceValues(x, y, X, Y);
@@ -128,21 +129,21 @@ TEST(WorldDeviceValuesQuick, DecidesOnlyAsTheExtendedRoundingDoes) {
       return true;
     };
     // A few Real6 steps (2^-39 relative) around a value.
-    auto around = [](long double v, int j) {
-      return Real6(v + static_cast<long double>(j) * std::fabs(v) * 0x1p-39L);
+    auto around = [](real6::Extended v, int j) {
+      return Real6(v + static_cast<real6::Extended>(j) * real6::Abs(v) * 0x1p-39_ext);
     };
     for (int k = -40; k < 700; ++k) {
       // (x - xmin) * xs - 1 = k + 1/2, and (y - ymin) * ys + 1 = k + 1/2.
-      const long double xHalf = xmin + (k + 1.5L) / xs, yHalf = ymin + (k - 0.5L) / ys;
-      const long double xMid = xmin + (k + 1.0L) / xs, yMid = ymin + (k - 1.0L) / ys;
+      const real6::Extended xHalf = xmin + (k + 1.5_ext) / xs, yHalf = ymin + (k - 0.5_ext) / ys;
+      const real6::Extended xMid = xmin + (k + 1.0_ext) / xs, yMid = ymin + (k - 1.0_ext) / ys;
       for (int j = -6; j <= 6; ++j) {
         check(around(xHalf, j), around(yMid, j));
         check(around(xMid, j), around(yHalf, j));
       }
     }
     for (int i = 0; i < 20000; ++i) {
-      const long double u = static_cast<long double>(gen() >> 11) * 0x1p-53L;
-      const long double v = static_cast<long double>(gen() >> 11) * 0x1p-53L;
+      const real6::Extended u = static_cast<real6::Extended>(gen() >> 11) * 0x1p-53_ext;
+      const real6::Extended v = static_cast<real6::Extended>(gen() >> 11) * 0x1p-53_ext;
       ++randomPoints;
       randomDecided += check(xmin + (u * 800 - 50) / xs, ymin + (v * 600 - 50) / ys);
       if (HasFailure()) return;
@@ -151,8 +152,8 @@ TEST(WorldDeviceValuesQuick, DecidesOnlyAsTheExtendedRoundingDoes) {
   // The exact ties of the first window go the extended way.
   plot::Ks().ksXmin = 0, plot::Ks().ksXscale = 1, plot::Ks().ksYmin = -50, plot::Ks().ksYscale = 2;
   std::int64_t QX = 0, QY = 0;
-  EXPECT_FALSE(plot::WorldDeviceValuesQuick(2.5L, 0, QX, QY));
-  EXPECT_FALSE(plot::WorldDeviceValuesQuick(3, 0.25L, QX, QY));
+  EXPECT_FALSE(plot::WorldDeviceValuesQuick(2.5_ext, 0, QX, QY));
+  EXPECT_FALSE(plot::WorldDeviceValuesQuick(3, 0.25_ext, QX, QY));
   EXPECT_FALSE(plot::WorldDeviceValuesQuick(70000, 0, QX, QY));  // beyond 2^16
   EXPECT_GT(declined, 1000);
   EXPECT_GT(decided, 40000);
@@ -193,14 +194,14 @@ TEST(WorldDeviceValuesQuick, DeclinesPointsThatDoubleRoundsAcrossAHalf) {
     ks.ksXmin = alongY ? 0.0 : c.min, ks.ksXscale = alongY ? 1.0 : c.scale;
     ks.ksYmin = alongY ? c.min : 0.0, ks.ksYscale = alongY ? c.scale : 1.0;
     const Real6 x = alongY ? 100.25 : c.point, y = alongY ? c.point : 100.25;
-    const long double extended =
-        (static_cast<long double>(c.point) - c.min) * c.scale + (alongY ? 1.0L : -1.0L);
+    const real6::Extended extended =
+        (static_cast<real6::Extended>(c.point) - c.min) * c.scale + (alongY ? 1.0_ext : -1.0_ext);
     const double quick = (c.point - c.min) * c.scale + (alongY ? 1.0 : -1.0);
     ASSERT_EQ(Real6(c.point).AsDouble(), c.point);
     ASSERT_EQ(Real6(c.min).AsDouble(), c.min);
     ASSERT_EQ(Real6(c.scale).AsDouble(), c.scale);
-    ASSERT_LT(std::fabs(extended - (std::floor(extended) + 0.5L)), 0x1p-40L) << c.point;
-    ASSERT_NE(std::rint(static_cast<long double>(quick)), std::rintl(extended))
+    ASSERT_LT(real6::Abs(extended - (real6::Floor(extended) + 0.5_ext)), 0x1p-40_ext) << c.point;
+    ASSERT_NE(real6::Rint(static_cast<real6::Extended>(quick)), real6::Rint(extended))
         << std::hexfloat << c.point << ": not a point the double arithmetic gets wrong";
     std::int64_t X = 0, Y = 0, QX = 0, QY = 0;
     plot::WorldDeviceValues(x, y, X, Y);
@@ -226,7 +227,7 @@ class PixelPath : public testing::Test {
     ks.ksLeft = 96, ks.ksTop = 40, ks.ksRight = 607, ks.ksBottom = 439;
     ks.ksWidth = 511, ks.ksHeight = 399;
     ks.ksXmin = 0, ks.ksXmax = 511, ks.ksXrange = 511, ks.ksXscale = 1;
-    ks.ksYmin = -50, ks.ksYmax = 149.5L, ks.ksYrange = 199.5L, ks.ksYscale = 2;
+    ks.ksYmin = -50, ks.ksYmax = 149.5_ext, ks.ksYrange = 199.5_ext, ks.ksYscale = 2;
   }
   static int Lit() {
     int n = 0;
@@ -237,10 +238,10 @@ class PixelPath : public testing::Test {
 
 TEST_F(PixelPath, DevicePointIsWhereWorldPutPixelDraws) {
   plot::SetViewPort(0, 0, 639, 479, false);  // unclipped: X and Y are absolute columns and rows
-  const long double xs[] = {-1e30L, -40000, -32767.5L, -1, 0, 0.5L, 1.5L, 100.25L, 639, 32768.5L, 1e9L};
-  const long double ys[] = {-1e30L, -16500, -50, -49.75L, 0, 139.25L, 189.5L, 16000, 1e12L};
-  for (const long double x : xs) {
-    for (const long double y : ys) {
+  const real6::Extended xs[] = {-1e30_ext, -40000, -32767.5_ext, -1, 0, 0.5_ext, 1.5_ext, 100.25_ext, 639, 32768.5_ext, 1e9_ext};
+  const real6::Extended ys[] = {-1e30_ext, -16500, -50, -49.75_ext, 0, 139.25_ext, 189.5_ext, 16000, 1e12_ext};
+  for (const real6::Extended x : xs) {
+    for (const real6::Extended y : ys) {
       std::int16_t X = 0, Y = 0;
       const bool fits = plot::WorldDevicePoint(x, y, X, Y);
       plot::SetGraphMode(plot::GetGraphMode());
@@ -251,9 +252,9 @@ TEST_F(PixelPath, DevicePointIsWhereWorldPutPixelDraws) {
         EXPECT_EQ(plot::Device().At(X, Y), 9);
       }
       if (fits) {
-        const long double rx = Real6(x), ry = Real6(y);  // as the procedures take them
-        EXPECT_EQ(X, Reference((rx - 0.0L) * 1.0L - 1.0L));
-        EXPECT_EQ(Y, 399 - Reference((ry - -50.0L) * 2.0L + 1.0L));
+        const real6::Extended rx = Real6(x), ry = Real6(y);  // as the procedures take them
+        EXPECT_EQ(X, Reference((rx - 0.0_ext) * 1.0_ext - 1.0_ext));
+        EXPECT_EQ(Y, 399 - Reference((ry - -50.0_ext) * 2.0_ext + 1.0_ext));
       }
     }
   }
@@ -265,13 +266,13 @@ TEST_F(PixelPath, DevicePointIsWhereWorldPutPixelDraws) {
 TEST_F(PixelPath, WorldPutPixelIsTheDevicePointThenPutPixel) {
   // X = x - 1 and Y = 399 - Round(2y + 101), viewport-relative: the window's columns 0..511 and
   // rows 0..399, the screen's -96..543 and -40..439, and one beyond each.
-  const long double xs[] = {-1e30L, -32768.5L, -96, -95, 0, 0.5L, 1, 1.5L, 512, 513, 544, 545,
-                            32767.5L, 32768.5L, std::numeric_limits<long double>::quiet_NaN()};
-  const long double ys[] = {-1e30L, -16435, -71, -70.5L, -51, -50.5L, -50, 0, 149, 149.5L, 169,
-                            169.5L, 16000, 1e12L};
+  const real6::Extended xs[] = {-1e30_ext, -32768.5_ext, -96, -95, 0, 0.5_ext, 1, 1.5_ext, 512, 513, 544, 545,
+                            32767.5_ext, 32768.5_ext, real6::QuietNaN()};
+  const real6::Extended ys[] = {-1e30_ext, -16435, -71, -70.5_ext, -51, -50.5_ext, -50, 0, 149, 149.5_ext, 169,
+                            169.5_ext, 16000, 1e12_ext};
   for (const bool clip : {true, false}) {
-    for (const long double x : xs) {
-      for (const long double y : ys) {
+    for (const real6::Extended x : xs) {
+      for (const real6::Extended y : ys) {
         plot::SetGraphMode(plot::GetGraphMode());
         plot::SetViewPort(96, 40, 607, 439, clip);
         std::uint64_t version = plot::Device().version;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "plot/graph.h"
+#include "real6/extended.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ class World : public testing::Test {
     ks.ksLeft = 96, ks.ksTop = 40, ks.ksRight = 607, ks.ksBottom = 439;
     ks.ksWidth = 511, ks.ksHeight = 399;
     ks.ksXmin = 0, ks.ksXmax = 511, ks.ksXrange = 511, ks.ksXscale = 1;
-    ks.ksYmin = -50, ks.ksYmax = 149.5L, ks.ksYrange = 199.5L, ks.ksYscale = 2;
+    ks.ksYmin = -50, ks.ksYmax = 149.5_ext, ks.ksYrange = 199.5_ext, ks.ksYscale = 2;
     plot::SetViewPort(97, 41, 606, 438, false);  // unclipped, to see what lands on the lines
   }
   std::uint8_t At(int x, int y) const { return plot::Device().At(x, y); }
@@ -40,7 +41,7 @@ TEST_F(World, PointsLandOnTheirColumnsAndRows) {
   // The window's edges fall on the frame's lines.
   plot::WorldPutPixel(0, -50, 10);
   EXPECT_EQ(At(96, 439), 10);
-  plot::WorldPutPixel(511, 149.5L, 11);
+  plot::WorldPutPixel(511, 149.5_ext, 11);
   EXPECT_EQ(At(607, 40), 11);
   EXPECT_EQ(Lit(), 3);
 }
@@ -50,16 +51,16 @@ TEST_F(World, EdgesAreClippedOnceInsideTheFrame) {
   plot::WorldPutPixel(0, 0, 9);        // on the left line
   plot::WorldPutPixel(511, 0, 9);      // on the right line
   plot::WorldPutPixel(20, -50, 9);     // on the bottom line
-  plot::WorldPutPixel(20, 149.5L, 9);  // on the top line
+  plot::WorldPutPixel(20, 149.5_ext, 9);  // on the top line
   EXPECT_EQ(Lit(), 0);
-  plot::WorldPutPixel(1, -49.5L, 9);  // the first pixel inside
+  plot::WorldPutPixel(1, -49.5_ext, 9);  // the first pixel inside
   EXPECT_EQ(At(97, 438), 9);
 }
 
 TEST_F(World, HalvesRoundToEven) {
   // x - 1 is 99.5 and 100.5: both give X = 100; y + 1 is 2.5 and 3.5 (scale 2): 2 and 4.
-  plot::WorldPutPixel(100.5L, -49.25L, 1);
-  plot::WorldPutPixel(101.5L, -48.75L, 2);
+  plot::WorldPutPixel(100.5_ext, -49.25_ext, 1);
+  plot::WorldPutPixel(101.5_ext, -48.75_ext, 2);
   EXPECT_EQ(At(197, 41 + 399 - 2), 1);
   EXPECT_EQ(At(197, 41 + 399 - 4), 2);
   EXPECT_EQ(Lit(), 2);
@@ -82,20 +83,20 @@ TEST_F(World, CircleRadiusUsesTheXScaleOnly) {
   plot::WorldCircle(50, 0, 0);  // radius 0 is one pixel
   EXPECT_EQ(Lit(), 1);
   EXPECT_EQ(At(97 + 149, 41 + 399 - 101), 15);
-  plot::WorldCircle(50, 0, 2.5L);  // R = Round(7.5) = 8, whatever ksYscale is
+  plot::WorldCircle(50, 0, 2.5_ext);  // R = Round(7.5) = 8, whatever ksYscale is
   EXPECT_EQ(At(97 + 149 + 8, 41 + 399 - 101), 15);
   EXPECT_EQ(At(97 + 149 - 8, 41 + 399 - 101), 15);
   EXPECT_EQ(At(97 + 149, 41 + 399 - 101 - 8), 15);
   plot::WorldCircle(50, 0, -1);  // a negative radius draws nothing
-  plot::WorldCircle(50, 0, 1e9L);
+  plot::WorldCircle(50, 0, 1e9_ext);
   EXPECT_EQ(At(97 + 149 + 3, 41 + 399 - 101), 0);
 }
 
 TEST_F(World, PointsBeyondSixteenBitsAreSkipped) {
   plot::SetViewPort(97, 41, 606, 438, true);
-  const long double far = 40000;  // X = 39999: does not fit
+  const real6::Extended far = 40000;  // X = 39999: does not fit
   plot::WorldPutPixel(far, 0, 9);
-  plot::WorldPutPixel(100, -1e30L, 9);
+  plot::WorldPutPixel(100, -1e30_ext, 9);
   plot::WorldCircle(far, 0, 39950);  // its left side would cross the frame
   plot::WorldOutTextXY(-far, 0, "x");
   EXPECT_EQ(Lit(), 0);
@@ -121,9 +122,9 @@ TEST_F(World, PointsBeyondSixteenBitsAreSkipped) {
 }
 
 TEST_F(World, NonFiniteCoordinatesAreSkipped) {
-  const Real6 inf = std::numeric_limits<long double>::infinity();
+  const Real6 inf = real6::Infinity();
   plot::WorldPutPixel(inf, 0, 9);
-  plot::WorldPutPixel(0, Real6(std::nanl("")), 9);
+  plot::WorldPutPixel(0, Real6(real6::QuietNaN()), 9);
   plot::WorldMoveTo(inf, 0);
   plot::WorldLineTo(10, 0);
   EXPECT_EQ(Lit(), 0);

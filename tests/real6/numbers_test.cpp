@@ -7,10 +7,12 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include "real6/extended.h"
 
 #include "tests/common/missing_tool.h"
 
@@ -50,18 +52,18 @@ TEST(ParseInteger, GrammarValuesAndErrorPositions) {
 
 struct RealCase {
   const char* text;
-  long double value;
+  real6::Extended value;
   int errorPos;
 };
 
 TEST(ParseReal, GrammarValuesAndErrorPositions) {
   const RealCase cases[] = {
-      {"12", 12.0L, 0},       {" 12", 12.0L, 0},       {"12 ", 0, 3},
+      {"12", 12.0_ext, 0},       {" 12", 12.0_ext, 0},       {"12 ", 0, 3},
       {".", 0, 0},            {"-.", 0, 0},            {".e5", 0, 0},
-      {".5", 0.5L, 0},        {"5.", 5.0L, 0},         {"-2.5", -2.5L, 0},
+      {".5", 0.5_ext, 0},        {"5.", 5.0_ext, 0},         {"-2.5", -2.5_ext, 0},
       {"-", 0, 2},            {"+", 0, 2},             {"E5", 0, 1},
-      {"", 0, 1},             {"  ", 0, 3},            {"1e3", 1000.0L, 0},
-      {"1E+03", 1000.0L, 0},  {"25e-1", 2.5L, 0},      {"1e", 0, 3},
+      {"", 0, 1},             {"  ", 0, 3},            {"1e3", 1000.0_ext, 0},
+      {"1E+03", 1000.0_ext, 0},  {"25e-1", 2.5_ext, 0},      {"1e", 0, 3},
       {"1e+", 0, 4},          {"1e+x", 0, 4},          {"1e5.0", 0, 4},
       {"1.5.3", 0, 4},        {"--1", 0, 2},           {"1,5", 0, 2},
       {"nan", 0, 1},          {"inf", 0, 1},           {"-inf", 0, 2},
@@ -70,7 +72,7 @@ TEST(ParseReal, GrammarValuesAndErrorPositions) {
       {"1e4999", 0, 6},       {"1e-4999", 0, 7},       {"1e49990", 0, 6},
       {"1e000000004998", 0, 15},
       {"1e-4990", 0, 0},      // below the extended range: zero, as a Real6 would hold it
-      {"1e38", 1e38L, 0},     {"1.7014118346e38", 1.7014118346e38L, 0},
+      {"1e38", 1e38_ext, 0},     {"1.7014118346e38", 1.7014118346e38_ext, 0},
       {"1.701411834604e38", 0, 18},  // stores as 2^127: beyond Real6
       {"-2e38", 0, 6},
   };
@@ -82,12 +84,35 @@ TEST(ParseReal, GrammarValuesAndErrorPositions) {
 }
 
 TEST(ParseReal, CorrectlyRoundedAndNeverNegativeZero) {
-  const char* texts[] = {"0.1", "3.1415926535", "2.7182818284590452353602874713527",
-                         "1.00000000000051E-0002", "123456789012345678901234567890e-20",
-                         "0.000000000000000000000000000000000000012345"};
-  for (const char* t : texts) EXPECT_EQ(ParseReal(t).value, std::strtold(t, nullptr)) << t;
-  EXPECT_FALSE(std::signbit(ParseReal("-0").value));
-  EXPECT_FALSE(std::signbit(ParseReal("-0.0e-3").value));
+  // The bits of the x87's correctly rounded values (significand, sign and exponent).
+  struct Case {
+    const char* text;
+    std::uint64_t significand;
+    std::uint16_t signExponent;
+  };
+  const Case cases[] = {
+      {"0.1", 0xcccccccccccccccdu, 0x3ffb},
+      {"3.1415926535", 0xc90fdaa208ba1f06u, 0x4000},
+      {"2.7182818284590452353602874713527", 0xadf85458a2bb4a9bu, 0x4000},
+      {"1.00000000000051E-0002", 0xa3d70a3d70ffb6a4u, 0x3ff8},
+      {"123456789012345678901234567890e-20", 0x932c05a43f35ba6fu, 0x401d},
+      {"0.000000000000000000000000000000000000012345", 0x866cd6621b332beau, 0x3f81},
+  };
+  for (const Case& c : cases) {
+    std::uint64_t significand = 0;
+    std::uint16_t signExponent = 0;
+    real6::Bits(ParseReal(c.text).value, significand, signExponent);
+    EXPECT_EQ(significand, c.significand) << c.text;
+    EXPECT_EQ(signExponent, c.signExponent) << c.text;
+#if defined(__x86_64__)
+    // And the C library's own conversion says so, whichever type the build computes in.
+    const real6::HardwareExtended want = std::strtold(c.text, nullptr);
+    const real6::Extended got = ParseReal(c.text).value;
+    EXPECT_EQ(std::memcmp(&got, &want, 10), 0) << c.text;
+#endif
+  }
+  EXPECT_FALSE(real6::SignBit(ParseReal("-0").value));
+  EXPECT_FALSE(real6::SignBit(ParseReal("-0.0e-3").value));
 }
 
 // A locale with a decimal comma, built for the test when localedef and its sources are there.
@@ -112,15 +137,15 @@ class CommaLocale : public ::testing::Test {
 };
 
 TEST_F(CommaLocale, ConversionsIgnoreIt) {
-  EXPECT_NE(std::strtold("2.5", nullptr), 2.5L);  // what a locale-bound parser would do
-  EXPECT_EQ(ParseReal("2.5").value, 2.5L);
-  EXPECT_EQ(ParseReal("-1.25e1").value, -12.5L);
-  EXPECT_EQ(FormatReal(2.5L, 0, 2), "2.50");
-  EXPECT_EQ(FormatReal(-20.0L, 23, -1), "-2.00000000000000E+0001");
+  EXPECT_NE(std::strtod("2.5", nullptr), 2.5);  // what a locale-bound parser would do
+  EXPECT_EQ(ParseReal("2.5").value, 2.5_ext);
+  EXPECT_EQ(ParseReal("-1.25e1").value, -12.5_ext);
+  EXPECT_EQ(FormatReal(2.5_ext, 0, 2), "2.50");
+  EXPECT_EQ(FormatReal(-20.0_ext, 23, -1), "-2.00000000000000E+0001");
 }
 
 struct FormatCase {
-  long double value;
+  real6::Extended value;
   int width;
   int decimals;
   const char* text;
@@ -128,34 +153,34 @@ struct FormatCase {
 
 TEST(FormatReal, FixedAndScientificText) {
   const FormatCase cases[] = {
-      {1000.0L, 10, 3, "  1000.000"},
-      {-20.0L, 23, -1, "-2.00000000000000E+0001"},
-      {0.0L, 23, -1, " 0.00000000000000E+0000"},
-      {1000.0L, 8, -1, " 1.0E+0003"},
-      {0.01L, 23, -1, " 1.00000000000051E-0002"},
-      {0.5L, 6, 0, "     1"},
-      {2.5L, 6, 0, "     3"},
-      {-0.0004L, 10, 3, "    -0.000"},
-      {0.4L, 6, 0, "     0"},
-      {-0.5L, 6, 0, "    -1"},
-      {0.125L, 0, 2, "0.13"},        // half away from zero on the 18 digits
-      {-0.125L, 0, 2, "-0.13"},
-      {0.0625L, 0, 1, "0.1"},        // rounding at n = 0 carries out of the first digit
-      {0.0449L, 0, 1, "0.0"},
-      {9.9996L, 8, 3, "  10.000"},   // carry out of the first digit
-      {9.96L, 5, -1, " 1.0E+0001"},
-      {0.0L, 0, 0, "0"},
-      {0.0L, 0, 3, "0.000"},
-      {-1.5L, 0, -1, "-1.5E+0000"},  // width below 10: two digits
-      {0.00125L, 0, 5, "0.00125"},   // leading zeros where e < -1
-      {0.00125L, 0, 3, "0.001"},
-      {123.0L, 2, 0, "123"},         // longer than the width: written whole
-      {1.0L, 0, 30, "1.000000000000000000"},  // decimals clamped to 18
-      {1.0L, 40, -1, "               1.00000000000000000E+0000"},  // digits clamped to 18
-      {-1e-30L, 12, -1, "-1.000E-0030"},
-      {1329227995784915872903807060280344576.0L, 12, 2,
+      {1000.0_ext, 10, 3, "  1000.000"},
+      {-20.0_ext, 23, -1, "-2.00000000000000E+0001"},
+      {0.0_ext, 23, -1, " 0.00000000000000E+0000"},
+      {1000.0_ext, 8, -1, " 1.0E+0003"},
+      {0.01_ext, 23, -1, " 1.00000000000051E-0002"},
+      {0.5_ext, 6, 0, "     1"},
+      {2.5_ext, 6, 0, "     3"},
+      {-0.0004_ext, 10, 3, "    -0.000"},
+      {0.4_ext, 6, 0, "     0"},
+      {-0.5_ext, 6, 0, "    -1"},
+      {0.125_ext, 0, 2, "0.13"},        // half away from zero on the 18 digits
+      {-0.125_ext, 0, 2, "-0.13"},
+      {0.0625_ext, 0, 1, "0.1"},        // rounding at n = 0 carries out of the first digit
+      {0.0449_ext, 0, 1, "0.0"},
+      {9.9996_ext, 8, 3, "  10.000"},   // carry out of the first digit
+      {9.96_ext, 5, -1, " 1.0E+0001"},
+      {0.0_ext, 0, 0, "0"},
+      {0.0_ext, 0, 3, "0.000"},
+      {-1.5_ext, 0, -1, "-1.5E+0000"},  // width below 10: two digits
+      {0.00125_ext, 0, 5, "0.00125"},   // leading zeros where e < -1
+      {0.00125_ext, 0, 3, "0.001"},
+      {123.0_ext, 2, 0, "123"},         // longer than the width: written whole
+      {1.0_ext, 0, 30, "1.000000000000000000"},  // decimals clamped to 18
+      {1.0_ext, 40, -1, "               1.00000000000000000E+0000"},  // digits clamped to 18
+      {-1e-30_ext, 12, -1, "-1.000E-0030"},
+      {1329227995784915872903807060280344576.0_ext, 12, 2,
        " 1.32922799578491587E+0036"},  // 2^120: fixed with e >= 36 turns to 18 digits
-      {6.64613997892457936451903530140172288e35L, 0, 2,
+      {6.64613997892457936451903530140172288e35_ext, 0, 2,
        "664613997892457936000000000000000000.00"},  // 2^119 still fixed; missing digits are 0
   };
   for (const auto& c : cases) {
@@ -167,22 +192,22 @@ TEST(FormatReal, FixedAndScientificText) {
 TEST(FormatReal, EighteenDigitsTieToEven) {
   // Exact ties at the 19th digit: 1267154195.310546875 and 765904842.0458984375 round up to
   // even, 2051932853.423828125 stays.
-  EXPECT_EQ(FormatReal(648782947999.0L / 512.0L, 0, 8), "1267154195.31054688");
-  EXPECT_EQ(FormatReal(784286558255.0L / 1024.0L, 0, 9), "765904842.045898438");
-  EXPECT_EQ(FormatReal(1050589620953.0L / 512.0L, 0, 8), "2051932853.42382812");
+  EXPECT_EQ(FormatReal(648782947999.0_ext / 512.0_ext, 0, 8), "1267154195.31054688");
+  EXPECT_EQ(FormatReal(784286558255.0_ext / 1024.0_ext, 0, 9), "765904842.045898438");
+  EXPECT_EQ(FormatReal(1050589620953.0_ext / 512.0_ext, 0, 8), "2051932853.42382812");
 }
 
 TEST(FormatReal, OverflowMarksAndNaNAreTexts) {
-  EXPECT_EQ(FormatReal(1e39L, 5, 2), "  INF");
-  EXPECT_EQ(FormatReal(-1e39L, 23, -1), std::string(19, ' ') + "-INF");
-  EXPECT_EQ(FormatReal(std::nanl(""), 2, -1), "NAN");
+  EXPECT_EQ(FormatReal(1e39_ext, 5, 2), "  INF");
+  EXPECT_EQ(FormatReal(-1e39_ext, 23, -1), std::string(19, ' ') + "-INF");
+  EXPECT_EQ(FormatReal(real6::QuietNaN(), 2, -1), "NAN");
 }
 
 TEST(FormatReal, WidthBeyondTheTextCapacity) {
-  const auto s = FormatReal(1.0L, 1000, 2);
+  const auto s = FormatReal(1.0_ext, 1000, 2);
   ASSERT_EQ(s.size(), 255u);
   EXPECT_EQ(s.view().substr(251), "1.00");  // padding gives way to the digits
-  EXPECT_EQ(FormatReal(1.0L, -5, 1), "1.0");
+  EXPECT_EQ(FormatReal(1.0_ext, -5, 1), "1.0");
 }
 
 TEST(FormatInteger, PaddedDecimal) {
@@ -195,9 +220,9 @@ TEST(FormatInteger, PaddedDecimal) {
 
 // A random Real6: random sign, 40-bit significand, exponent over the whole range.
 Real6 RandomReal6(std::mt19937_64& rng) {
-  const auto mant = static_cast<long double>((rng() >> 24) | (std::uint64_t{1} << 39));
+  const auto mant = static_cast<real6::Extended>((rng() >> 24) | (std::uint64_t{1} << 39));
   const int exp = static_cast<int>(rng() % 254) - 128;  // value in [2^-128, 2^127)
-  const long double v = ldexpl(mant, exp - 39);
+  const real6::Extended v = real6::Ldexp(mant, exp - 39);
   return (rng() & 1) ? -v : v;
 }
 
@@ -206,7 +231,7 @@ TEST(FormatReal, EighteenDigitsMatchGlibc) {
   char ref[64];
   for (int i = 0; i < 200000; ++i) {
     const Real6 v = RandomReal6(rng);
-    std::snprintf(ref, sizeof ref, "%.17Le", static_cast<long double>(v));
+    std::snprintf(ref, sizeof ref, "%.17e", v.AsDouble());
     const auto got = FormatReal(v, 26, -1);  // 18 digits, nothing dropped
     // glibc: "-d.ddde+XX"; ours: "-d.dddE+00XX"
     const std::string_view g = got.view();

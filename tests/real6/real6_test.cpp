@@ -14,15 +14,15 @@ using real6::StoreReal6;
 
 // The reference: the magnitude as a 64-bit integer significand M * 2^(e-64), the top 40 bits
 // kept and bumped when the 41st is set, then the range checked on the rounded value.
-double ReferenceStore(long double x) {
-  if (std::isnan(x)) return std::nan("");
-  const bool negative = std::signbit(x);
+double ReferenceStore(real6::Extended x) {
+  if (real6::IsNaN(x)) return std::nan("");
+  const bool negative = real6::SignBit(x);
   const double inf = negative ? -HUGE_VAL : HUGE_VAL;
-  if (std::isinf(x)) return inf;
+  if (real6::IsInf(x)) return inf;
   if (x == 0) return 0.0;
   int e = 0;
-  const long double m = frexpl(fabsl(x), &e);  // |x| = m * 2^e, m in [0.5, 1)
-  const auto big = static_cast<std::uint64_t>(ldexpl(m, 64));
+  const real6::Extended m = real6::Frexp(real6::Abs(x), &e);  // |x| = m * 2^e, m in [0.5, 1)
+  const auto big = static_cast<std::uint64_t>(real6::Ldexp(m, 64));
   std::uint64_t q = big >> 24;
   if ((big >> 23) & 1) q += 1;  // the 41st bit alone decides
   // Rounded value q * 2^(e-40) with q in [2^39, 2^40]; its binary exponent:
@@ -34,50 +34,50 @@ double ReferenceStore(long double x) {
 }
 
 bool SameDouble(double a, double b) {
-  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  if (real6::IsNaN(a) || real6::IsNaN(b)) return real6::IsNaN(a) && real6::IsNaN(b);
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 struct StoreCase {
   const char* what;
-  long double x;
-  long double expected;
+  real6::Extended x;
+  real6::Extended expected;
 };
 
 TEST(StoreReal6, Edges) {
-  const long double u = ldexpl(1.0L, -39);  // one unit in the last of 40 bits at 1
-  const long double lo = ldexpl(1.0L, -128);
-  const long double hi = ldexpl(1.0L, 127);
-  const long double inf = HUGE_VALL;
+  const real6::Extended u = real6::Ldexp(1.0_ext, -39);  // one unit in the last of 40 bits at 1
+  const real6::Extended lo = real6::Ldexp(1.0_ext, -128);
+  const real6::Extended hi = real6::Ldexp(1.0_ext, 127);
+  const real6::Extended inf = real6::Infinity();
   const StoreCase cases[] = {
-      {"exact", 1.0L + u, 1.0L + u},
-      {"half goes away (even would stay)", 1.0L + u / 2, 1.0L + u},
-      {"half goes away (odd)", 1.0L + 3 * u / 2, 1.0L + 2 * u},
-      {"below half", 1.0L + u / 2 - ldexpl(1.0L, -63), 1.0L},
-      {"above half", 1.0L + u / 2 + ldexpl(1.0L, -63), 1.0L + u},
-      {"negative half", -(1.0L + u / 2), -(1.0L + u)},
-      {"negative below half", -(1.0L + u / 2 - ldexpl(1.0L, -63)), -1.0L},
-      {"carry into the exponent", 2.0L - u / 2, 2.0L},
-      {"negative carry", -(2.0L - u / 4), -2.0L},
-      {"all 40 bits kept", 2.0L - u - ldexpl(1.0L, -62), 2.0L - u},
-      {"double rounding trap", 1.0L + u / 2 - ldexpl(1.0L, -54), 1.0L},
+      {"exact", 1.0_ext + u, 1.0_ext + u},
+      {"half goes away (even would stay)", 1.0_ext + u / 2, 1.0_ext + u},
+      {"half goes away (odd)", 1.0_ext + 3 * u / 2, 1.0_ext + 2 * u},
+      {"below half", 1.0_ext + u / 2 - real6::Ldexp(1.0_ext, -63), 1.0_ext},
+      {"above half", 1.0_ext + u / 2 + real6::Ldexp(1.0_ext, -63), 1.0_ext + u},
+      {"negative half", -(1.0_ext + u / 2), -(1.0_ext + u)},
+      {"negative below half", -(1.0_ext + u / 2 - real6::Ldexp(1.0_ext, -63)), -1.0_ext},
+      {"carry into the exponent", 2.0_ext - u / 2, 2.0_ext},
+      {"negative carry", -(2.0_ext - u / 4), -2.0_ext},
+      {"all 40 bits kept", 2.0_ext - u - real6::Ldexp(1.0_ext, -62), 2.0_ext - u},
+      {"double rounding trap", 1.0_ext + u / 2 - real6::Ldexp(1.0_ext, -54), 1.0_ext},
       {"lowest", lo, lo},
-      {"half below lowest rounds up to it", lo * (1.0L - ldexpl(1.0L, -41)), lo},
-      {"just below that flushes", lo * (1.0L - ldexpl(1.0L, -41) - ldexpl(1.0L, -63)), 0.0L},
-      {"negative below lowest flushes", -lo / 2, 0.0L},
+      {"half below lowest rounds up to it", lo * (1.0_ext - real6::Ldexp(1.0_ext, -41)), lo},
+      {"just below that flushes", lo * (1.0_ext - real6::Ldexp(1.0_ext, -41) - real6::Ldexp(1.0_ext, -63)), 0.0_ext},
+      {"negative below lowest flushes", -lo / 2, 0.0_ext},
       {"negative lowest", -lo, -lo},
-      {"extended denormal", ldexpl(1.0L, -16400), 0.0L},
-      {"largest", hi * (1.0L - ldexpl(1.0L, -40)), hi * (1.0L - ldexpl(1.0L, -40))},
-      {"half below 2^127 overflows", hi * (1.0L - ldexpl(1.0L, -41)), inf},
-      {"just below that stays", hi * (1.0L - ldexpl(1.0L, -41) - ldexpl(1.0L, -63)),
-       hi * (1.0L - ldexpl(1.0L, -40))},
+      {"extended denormal", real6::Ldexp(1.0_ext, -16400), 0.0_ext},
+      {"largest", hi * (1.0_ext - real6::Ldexp(1.0_ext, -40)), hi * (1.0_ext - real6::Ldexp(1.0_ext, -40))},
+      {"half below 2^127 overflows", hi * (1.0_ext - real6::Ldexp(1.0_ext, -41)), inf},
+      {"just below that stays", hi * (1.0_ext - real6::Ldexp(1.0_ext, -41) - real6::Ldexp(1.0_ext, -63)),
+       hi * (1.0_ext - real6::Ldexp(1.0_ext, -40))},
       {"2^127", hi, inf},
       {"negative 2^127", -hi, -inf},
-      {"beyond double", ldexpl(1.0L, 2000), inf},
-      {"negative beyond double", -ldexpl(1.0L, 2000), -inf},
+      {"beyond double", real6::Ldexp(1.0_ext, 2000), inf},
+      {"negative beyond double", -real6::Ldexp(1.0_ext, 2000), -inf},
       {"infinity", inf, inf},
       {"negative infinity", -inf, -inf},
-      {"0.01", 0.01L, ldexpl(703687441777.0L, -46)},  // 0.01 * 2^46 = 703687441776.64
+      {"0.01", 0.01_ext, real6::Ldexp(703687441777.0_ext, -46)},  // 0.01 * 2^46 = 703687441776.64
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(SameDouble(StoreReal6(c.x), static_cast<double>(c.expected)))
@@ -88,40 +88,40 @@ TEST(StoreReal6, Edges) {
 }
 
 TEST(StoreReal6, ZeroHasNoSignAndNaNStaysNaN) {
-  for (const long double z : {0.0L, -0.0L, -ldexpl(1.0L, -200), -ldexpl(1.0L, -16440)}) {
+  for (const real6::Extended z : {0.0_ext, -0.0_ext, -real6::Ldexp(1.0_ext, -200), -real6::Ldexp(1.0_ext, -16440)}) {
     const double r = StoreReal6(z);
     EXPECT_EQ(r, 0.0);
-    EXPECT_FALSE(std::signbit(r));
+    EXPECT_FALSE(real6::SignBit(r));
   }
-  EXPECT_TRUE(std::isnan(StoreReal6(std::nanl(""))));
-  EXPECT_TRUE(std::isnan(StoreReal6(-std::nanl(""))));
+  EXPECT_TRUE(real6::IsNaN(StoreReal6(real6::QuietNaN())));
+  EXPECT_TRUE(real6::IsNaN(StoreReal6(-real6::QuietNaN())));
   // A NaN with every payload bit set: rounding its bits must not carry it into a number.
-  long double all = std::nanl("");
+  real6::Extended all = real6::QuietNaN();
   unsigned char raw[sizeof all];
   std::memcpy(raw, &all, sizeof all);
   for (int i = 0; i < 8; ++i) raw[i] = 0xff;
   for (int sign = 0; sign < 2; ++sign) {
     raw[9] = static_cast<unsigned char>(sign ? 0xff : 0x7f);
     std::memcpy(&all, raw, sizeof all);
-    EXPECT_TRUE(std::isnan(StoreReal6(all))) << sign;
+    EXPECT_TRUE(real6::IsNaN(StoreReal6(all))) << sign;
   }
-  real6::Real6 v = 1e30L;
-  v *= 1e30L;
+  real6::Real6 v = 1e30_ext;
+  v *= 1e30_ext;
   EXPECT_TRUE(v.IsOverflow());
   EXPECT_FALSE(real6::Usable(v));
 }
 
 // A random Real6 value with an exponent in [lowExp, highExp).
-long double RandomStored(std::mt19937_64& rng, int lowExp, int highExp) {
-  const auto mant = static_cast<long double>((rng() >> 24) | (std::uint64_t{1} << 39));
+real6::Extended RandomStored(std::mt19937_64& rng, int lowExp, int highExp) {
+  const auto mant = static_cast<real6::Extended>((rng() >> 24) | (std::uint64_t{1} << 39));
   const int exp = lowExp + static_cast<int>(rng() % static_cast<unsigned>(highExp - lowExp));
-  const long double v = ldexpl(mant, exp - 39);
+  const real6::Extended v = real6::Ldexp(mant, exp - 39);
   return (rng() & 1) ? -v : v;
 }
 
-// A long double from raw bits: a random significand (leading bit set) and a biased exponent.
-long double FromBits(std::uint64_t mant, int biasedExp, bool negative) {
-  long double x = 0;
+// A real6::Extended from raw bits: a random significand (leading bit set) and a biased exponent.
+real6::Extended FromBits(std::uint64_t mant, int biasedExp, bool negative) {
+  real6::Extended x = 0;
   unsigned char raw[sizeof x] = {};
   mant |= std::uint64_t{1} << 63;
   std::memcpy(raw, &mant, 8);
@@ -132,7 +132,7 @@ long double FromBits(std::uint64_t mant, int biasedExp, bool negative) {
 }
 
 // Reports the first mismatch only, so that a fault does not flood the log.
-bool MatchesReference(long double x) {
+bool MatchesReference(real6::Extended x) {
   if (SameDouble(StoreReal6(x), ReferenceStore(x))) return true;
   ADD_FAILURE() << std::hexfloat << x << " -> " << StoreReal6(x) << " reference "
                 << ReferenceStore(x);
@@ -164,12 +164,12 @@ TEST(StoreReal6, ArithmeticResultsMatchTheReference) {
   std::mt19937_64 rng(2);
   for (int i = 0; i < 1400000; ++i) {
     const bool edge = i % 8 == 0;  // operands near the ends of the range
-    const long double a = edge ? RandomStored(rng, 100, 127) : RandomStored(rng, -60, 60);
-    const long double b = edge ? RandomStored(rng, -128, -100) : RandomStored(rng, -60, 60);
-    const long double c = RandomStored(rng, -128, 127);
-    const long double results[] = {a + b, a - c, a * b, a * c, a / b, c / a, sqrtl(fabsl(a)),
+    const real6::Extended a = edge ? RandomStored(rng, 100, 127) : RandomStored(rng, -60, 60);
+    const real6::Extended b = edge ? RandomStored(rng, -128, -100) : RandomStored(rng, -60, 60);
+    const real6::Extended c = RandomStored(rng, -128, 127);
+    const real6::Extended results[] = {a + b, a - c, a * b, a * c, a / b, c / a, real6::Sqrt(real6::Abs(a)),
                                    a * a + b * b};
-    for (const long double r : results) {
+    for (const real6::Extended r : results) {
       if (!MatchesReference(r)) return;
     }
   }
@@ -177,22 +177,22 @@ TEST(StoreReal6, ArithmeticResultsMatchTheReference) {
 
 TEST(WholeNumbers, RoundTruncInt) {
   struct Case {
-    long double x;
+    real6::Extended x;
     std::int32_t round, trunc;
   };
-  const Case cases[] = {{2.5L, 2, 2},   {3.5L, 4, 3},   {-2.5L, -2, -2}, {-3.5L, -4, -3},
-                        {0.5L, 0, 0},   {1.5L, 2, 1},   {2.4999L, 2, 2}, {-2.7L, -3, -2},
-                        {2.7L, 3, 2},   {-0.4L, 0, 0},  {2147483647.0L, 2147483647, 2147483647},
-                        {1e10L, 2147483647, 2147483647},
-                        {-1e10L, -2147483647 - 1, -2147483647 - 1}};
+  const Case cases[] = {{2.5_ext, 2, 2},   {3.5_ext, 4, 3},   {-2.5_ext, -2, -2}, {-3.5_ext, -4, -3},
+                        {0.5_ext, 0, 0},   {1.5_ext, 2, 1},   {2.4999_ext, 2, 2}, {-2.7_ext, -3, -2},
+                        {2.7_ext, 3, 2},   {-0.4_ext, 0, 0},  {2147483647.0_ext, 2147483647, 2147483647},
+                        {1e10_ext, 2147483647, 2147483647},
+                        {-1e10_ext, -2147483647 - 1, -2147483647 - 1}};
   for (const auto& c : cases) {
     EXPECT_EQ(real6::Round(c.x), c.round) << c.x;
     EXPECT_EQ(real6::Trunc(c.x), c.trunc) << c.x;
   }
-  EXPECT_EQ(real6::Int(-2.7L), -2.0L);
-  EXPECT_EQ(real6::Int(2.7L), 2.0L);
-  EXPECT_EQ(real6::Int(-1e20L), -1e20L);
-  EXPECT_EQ(real6::Round(std::nanl("")), -2147483647 - 1);  // defined, not undefined behaviour
+  EXPECT_EQ(real6::Int(-2.7_ext), -2.0_ext);
+  EXPECT_EQ(real6::Int(2.7_ext), 2.0_ext);
+  EXPECT_EQ(real6::Int(-1e20_ext), -1e20_ext);
+  EXPECT_EQ(real6::Round(real6::QuietNaN()), -2147483647 - 1);  // defined, not undefined behaviour
 }
 
 }  // namespace

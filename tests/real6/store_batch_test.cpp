@@ -8,18 +8,19 @@
 #include <cstring>
 #include <ios>
 #include <random>
+#include "real6/extended.h"
 
 namespace {
 
 using real6::Real6;
 using real6::StoreFast;
 
-long double FromBits(std::uint64_t mantissa, unsigned signExp) {
-  unsigned char raw[sizeof(long double)] = {};
+real6::Extended FromBits(std::uint64_t mantissa, unsigned signExp) {
+  unsigned char raw[sizeof(real6::Extended)] = {};
   std::memcpy(raw, &mantissa, 8);
   const auto se = static_cast<std::uint16_t>(signExp);
   std::memcpy(raw + 8, &se, 2);
-  long double x;
+  real6::Extended x;
   std::memcpy(&x, raw, sizeof x);
   return x;
 }
@@ -37,7 +38,7 @@ TEST(StoreFast, GivesTheBitsOfTheStoreRule) {
     // Exponents around the range of Real6 (-128 .. 126 and beyond), now and then anything.
     unsigned e = 16383 - 140 + static_cast<unsigned>(gen() % 280);
     if (n % 997 == 0) e = static_cast<unsigned>(gen() % 0x8000);
-    const long double x = FromBits(m, e | (gen() % 2 ? 0x8000u : 0u));
+    const real6::Extended x = FromBits(m, e | (gen() % 2 ? 0x8000u : 0u));
     const Real6 fast = StoreFast(x);
     ASSERT_TRUE(SameBits(fast, Real6(x))) << std::hexfloat << x;
     // The noting store: the same bits, and its mark exactly for what is not usable.
@@ -45,7 +46,7 @@ TEST(StoreFast, GivesTheBitsOfTheStoreRule) {
     ASSERT_TRUE(SameBits(StoreFast(x, unusable), fast)) << std::hexfloat << x;
     ASSERT_EQ(unusable, !fast.IsFinite()) << std::hexfloat << x;
   }
-  for (long double x : {0.0L, -0.0L, 0x1p-129L, -0x1p-200L, 0x1p127L, -0x1.fffffffffep126L}) {
+  for (real6::Extended x : {0.0_ext, -0.0_ext, 0x1p-129_ext, -0x1p-200_ext, 0x1p127_ext, -0x1.fffffffffep126_ext}) {
     ASSERT_TRUE(SameBits(StoreFast(x), Real6(x))) << std::hexfloat << x;
   }
 }

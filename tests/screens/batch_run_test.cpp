@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "screens/printable.h"
+#include "real6/extended.h"
 
 namespace screens {
 namespace {
@@ -22,27 +23,27 @@ namespace {
 
 TEST(BatchRunTest, StepsThatNeverReachTstopAreFound) {
   struct Case {
-    long double tstart, tstop, dt;
+    real6::Extended tstart, tstop, dt;
     const char* why;  // a part of the answer; empty: the run reaches tstop
   };
   const Case cases[] = {
-      {0.0L, 1.0L, 0.001L, ""},
-      {0.0L, 1.0L, 0.0L, "dt = 0: t når aldrig tstop"},
-      {0.0L, 1.0L, -0.5L, "dt = -0.5: t når aldrig tstop"},
-      {2.0L, 1.0L, 0.0L, ""},     // no step at all
-      {2.0L, 1.0L, -0.5L, ""},    // neither: 2 > 1 + 0.05
-      {1.0L, 1.0L, 0.0L, "dt = 0"},  // one step would be taken, and t stays
-      {1e6L, 1e6L + 1, 1e-9L, "er for lille til at flytte t ved t = 1e+06"},
-      {-1e6L, 0.0L, 1e-9L, "ved t = -1e+06"},
-      {0.0L, 1e6L, 1e-9L, "ved t = 999999.99"},  // fine at the start, stuck at the last step
-      {0.0L, 1e6L, 1e-3L, ""},
+      {0.0_ext, 1.0_ext, 0.001_ext, ""},
+      {0.0_ext, 1.0_ext, 0.0_ext, "dt = 0: t når aldrig tstop"},
+      {0.0_ext, 1.0_ext, -0.5_ext, "dt = -0.5: t når aldrig tstop"},
+      {2.0_ext, 1.0_ext, 0.0_ext, ""},     // no step at all
+      {2.0_ext, 1.0_ext, -0.5_ext, ""},    // neither: 2 > 1 + 0.05
+      {1.0_ext, 1.0_ext, 0.0_ext, "dt = 0"},  // one step would be taken, and t stays
+      {1e6_ext, 1e6_ext + 1, 1e-9_ext, "er for lille til at flytte t ved t = 1e+06"},
+      {-1e6_ext, 0.0_ext, 1e-9_ext, "ved t = -1e+06"},
+      {0.0_ext, 1e6_ext, 1e-9_ext, "ved t = 999999.99"},  // fine at the start, stuck at the last step
+      {0.0_ext, 1e6_ext, 1e-3_ext, ""},
       // 40 significant bits: between 1 and 2 a unit of the last place is 2^-39, and half of it
       // still moves t (rounded away from zero); t then reaches 2 and the run ends there.
-      {1.0L, 1.5L, 0x1p-40L, ""},
-      {1.0L, 2.0L, 0x1p-40L, ""},
-      {1.0L, 1.5L, 0x1p-41L, "er for lille til at flytte t ved t = 1:"},
-      {1.0L, 2.5L, 0x1p-40L, "ved t = 2.4999"},
-      {-1.5L, -1.0L, 0x1p-40L, "ved t = -1.5:"},  // towards zero half a unit rounds back
+      {1.0_ext, 1.5_ext, 0x1p-40_ext, ""},
+      {1.0_ext, 2.0_ext, 0x1p-40_ext, ""},
+      {1.0_ext, 1.5_ext, 0x1p-41_ext, "er for lille til at flytte t ved t = 1:"},
+      {1.0_ext, 2.5_ext, 0x1p-40_ext, "ved t = 2.4999"},
+      {-1.5_ext, -1.0_ext, 0x1p-40_ext, "ved t = -1.5:"},  // towards zero half a unit rounds back
   };
   for (const Case& c : cases) {
     const std::string why = StepProblem(c.tstart, c.tstop, c.dt);
@@ -81,7 +82,7 @@ TEST(BatchRunTest, OutsideTextIsShownEscaped) {
 // ---- A stand-in program -------------------------------------------------------------------------
 
 struct Fake {
-  long double t = 0, tstart = 0, tstop = 1, dt = 0.001L;
+  real6::Extended t = 0, tstart = 0, tstop = 1, dt = 0.001_ext;
   int plainRuns = 0, drawnRuns = 0;
   std::uint64_t steps = 0, ticks = 0;
   platform::BatchHost* host = nullptr;
@@ -147,8 +148,8 @@ const BatchProgram kFake{
     .runTime = [] { return fake.t; },
     .stopTime = [] { return fake.tstop; },
     .stepTime = [] { return fake.dt; },
-    .startEnergy = [] { return 2.0L; },
-    .runEnergy = [] { return 2.0L + fake.t; },
+    .startEnergy = [] { return 2.0_ext; },
+    .runEnergy = [] { return 2.0_ext + fake.t; },
     .csvColumns = [](std::string& line) { line += "x,y"; },
     .csvValues =
         [](std::string& line) {
@@ -173,7 +174,7 @@ class FakeRunTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
-  int Run(std::vector<std::string_view> args, long double tstop = 1) {
+  int Run(std::vector<std::string_view> args, real6::Extended tstop = 1) {
     const CommandLine request = ParseCommandLine(args);
     EXPECT_EQ(request.action, CommandLine::Action::Batch) << request.error;
     platform::BatchHost host;

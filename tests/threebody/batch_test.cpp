@@ -18,6 +18,7 @@
 #include "threebody/data_files.h"
 #include "threebody/dynamics.h"
 #include "threebody/shell.h"
+#include "real6/extended.h"
 
 namespace threebody {
 namespace {
@@ -30,7 +31,7 @@ struct Case {
 
 // The defaults for 300 steps; sinke 0 as a fast run has it.
 void ShortDefaults() {
-  params.tstop = 0.3L;
+  params.tstop = 0.3_ext;
   params.sinke = 0;
 }
 void TurningFrame() {
@@ -46,12 +47,12 @@ void Coinciding() { params.x2 = params.x1; }
 void FrameBeyondTheRange() {
   ThreeBodyParameters& p = params;
   p.fksrel = 1;
-  p.m1 = p.m2 = p.m3 = 0.0L;
-  p.x1 = 0.0L;
-  p.x2 = 1.3e19L;
-  p.x3 = 1.3e19L;
-  p.y3 = 1e18L;
-  p.vx2 = 1e20L;
+  p.m1 = p.m2 = p.m3 = 0.0_ext;
+  p.x1 = 0.0_ext;
+  p.x2 = 1.3e19_ext;
+  p.x3 = 1.3e19_ext;
+  p.y3 = 1e18_ext;
+  p.vx2 = 1e20_ext;
 }
 
 const Case kCases[] = {
@@ -152,6 +153,21 @@ TEST_F(BatchTest, CsvLastRowIsTheStopData) {
   }
 }
 
+// The table with the picture comes from the one drawn run: row for row the table of the run
+// without a picture, the run's faults included.
+TEST_F(BatchTest, TableWithThePictureIsTheTableWithout) {
+  for (const Case& c : kCases) {
+    if (c.setUp == TextListing) continue;
+    const std::string start = WriteStartFile(c);
+    EXPECT_EQ(Batch({"--run", "--csv", dir + "/alone.csv", "--every", "3", start}), c.exitCode) << c.name;
+    EXPECT_EQ(Batch({"--run", "--csv", dir + "/drawn.csv", "--every", "3", "--png", dir + "/p.png", start}),
+              c.exitCode)
+        << c.name;
+    EXPECT_FALSE(ReadFile("alone.csv").empty()) << c.name;
+    EXPECT_TRUE(ReadFile("drawn.csv") == ReadFile("alone.csv")) << c.name;
+  }
+}
+
 TEST_F(BatchTest, PictureIsTheFramebufferTheMenusRunEndsOn) {
   for (const Case& c : kCases) {
     if (c.setUp == TextListing) continue;
@@ -176,7 +192,7 @@ TEST_F(BatchTest, PictureWithADelayKeepsItsMarkersBackOnTheBatchHost) {
   for (const int sinke : {0, 5}) {
     WriteStartFile(markers);
     params.sinke = static_cast<std::uint16_t>(sinke);
-    params.tstop = 3.0L;  // 3000 steps
+    params.tstop = 3.0_ext;  // 3000 steps
     WriteFile("start.vb3", FormatDataFile(params));
     const std::uint64_t before = plot::Device().version;
     ASSERT_EQ(Batch({"--run", "--png", dir + "/end.png", dir + "/start.vb3"}), 0);

@@ -13,6 +13,7 @@
 #include "threebody/parameters.h"
 #include "threebody/shell.h"
 #include "threebody/simulation.h"
+#include "real6/extended.h"
 
 namespace threebody::test {
 namespace {
@@ -22,7 +23,7 @@ class BodyPlacesTest : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     ASSERT_TRUE(CheckGraphics());
-    params.tstop = 0.05L;
+    params.tstop = 0.05_ext;
   }
   // Runs to the end; the places asked at every presentation (when `ask`), the last ones checked
   // against the finished picture.

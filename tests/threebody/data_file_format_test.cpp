@@ -9,6 +9,7 @@
 #include "console/numbers.h"
 #include "data_dir_fixture.h"
 #include "threebody/data_files.h"
+#include "real6/extended.h"
 
 namespace threebody::test {
 namespace {
@@ -43,9 +44,9 @@ TEST_F(DataFileFormatTest, DefaultSetSavesAsFourteenLines) {
   EXPECT_EQ(lines[0], "Basisdata" + std::string(56, ' '));
   EXPECT_EQ(lines[1], "-5.00000000000000E-0001  0.00000000000000E+0000");
   EXPECT_EQ(lines[2], " 5.00000000000000E-0001  0.00000000000000E+0000");
-  EXPECT_EQ(lines[3], Sci(p.x3) + " " + Sci(0.0L));
-  EXPECT_EQ(lines[4], Sci(0.0L) + " " + Sci(p.vy1));
-  EXPECT_EQ(lines[6], Sci(0.0L) + " " + Sci(p.vy3));
+  EXPECT_EQ(lines[3], Sci(p.x3) + " " + Sci(0.0_ext));
+  EXPECT_EQ(lines[4], Sci(0.0_ext) + " " + Sci(p.vy1));
+  EXPECT_EQ(lines[6], Sci(0.0_ext) + " " + Sci(p.vy3));
   EXPECT_EQ(lines[7], " 1.00000000000000E+0000  1.00000000000000E+0000  0.00000000000000E+0000");
   EXPECT_EQ(lines[8], Sci(p.rmin1) + " " + Sci(p.rmin2) + " " + Sci(p.rmin3));
   EXPECT_EQ(lines[9], "1 1 0 0 1");
@@ -70,13 +71,13 @@ TEST_F(DataFileFormatTest, FlagsGoInFileOrderWithFksrelBeforeFgraf) {
 
 TEST_F(DataFileFormatTest, SaveAndLoadGiveTheSameReals) {
   ThreeBodyParameters& p = params;
-  p.x1 = 1.0L / 3.0L;
-  p.y2 = -2.0L / 7.0L;
-  p.vy3 = -1e-30L;
-  p.m3 = 1e37L;
-  p.rmin2 = 3e-39L;
-  p.xr1 = 123456.789L;
-  p.fyx = 0.1L;
+  p.x1 = 1.0_ext / 3.0_ext;
+  p.y2 = -2.0_ext / 7.0_ext;
+  p.vy3 = -1e-30_ext;
+  p.m3 = 1e37_ext;
+  p.rmin2 = 3e-39_ext;
+  p.xr1 = 123456.789_ext;
+  p.fyx = 0.1_ext;
   p.info = "kort";
   p.filnavn = "rundtur";
   ASSERT_EQ(SaveDataFile(), platform::FileFault::None);
@@ -104,7 +105,7 @@ TEST_F(DataFileFormatTest, FileEndingAfterLineThirteenReadsTheRestAsZero) {
   EXPECT_EQ(params.talfelt, 0);
   EXPECT_EQ(params.taldec, 0);
   EXPECT_EQ(params.sinke, 0);
-  EXPECT_EQ(params.fyx, 0.75L);
+  EXPECT_EQ(params.fyx, 0.75_ext);
 }
 
 TEST_F(DataFileFormatTest, CrLfTabsAndCtrlZLoad) {
@@ -114,21 +115,21 @@ TEST_F(DataFileFormatTest, CrLfTabsAndCtrlZLoad) {
     if (c == '\r') bytes += '\n';
   }
   SetDefaults();
-  params.x1 = 4.0L;
+  params.x1 = 4.0_ext;
   UseDirectory(dir);
   WriteFile("dos", bytes + "\r\n\x1A" "affald");
   params.filnavn = "dos";
   ASSERT_TRUE(LoadDataFile());
-  EXPECT_EQ(params.x1, -0.5L);
+  EXPECT_EQ(params.x1, -0.5_ext);
   EXPECT_EQ(params.sinke, 20);
   WriteFile("tabs", "info\r1\t2\t\t3 4 5 6\r\r7 8 9 10 11 12\r\n0 0 0 0 0 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14");
   params.filnavn = "tabs";
   ASSERT_TRUE(LoadDataFile());
   EXPECT_EQ(params.info.view(), "info");
-  EXPECT_EQ(params.y1, 2.0L);
-  EXPECT_EQ(params.vy3, 12.0L);
+  EXPECT_EQ(params.y1, 2.0_ext);
+  EXPECT_EQ(params.vy3, 12.0_ext);
   EXPECT_EQ(params.fgraf, 5);
-  EXPECT_EQ(params.xr1, 12.0L);
+  EXPECT_EQ(params.xr1, 12.0_ext);
   EXPECT_EQ(params.talfelt, 14);
   EXPECT_EQ(params.sinke, 0);  // the file ended before it
 }
@@ -136,8 +137,8 @@ TEST_F(DataFileFormatTest, CrLfTabsAndCtrlZLoad) {
 // NUL is a separator like every other code up to 32, as in vombern's files.
 TEST_F(DataFileFormatTest, NulSeparatorsLoadAsBlanksDo) {
   ThreeBodyParameters& p = params;
-  p.x1 = 1.0L / 3.0L;
-  p.vy2 = -7.25L;
+  p.x1 = 1.0_ext / 3.0_ext;
+  p.vy2 = -7.25_ext;
   p.fksrel = 1;
   p.sinke = 40;
   const std::string blanks = FormatDataFile(p);
@@ -167,7 +168,7 @@ TEST_F(DataFileFormatTest, ShortFileLoadsWithZerosAndLowBitsOfIntegers) {
   EXPECT_EQ(params.talfelt, 44);
   EXPECT_EQ(params.taldec, -1);
   EXPECT_EQ(params.sinke, 1);
-  EXPECT_EQ(params.stopdata.t, 0.0L);  // the stop data are not part of a file
+  EXPECT_EQ(params.stopdata.t, 0.0_ext);  // the stop data are not part of a file
 }
 
 TEST_F(DataFileFormatTest, NameIsFoundIgnoringCase) {
@@ -198,7 +199,7 @@ TEST_P(HostileFile, IsRefusedWithTheSetUnchanged) {
   WriteFile("fjendtlig", HostileBytes(GetParam()));
   SetDefaults();
   UseDirectory(dir);
-  params.x2 = 9.0L;
+  params.x2 = 9.0_ext;
   params.info = "uroert";
   const std::string before = FormatDataFile(params);
   params.filnavn = "fjendtlig";

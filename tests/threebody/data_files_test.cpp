@@ -9,6 +9,8 @@
 #include "threebody/data_files.h"
 #include "threebody/shell.h"
 #include "threebody/simulation.h"
+#include "real6/extended.h"
+#include "tests/common/extended_near.h"
 
 namespace threebody::test {
 namespace {
@@ -62,7 +64,7 @@ TEST_F(DataFilesTest, EightyEntriesTakeTwoDisplays) {
 }
 
 TEST_F(DataFilesTest, LoadDialogueLayoutAndASuccessfulLoad) {
-  params.m3 = 0.5L;
+  params.m3 = 0.5_ext;
   params.filnavn = "tung.vb3";
   ASSERT_EQ(SaveDataFile(), platform::FileFault::None);
   SetDefaults();
@@ -73,7 +75,7 @@ TEST_F(DataFilesTest, LoadDialogueLayoutAndASuccessfulLoad) {
   EXPECT_EQ(Row(24), Expected({{35, "(ENTER uden input = exit)"}}));
   EXPECT_EQ(console::Screen().cursorColumn, 31);
   Play("1TUNG.VB3\r");
-  EXPECT_EQ(params.m3, 0.5L);
+  EXPECT_EQ(params.m3, 0.5_ext);
   EXPECT_EQ(params.filnavn.view(), "TUNG.VB3");
   EXPECT_EQ(Row(3), Expected({{1, "TUNG.VB3  " + kBasisdata}}));
 }
@@ -83,7 +85,7 @@ TEST_F(DataFilesTest, FailedLoadAsksAgainAndEmptyNameLeaves) {
   Play("1ond.vb3\r");
   EXPECT_EQ(Row(21), Expected({{31, "*** Hent datafil ***"}}));
   EXPECT_EQ(Row(23), Expected({{15, "Datafils navn : "}}));
-  EXPECT_EQ(params.x1, -0.5L);
+  EXPECT_EQ(params.x1, -0.5_ext);
   Play("1ond.vb3\r\r");
   EXPECT_EQ(params.filnavn.view(), "");
   EXPECT_EQ(Row(3), Expected({{1, "  " + kBasisdata}}));
@@ -111,7 +113,7 @@ TEST_F(DataFilesTest, FailedSaveNamesTheFileAndTheReason) {
 
 TEST_F(DataFilesTest, SaveRefusesValuesThatCouldNotBeLoadedAgain) {
   WriteFile("god.vb3", "gammel");
-  params.vx2 = real6::Real6(1e300L);
+  params.vx2 = real6::Real6(1e300_ext);
   Play("2god.vb3\r");
   EXPECT_EQ(Row(23).substr(4, 22), "Kan ikke gemme god.vb3");
   EXPECT_EQ(ReadFile("god.vb3"), "gammel");
@@ -140,11 +142,11 @@ TEST_F(DataFilesTest, ShippedExamplesLoadSaveByteForByteAndRun) {
     const std::string original{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_EQ(FormatDataFile(params), original) << name;
     // A short stretch of each runs without a fault: the stop line would be a label in yellow.
-    params.tstop = params.tstart + params.dt * 200.0L;
+    params.tstop = params.tstart + params.dt * 200.0_ext;
     params.sinke = 0;
     host.Type("x", 1 << 30);
     RunToReturn([] { RunSimulation(); });
-    EXPECT_NEAR(params.stopdata.t, params.tstop, params.dt / 2.0L) << name;
+    EXPECT_NEAR_EXT(params.stopdata.t, params.tstop, params.dt / 2.0_ext) << name;
   }
   SetDefaults();
   ASSERT_TRUE(LoadDataFile());

@@ -5,6 +5,7 @@
 
 #include "screen_fixture.h"
 #include "threebody/data_screens.h"
+#include "real6/extended.h"
 
 namespace threebody::test {
 namespace {
@@ -57,18 +58,18 @@ TEST_F(DataScreensTest, BodyKeyEditsBothFieldsOfThatBody) {
   SetDefaults();
   // x2 typed, y2 kept; "4" and ESC pick nothing and do not end the loop; ENTER does.
   PlayToReturn("120.25\r\r4\x1b\r\r", [] { Data1Menu(); });
-  EXPECT_EQ(params.x2, 0.25L);
-  EXPECT_EQ(params.y2, 0.0L);
-  EXPECT_EQ(params.x1, -0.5L);
+  EXPECT_EQ(params.x2, 0.25_ext);
+  EXPECT_EQ(params.y2, 0.0_ext);
+  EXPECT_EQ(params.x1, -0.5_ext);
   EXPECT_EQ(Row(4).substr(1, 40), "2.   (x2,y2)  =  (     0.250,     0.000)");
 }
 
 TEST_F(DataScreensTest, BodyLoopsOfVelocityMassAndRmin) {
   PlayToReturn("231\r2\r\r3" "37\r\r" "410.5\r\r\r", [] { Data1Menu(); });
-  EXPECT_EQ(params.vx3, 1.0L);
-  EXPECT_EQ(params.vy3, 2.0L);
-  EXPECT_EQ(params.m3, 7.0L);
-  EXPECT_EQ(params.rmin1, 0.5L);
+  EXPECT_EQ(params.vx3, 1.0_ext);
+  EXPECT_EQ(params.vy3, 2.0_ext);
+  EXPECT_EQ(params.m3, 7.0_ext);
+  EXPECT_EQ(params.rmin1, 0.5_ext);
   Play("3", [] { Data1Menu(); });
   EXPECT_EQ(Row(19), Expected({{23, "*** Nye data for m ***"}}));
   Play("4", [] { Data1Menu(); });
@@ -83,16 +84,16 @@ TEST_F(DataScreensTest, StopDataBecomeStartData) {
   const ThreeBodyParameters& p = params;
   for (const Real6 v : {p.tstart, p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, p.vx1, p.vy1, p.vx2, p.vy2,
                         p.vx3, p.vy3})
-    EXPECT_EQ(v, 0.0L);
-  EXPECT_EQ(p.m1, 1.0L);
-  EXPECT_TRUE(SameBits(p.rmin1, Real6(p.dt * 50.0L)));
-  params.stopdata.t = 3.0L;
-  params.stopdata.x3 = 0.125L;
-  params.stopdata.vy2 = -2.0L;
+    EXPECT_EQ(v, 0.0_ext);
+  EXPECT_EQ(p.m1, 1.0_ext);
+  EXPECT_TRUE(SameBits(p.rmin1, Real6(p.dt * 50.0_ext)));
+  params.stopdata.t = 3.0_ext;
+  params.stopdata.x3 = 0.125_ext;
+  params.stopdata.vy2 = -2.0_ext;
   PlayToReturn("5\x1b", [] { Data1Menu(); });
-  EXPECT_EQ(p.tstart, 3.0L);
-  EXPECT_EQ(p.x3, 0.125L);
-  EXPECT_EQ(p.vy2, -2.0L);
+  EXPECT_EQ(p.tstart, 3.0_ext);
+  EXPECT_EQ(p.x3, 0.125_ext);
+  EXPECT_EQ(p.vy2, -2.0_ext);
 }
 
 TEST_F(DataScreensTest, Data2CellByCell) {
@@ -137,24 +138,24 @@ TEST_F(DataScreensTest, TimeFieldsAndTheirPrompt) {
   EXPECT_EQ(Row(23), Expected({{15, "dt = "}}));
   SetDefaults();
   PlayToReturn("21-1\r2abc\r5\r3\r\r\r", [] { Data2Menu(); });
-  EXPECT_EQ(params.tstart, -1.0L);
-  EXPECT_EQ(params.tstop, 5.0L);  // "abc" was asked again
-  EXPECT_TRUE(SameBits(params.dt, Real6(0.001L)));
+  EXPECT_EQ(params.tstart, -1.0_ext);
+  EXPECT_EQ(params.tstop, 5.0_ext);  // "abc" was asked again
+  EXPECT_TRUE(SameBits(params.dt, Real6(0.001_ext)));
 }
 
 TEST_F(DataScreensTest, KsFieldsRecomputeYmin) {
   PlayToReturn("31-2\r2\r\r\r", [] { Data2Menu(); });
-  EXPECT_EQ(params.ymin, -1.5L);  // -(2 - -2) * 0.75 / 2
+  EXPECT_EQ(params.ymin, -1.5_ext);  // -(2 - -2) * 0.75 / 2
   SetDefaults();
   PlayToReturn("341\r\r\r", [] { Data2Menu(); });
-  EXPECT_EQ(params.ymin, -1.5L);  // fyx 1 with the default width 3
+  EXPECT_EQ(params.ymin, -1.5_ext);  // fyx 1 with the default width 3
   SetDefaults();
   // A ymin typed by hand stays until fyx is entered again, even with ENTER keeping fyx.
   PlayToReturn("32-7\r3-0.25\r\r\r", [] { Data2Menu(); });
-  EXPECT_EQ(params.ymin, -7.0L);
-  EXPECT_EQ(params.xr1, -0.25L);
+  EXPECT_EQ(params.ymin, -7.0_ext);
+  EXPECT_EQ(params.xr1, -0.25_ext);
   PlayToReturn("34\r\r\r", [] { Data2Menu(); });
-  EXPECT_EQ(params.ymin, -1.125L);
+  EXPECT_EQ(params.ymin, -1.125_ext);
 }
 
 TEST_F(DataScreensTest, OtherFieldsKeepTheLowBits) {

@@ -11,6 +11,7 @@
 #include "threebody/double_step.h"
 #include "threebody/dynamics.h"
 #include "threebody/parameters.h"
+#include "real6/extended.h"
 
 namespace threebody::test {
 namespace {
@@ -85,30 +86,30 @@ TEST(DoubleStepTest, DefaultRunBitForBitThroughItsHalves) {
 
 TEST(DoubleStepTest, RandomSystemsBitForBit) {
   std::mt19937_64 random(20261223);
-  const auto uniform = [&](long double lo, long double hi) {
+  const auto uniform = [&](real6::Extended lo, real6::Extended hi) {
     return std::uniform_real_distribution<double>(static_cast<double>(lo),
                                                   static_cast<double>(hi))(random);
   };
   struct Scale {
-    long double length, mass;
+    real6::Extended length, mass;
   };
   // Lengths and masses scaled together keep the motion; the scales reach far into the range.
-  const Scale scales[] = {{1, 1}, {1e-12L, 1e-36L}, {1e9L, 1e27L}, {1, 1e-3L}};
-  const long double steps[] = {0.001L, 0.0007L, -0.001L, 1e-5L, 0.004L};
+  const Scale scales[] = {{1, 1}, {1e-12_ext, 1e-36_ext}, {1e9_ext, 1e27_ext}, {1, 1e-3_ext}};
+  const real6::Extended steps[] = {0.001_ext, 0.0007_ext, -0.001_ext, 1e-5_ext, 0.004_ext};
   Compared all;
   for (int system = 0; system < 160; ++system) {
     SetDefaults();
     ThreeBodyParameters& p = params;
     const Scale sc = scales[system % 4];
-    const auto mass = [&] { return random() % 5 == 0 ? 0.0L : uniform(0.1L, 2.0L) * sc.mass; };
+    const auto mass = [&] { return random() % 5 == 0 ? 0.0_ext : uniform(0.1_ext, 2.0_ext) * sc.mass; };
     p.m1 = mass();
     p.m2 = mass();
     p.m3 = mass();
     for (Real6* q : {&p.x1, &p.y1, &p.x2, &p.y2, &p.x3, &p.y3}) *q = uniform(-1, 1) * sc.length;
-    const long double speed = sqrtl(sc.mass / sc.length);
+    const real6::Extended speed = real6::Sqrt(sc.mass / sc.length);
     for (Real6* v : {&p.vx1, &p.vy1, &p.vx2, &p.vy2, &p.vx3, &p.vy3}) *v = uniform(-6, 6) * speed;
     for (Real6* r : {&p.rmin1, &p.rmin2, &p.rmin3})
-      *r = random() % 3 == 0 ? 0.0L : uniform(0.0L, 0.3L) * sc.length;
+      *r = random() % 3 == 0 ? 0.0_ext : uniform(0.0_ext, 0.3_ext) * sc.length;
     p.dt = steps[system % 5];
     SCOPED_TRACE(::testing::Message() << "system " << system);
     StartRun();
@@ -127,16 +128,16 @@ TEST(DoubleStepTest, RandomSystemsBitForBit) {
 TEST(DoubleStepTest, ValuesBeyondTheRangeOnTheWayAreFaultsInBoth) {
   struct Case {
     const char* what;
-    long double x2, rmin, m, vx3, dt;
+    real6::Extended x2, rmin, m, vx3, dt;
     bool fault;
   };
-  for (const Case& c : {Case{"C12 of 6e12", 6e12L, 0, 1, 0, 0.001L, true},
-                        Case{"C12 of a massless pair", 6e12L, 0, 0, 0, 0.001L, true},
-                        Case{"S12 of 1.4e19", 1.4e19L, 0, 0, 0, 0.001L, true},
-                        Case{"softened square", 0.5L, 1e19L, 1, 0, 0.001L, true},
-                        Case{"stage position", 0.5L, 0, 1, 1e30L, 1e9L, true},
-                        Case{"C12 of 5e12", 5e12L, 0, 1, 0, 0.001L, false},
-                        Case{"fast body 3", 0.5L, 0, 1, 1e6L, 0.001L, false}}) {
+  for (const Case& c : {Case{"C12 of 6e12", 6e12_ext, 0, 1, 0, 0.001_ext, true},
+                        Case{"C12 of a massless pair", 6e12_ext, 0, 0, 0, 0.001_ext, true},
+                        Case{"S12 of 1.4e19", 1.4e19_ext, 0, 0, 0, 0.001_ext, true},
+                        Case{"softened square", 0.5_ext, 1e19_ext, 1, 0, 0.001_ext, true},
+                        Case{"stage position", 0.5_ext, 0, 1, 1e30_ext, 1e9_ext, true},
+                        Case{"C12 of 5e12", 5e12_ext, 0, 1, 0, 0.001_ext, false},
+                        Case{"fast body 3", 0.5_ext, 0, 1, 1e6_ext, 0.001_ext, false}}) {
     SCOPED_TRACE(c.what);
     SetDefaults();
     ThreeBodyParameters& p = params;
@@ -156,26 +157,26 @@ TEST(DoubleStepTest, ValuesBeyondTheRangeOnTheWayAreFaultsInBoth) {
 // onto the half within half its last place (there to even) and then away; beyond that, down.
 TEST(DoubleStepTest, TinyIncrementOnAHalfDecidedAsTheExtendedSum) {
   struct Case {
-    long double x, increment, stored;
+    real6::Extended x, increment, stored;
   };
-  const long double h = 0x1p-40L;
-  for (const Case& c : {Case{1, h - 0x1p-66L, 1 + 2 * h}, Case{1, h - 0x1p-64L, 1 + 2 * h},
-                        Case{1, h - 0x1p-64L - 0x1p-66L, 1}, Case{1, h + 0x1p-66L, 1 + 2 * h},
-                        Case{-1, -(h - 0x1p-66L), -1 - 2 * h}, Case{-1, -(h - 0x1p-63L), -1}}) {
+  const real6::Extended h = 0x1p-40_ext;
+  for (const Case& c : {Case{1, h - 0x1p-66_ext, 1 + 2 * h}, Case{1, h - 0x1p-64_ext, 1 + 2 * h},
+                        Case{1, h - 0x1p-64_ext - 0x1p-66_ext, 1}, Case{1, h + 0x1p-66_ext, 1 + 2 * h},
+                        Case{-1, -(h - 0x1p-66_ext), -1 - 2 * h}, Case{-1, -(h - 0x1p-63_ext), -1}}) {
     SetDefaults();
     ThreeBodyParameters& p = params;
-    p.m1 = p.m2 = p.m3 = 0.0L;  // no forces: the increment of x1 is vx1 dt exactly
-    p.rmin1 = p.rmin2 = p.rmin3 = 0.0L;
-    p.dt = 1.0L;
+    p.m1 = p.m2 = p.m3 = 0.0_ext;  // no forces: the increment of x1 is vx1 dt exactly
+    p.rmin1 = p.rmin2 = p.rmin3 = 0.0_ext;
+    p.dt = 1.0_ext;
     p.x1 = c.x;
-    p.x2 = 5.0L;
-    p.x3 = -5.0L;
+    p.x2 = 5.0_ext;
+    p.x3 = -5.0_ext;
     p.vx1 = c.increment;
-    ASSERT_EQ(static_cast<long double>(p.vx1), c.increment);
+    ASSERT_EQ(static_cast<real6::Extended>(p.vx1), c.increment);
     StartRun();
     const DoubleStepCounts before = DoubleStepCountsSoFar();
     EXPECT_EQ(CompareSteps(1).done, 1);
-    EXPECT_EQ(static_cast<long double>(p.stopdata.x1), c.stored) << c.increment;
+    EXPECT_EQ(static_cast<real6::Extended>(p.stopdata.x1), c.stored) << c.increment;
     EXPECT_GT(DoubleStepCountsSoFar().halvesResolved, before.halvesResolved);
   }
 }
@@ -187,15 +188,15 @@ TEST(DoubleStepTest, FaultsAndStandstillAreLeftToTheExtendedStep) {
   EXPECT_FALSE(DoubleAdvanceStep());
 
   SetDefaults();
-  params.m1 = 1e37L;  // G m1 beyond the range
+  params.m1 = 1e37_ext;  // G m1 beyond the range
   StartRun();
   EXPECT_FALSE(DoubleAdvanceStep());
 
   SetDefaults();
-  params.dt = 0.0L;  // nothing moves: every increment an exact zero, stored as 0
+  params.dt = 0.0_ext;  // nothing moves: every increment an exact zero, stored as 0
   StartRun();
   EXPECT_EQ(CompareSteps(5).done, 5);
-  EXPECT_FALSE(std::signbit(params.dvy3.AsDouble()));
+  EXPECT_FALSE(real6::SignBit(params.dvy3.AsDouble()));
 }
 
 }  // namespace

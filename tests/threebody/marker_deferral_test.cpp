@@ -15,6 +15,7 @@
 #include "threebody/marker_deferral.h"
 #include "threebody/shell.h"
 #include "threebody/simulation.h"
+#include "real6/extended.h"
 
 namespace threebody::test {
 namespace {
@@ -58,32 +59,32 @@ struct Case {
 // trails; some cases with a massive body or a fast one that leaves the window for a while.
 Case Arrange(unsigned seed) {
   std::mt19937 gen(seed);
-  auto uniform = [&](long double lo, long double hi) {
-    return lo + (hi - lo) * static_cast<long double>(gen()) / 4294967296.0L;
+  auto uniform = [&](real6::Extended lo, real6::Extended hi) {
+    return lo + (hi - lo) * static_cast<real6::Extended>(gen()) / 4294967296.0_ext;
   };
   ThreeBodyParameters& p = params;
   SetDefaults();
-  const long double half = uniform(0.4L, 2.0L);
-  p.xmin = uniform(-half - 0.3L, -half + 0.3L);
-  p.xmax = p.xmin + 2.0L * half;
-  p.fyx = uniform(0.5L, 1.0L);
-  p.ymin = -(p.xmax - p.xmin) * p.fyx / 2.0L;
-  for (Real6* v : {&p.x1, &p.y1, &p.x2, &p.y2, &p.x3, &p.y3}) *v = uniform(-0.9L, 0.9L);
-  for (Real6* v : {&p.vx1, &p.vy1, &p.vx2, &p.vy2, &p.vx3, &p.vy3}) *v = uniform(-4.0L, 4.0L);
-  p.m1 = uniform(0.1L, 2.0L);
-  p.m2 = uniform(0.1L, 2.0L);
-  p.m3 = gen() % 3 == 0 ? 0.0L : uniform(0.0L, 1.0L);
-  p.dt = uniform(0.0005L, 0.003L);
-  p.tstart = uniform(-1.0L, 1.0L);
+  const real6::Extended half = uniform(0.4_ext, 2.0_ext);
+  p.xmin = uniform(-half - 0.3_ext, -half + 0.3_ext);
+  p.xmax = p.xmin + 2.0_ext * half;
+  p.fyx = uniform(0.5_ext, 1.0_ext);
+  p.ymin = -(p.xmax - p.xmin) * p.fyx / 2.0_ext;
+  for (Real6* v : {&p.x1, &p.y1, &p.x2, &p.y2, &p.x3, &p.y3}) *v = uniform(-0.9_ext, 0.9_ext);
+  for (Real6* v : {&p.vx1, &p.vy1, &p.vx2, &p.vy2, &p.vx3, &p.vy3}) *v = uniform(-4.0_ext, 4.0_ext);
+  p.m1 = uniform(0.1_ext, 2.0_ext);
+  p.m2 = uniform(0.1_ext, 2.0_ext);
+  p.m3 = gen() % 3 == 0 ? 0.0_ext : uniform(0.0_ext, 1.0_ext);
+  p.dt = uniform(0.0005_ext, 0.003_ext);
+  p.tstart = uniform(-1.0_ext, 1.0_ext);
   const int steps = 300 + static_cast<int>(gen() % 900);
   p.tstop = p.tstart + p.dt * steps;
   const std::uint8_t marks[] = {1, 1, 0, 2};
   for (std::uint8_t* f : {&p.fmrk1, &p.fmrk2, &p.fmrk3}) *f = marks[gen() % 4];
   for (Real6* r : {&p.rmin1, &p.rmin2, &p.rmin3})
-    *r = gen() % 8 == 0 ? 0.0L : uniform(0.003L, 0.15L);
+    *r = gen() % 8 == 0 ? 0.0_ext : uniform(0.003_ext, 0.15_ext);
   const std::uint8_t frames[] = {0, 0, 1, 7};
   p.fksrel = frames[gen() % 4];
-  p.xr1 = uniform(-1.0L, 0.5L);
+  p.xr1 = uniform(-1.0_ext, 0.5_ext);
   p.sinke = gen() % 10 == 0 ? 1 : 0;
 
   Case c;
@@ -195,7 +196,7 @@ TEST_F(MarkerDeferralTest, TrailAroundAMarkerAndTheRelativeFrame) {
         SetDefaults();
         params.sinke = 0;
         params.fksrel = frame;
-        params.tstop = 1.5L;
+        params.tstop = 1.5_ext;
         host.Type(" x", 700);
         host.Type("x", 1 << 30);
         if (oneIn > 0) host.SetFrameDueRandomly(99, oneIn); else host.SetFrameDueEvery(0);
@@ -233,9 +234,9 @@ TEST_F(MarkerDeferralTest, TrailPixelJustBeyondAMarkerBringsItOutFirst) {
     SetNearnessSlack();
     DeferMarkers(defer);
     plot::SetWriteMode(plot::XorPut);
-    const Real6 rmin = 10.0L, d = rmin / sqrtl(2.0L);
-    const long double x = 201.0L + c.shift, y = 200.0L + c.shift;
-    MoveMarker(0, 100.0L, 100.0L, x, y, rmin, d, 14);  // kept back where deferred
+    const Real6 rmin = 10.0_ext, d = rmin / real6::Sqrt(2.0_ext);
+    const real6::Extended x = 201.0_ext + c.shift, y = 200.0_ext + c.shift;
+    MoveMarker(0, 100.0_ext, 100.0_ext, x, y, rmin, d, 14);  // kept back where deferred
     TrailPixel(x + c.dx, y + c.dy, 9);
     FlushKeptBack();
     plot::SetWriteMode(plot::CopyPut);
@@ -253,11 +254,11 @@ TEST_F(MarkerDeferralTest, FaultMessageOverTheLastMarkers) {
   CompareRuns("overflow", [&] {
     SetDefaults();
     params.sinke = 0;
-    params.vx3 = 5e12L;
+    params.vx3 = 5e12_ext;
     host.SetFrameDueEvery(0);
     host.Type("x", 1 << 30);
   });
-  EXPECT_GT(params.stopdata.t, 1.0L);
+  EXPECT_GT(params.stopdata.t, 1.0_ext);
   bool message = false;
   for (const platform::TextLabel& l : plot::Device().labels)
     message = message || l.text.starts_with("Tal uden");

@@ -12,6 +12,8 @@
 #include "threebody/dynamics.h"
 #include "threebody/shell.h"
 #include "threebody/simulation.h"
+#include "real6/extended.h"
+#include "tests/common/extended_near.h"
 
 namespace threebody::test {
 namespace {
@@ -23,7 +25,7 @@ class RunStatusTest : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     ASSERT_TRUE(CheckGraphics());
-    params.tstop = 0.05L;  // 50 steps, each presenting in its delay of sinke
+    params.tstop = 0.05_ext;  // 50 steps, each presenting in its delay of sinke
   }
   void AtTheEnd() { host.Type("x", 1 << 30); }
   void ExpectPhasesOfARunWithAPause() {
@@ -36,7 +38,7 @@ class RunStatusTest : public ScreenTest {
     EXPECT_EQ(host.StatusSource(), nullptr);
     EXPECT_EQ(host.LastStatus().t, params.stopdata.t.AsDouble());
     EXPECT_TRUE(host.LastStatus().energyRelative);
-    EXPECT_LT(std::fabs(host.LastStatus().energyError), 1e-9);
+    EXPECT_LT(real6::Abs(host.LastStatus().energyError), 1e-9);
     EXPECT_EQ(LastRunEnd(), RunEnd::Finished);
   }
 };
@@ -72,9 +74,9 @@ TEST_F(RunStatusTest, TurningFrameFaultWaitsAsStopped) {
 }
 
 TEST_F(RunStatusTest, RefusedFrameIsAStopAtTheStartTime) {
-  params.xmin = -1e38L;
-  params.xmax = 1e38L;
-  params.tstart = 3.0L;
+  params.xmin = -1e38_ext;
+  params.xmax = 1e38_ext;
+  params.tstart = 3.0_ext;
   host.Type("x");
   RunToReturn([] { RunSimulation(); });
   EXPECT_EQ(host.PhasesSeen(), std::vector{RunPhase::Stopped});
@@ -83,7 +85,7 @@ TEST_F(RunStatusTest, RefusedFrameIsAStopAtTheStartTime) {
 }
 
 TEST_F(RunStatusTest, ZeroStartEnergyGivesTheAbsoluteChange) {
-  params.m1 = params.m2 = params.m3 = 0.0L;
+  params.m1 = params.m2 = params.m3 = 0.0_ext;
   AtTheEnd();
   RunToReturn([] { RunSimulation(); });
   EXPECT_FALSE(host.LastStatus().energyRelative);
@@ -93,12 +95,12 @@ TEST_F(RunStatusTest, ZeroStartEnergyGivesTheAbsoluteChange) {
 // Bodies 1 and 2 closer than the sum of their minimum distances, body 3 far out.
 TEST_F(RunStatusTest, PotentialGradientIsThePullTheAccelerationsCompute) {
   ThreeBodyParameters& p = params;
-  p.m1 = 1.0L, p.m2 = 0.5L, p.m3 = 0.25L;
-  p.rmin1 = p.rmin2 = p.rmin3 = 0.1L;
+  p.m1 = 1.0_ext, p.m2 = 0.5_ext, p.m3 = 0.25_ext;
+  p.rmin1 = p.rmin2 = p.rmin3 = 0.1_ext;
   StopData& s = p.stopdata;
-  s.x1 = 0.0L, s.y1 = 0.0L;
-  s.x2 = 0.12L, s.y2 = 0.05L;  // r = 0.13 < 0.2
-  s.x3 = 1.3L, s.y3 = -0.7L;
+  s.x1 = 0.0_ext, s.y1 = 0.0_ext;
+  s.x2 = 0.12_ext, s.y2 = 0.05_ext;  // r = 0.13 < 0.2
+  s.x3 = 1.3_ext, s.y3 = -0.7_ext;
   SetRunConstants();
   Accelerations(s.x1, s.y1, s.x2, s.y2, s.x3, s.y3);
   struct Coordinate {
@@ -109,17 +111,17 @@ TEST_F(RunStatusTest, PotentialGradientIsThePullTheAccelerationsCompute) {
   const Coordinate coordinates[] = {{&s.x1, p.ax1, p.m1}, {&s.y1, p.ay1, p.m1},
                                     {&s.x2, p.ax2, p.m2}, {&s.y2, p.ay2, p.m2},
                                     {&s.x3, p.ax3, p.m3}, {&s.y3, p.ay3, p.m3}};
-  const long double h = 1e-6L;
+  const real6::Extended h = 1e-6_ext;
   for (const Coordinate& c : coordinates) {
     const Real6 at = *c.value;
     *c.value = at + h;
-    const long double up = RunStateEnergy();
+    const real6::Extended up = RunStateEnergy();
     *c.value = at - h;
-    const long double down = RunStateEnergy();
+    const real6::Extended down = RunStateEnergy();
     *c.value = at;
-    const long double force = -(up - down) / (2 * h);
-    const long double pull = c.pull * c.m;
-    EXPECT_NEAR(force, pull, 1e-6L * std::fabs(pull)) << &c - coordinates;
+    const real6::Extended force = -(up - down) / (2 * h);
+    const real6::Extended pull = c.pull * c.m;
+    EXPECT_NEAR_EXT(force, pull, 1e-6_ext * real6::Abs(pull)) << &c - coordinates;
   }
 }
 

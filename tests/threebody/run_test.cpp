@@ -3,6 +3,8 @@
 #include "screen_fixture.h"
 #include "threebody/shell.h"
 #include "threebody/simulation.h"
+#include "real6/extended.h"
+#include "tests/common/extended_near.h"
 
 namespace threebody::test {
 namespace {
@@ -13,11 +15,11 @@ TEST_F(ScreenTest, DefaultRunTakesAMillionSteps) {
   RunToReturn([] { RunSimulation(); });
   EXPECT_EQ(host.Polls(), 1000000u);  // one key test a step
   EXPECT_EQ(host.VirtualMillis(), 20000000u);
-  EXPECT_NEAR(params.stopdata.t, 1000.0001L, 0.00005L);
+  EXPECT_NEAR_EXT(params.stopdata.t, 1000.0001_ext, 0.00005_ext);
   EXPECT_GT(params.stopdata.t, params.tstop);
   // The pair is still a pair a thousand time units on.
   const StopData& s = params.stopdata;
-  EXPECT_NEAR(hypotl(s.x1 - s.x2, s.y1 - s.y2), 1.0L, 1e-3L);
+  EXPECT_NEAR_EXT(real6::Hypot(s.x1 - s.x2, s.y1 - s.y2), 1.0_ext, 1e-3_ext);
 }
 
 }  // namespace

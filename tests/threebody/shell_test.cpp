@@ -7,6 +7,8 @@
 
 #include "screen_fixture.h"
 #include "threebody/data_files.h"
+#include "real6/extended.h"
+#include "tests/common/extended_near.h"
 
 namespace threebody::test {
 namespace {
@@ -124,8 +126,8 @@ TEST_F(ShellTest, OneRunsTheSimulationAndReturnsToTheMenu) {
   RunUntilScriptEnds([] { RunProgram(); });
   EXPECT_EQ(host.Polls(), 50u);
   EXPECT_FALSE(plot::Device().graphicsMode);
-  EXPECT_NEAR(params.stopdata.t, 0.05L, 1e-9);
-  EXPECT_EQ(params.tstart, 0.0L);  // a run leaves the start data alone
+  EXPECT_NEAR_EXT(params.stopdata.t, 0.05_ext, 1e-9);
+  EXPECT_EQ(params.tstart, 0.0_ext);  // a run leaves the start data alone
   ExpectMainMenu();
 }
 

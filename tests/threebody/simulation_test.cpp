@@ -10,6 +10,8 @@
 #include "threebody/shell.h"
 #include "threebody/screen.h"
 #include "threebody/simulation.h"
+#include "real6/extended.h"
+#include "tests/common/extended_near.h"
 
 namespace threebody::test {
 namespace {
@@ -58,24 +60,24 @@ TEST_F(SimulationTest, MarkerDrawnTwiceLeavesThePictureAsItWas) {
   DrawFrame();
   const std::vector<std::uint8_t> before = Pixels();
   const ThreeBodyParameters& p = params;
-  params.d1 = p.rmin1 / sqrtl(2.0L);
+  params.d1 = p.rmin1 / real6::Sqrt(2.0_ext);
   // Inside, on the frame's corner and edges (clipped), half outside, and on top of each other.
-  for (const auto& [x, y] : {std::pair{0.1L, 0.2L}, {-1.5L, -1.125L}, {1.5L, 0.0L}, {0.3L, 1.14L},
-                             {0.1L, 0.21L}}) {
+  for (const auto& [x, y] : {std::pair{0.1_ext, 0.2_ext}, {-1.5_ext, -1.125_ext}, {1.5_ext, 0.0_ext}, {0.3_ext, 1.14_ext},
+                             {0.1_ext, 0.21_ext}}) {
     Marker(x, y, 1);
-    if (x == 0.1L && y == 0.2L) {
+    if (x == 0.1_ext && y == 0.2_ext) {
       EXPECT_NE(Pixels(), before);
     }
   }
-  for (const auto& [x, y] : {std::pair{0.1L, 0.21L}, {0.3L, 1.14L}, {1.5L, 0.0L}, {-1.5L, -1.125L},
-                             {0.1L, 0.2L}})
+  for (const auto& [x, y] : {std::pair{0.1_ext, 0.21_ext}, {0.3_ext, 1.14_ext}, {1.5_ext, 0.0_ext}, {-1.5_ext, -1.125_ext},
+                             {0.1_ext, 0.2_ext}})
     Marker(x, y, 1);
   EXPECT_EQ(Pixels(), before);
 }
 
 TEST_F(SimulationTest, MarkerIsFourLinesWithTipsOnTheCircle) {
   DrawFrame();
-  const Real6 x = 0.3L, y = -0.2L, r = 0.05L, d = r / sqrtl(2.0L);
+  const Real6 x = 0.3_ext, y = -0.2_ext, r = 0.05_ext, d = r / real6::Sqrt(2.0_ext);
   DrawMarker(x, y, r, d, 11);
   const std::vector<std::uint8_t> star = Pixels();
   DrawFrame();
@@ -100,11 +102,11 @@ TEST_F(SimulationTest, MarkerIsFourLinesWithTipsOnTheCircle) {
 TEST_F(SimulationTest, MarkersCrossingTheFrameLeaveOnlyTheirLastPlaces) {
   // A window narrower than the orbit: the markers cross the frame's lines, leave the window at
   // the top and bottom and come back; all three bodies are markers.
-  params.xmin = -0.6L;
-  params.xmax = 0.6L;
-  params.ymin = -0.45L;
+  params.xmin = -0.6_ext;
+  params.xmax = 0.6_ext;
+  params.ymin = -0.45_ext;
   params.fmrk3 = 1;
-  params.tstop = 0.5L;
+  params.tstop = 0.5_ext;
   AtTheEnd("x");
   RunToReturn([] { RunSimulation(); });
   EXPECT_EQ(host.Polls(), 500u);
@@ -119,7 +121,7 @@ TEST_F(SimulationTest, MarkersCrossingTheFrameLeaveOnlyTheirLastPlaces) {
 }
 
 TEST_F(SimulationTest, TrailLeavesAPixelOfItsColourBehind) {
-  params.tstop = 0.2L;
+  params.tstop = 0.2_ext;
   AtTheEnd("x");
   RunToReturn([] { RunSimulation(); });
   const std::vector<std::uint8_t> px = Pixels();
@@ -130,22 +132,22 @@ TEST_F(SimulationTest, TrailLeavesAPixelOfItsColourBehind) {
 TEST_F(SimulationTest, RelativeFrameKeepsBodyOneStill) {
   params.fksrel = 1;
   params.fmrk3 = 1;
-  params.tstop = 0.3L;
+  params.tstop = 0.3_ext;
   AtTheEnd("x");
   RunToReturn([] { RunSimulation(); });
   const std::vector<std::uint8_t> run = Pixels();
   const ThreeBodyParameters& p = params;
   DrawFrame();
-  Marker(p.xr1, 0.0L, 1);
-  Marker(p.xr1 + p.r12, 0.0L, 2);
+  Marker(p.xr1, 0.0_ext, 1);
+  Marker(p.xr1 + p.r12, 0.0_ext, 2);
   Marker(p.xrel3, p.yrel3, 3);
   EXPECT_EQ(run, Pixels());
-  EXPECT_NEAR(p.r12, 1.0L, 1e-6);
+  EXPECT_NEAR_EXT(p.r12, 1.0_ext, 1e-6);
 }
 
 TEST_F(SimulationTest, TextListingWritesThreeLinesAStep) {
   params.fgraf = 0;
-  params.tstop = 0.002L;
+  params.tstop = 0.002_ext;
   AtTheEnd("x");
   RunToReturn([] { RunSimulation(); });
   EXPECT_EQ(Row(1), Expected({{1, "t =      0.000   x1 =     -0.500   y1 =      0.000"}}));
@@ -164,8 +166,8 @@ TEST_F(SimulationTest, SpaceShowsTheTimeInYellowUntilTheNextKey) {
   EXPECT_EQ(host.Polls(), 5u);
   EXPECT_TRUE(HasLabel("t =      0.005", 14));
   const plot::KsState& ks = plot::Ks();
-  const int x = ks.ksLeft + 1 + static_cast<int>((ks.ksXrange * 0.05L) * ks.ksXscale);
-  const int y = ks.ksBottom - static_cast<int>((ks.ksYrange * 0.05L) * ks.ksYscale) - 8;
+  const int x = ks.ksLeft + 1 + static_cast<int>((ks.ksXrange * 0.05_ext) * ks.ksXscale);
+  const int y = ks.ksBottom - static_cast<int>((ks.ksYrange * 0.05_ext) * ks.ksYscale) - 8;
   int yellow = 0;
   for (int dy = -2; dy < 12; ++dy)
     for (int dx = -2; dx < 120; ++dx) yellow += plot::Device().At(x + dx, y + dy) == 14;
@@ -178,7 +180,7 @@ TEST_F(SimulationTest, SecondKeyWipesTheTimeAndTheRunGoesOn) {
   host.Escape(3);
   RunToReturn([] { RunSimulation(); });
   EXPECT_EQ(host.Polls(), 9u);
-  EXPECT_NEAR(params.stopdata.t, 0.009L, 1e-9);
+  EXPECT_NEAR_EXT(params.stopdata.t, 0.009_ext, 1e-9);
   EXPECT_FALSE(HasLabel("t = ", 14));
   // Nothing of the text stays in the lower left corner, where no body comes.
   const plot::KsState& ks = plot::Ks();
@@ -194,7 +196,7 @@ TEST_F(SimulationTest, EnterOrEscapeBreaksOffTheRunAndThePause) {
       if (inPause) host.Type(" ", 9);
       host.Type(std::string(1, key), inPause ? 0 : 9);
       RunToReturn([] { RunSimulation(); });
-      EXPECT_NEAR(params.stopdata.t, 0.010L, 1e-9) << int(key) << inPause;
+      EXPECT_NEAR_EXT(params.stopdata.t, 0.010_ext, 1e-9) << int(key) << inPause;
       EXPECT_FALSE(plot::Device().graphicsMode);
       EXPECT_EQ(host.KeysLeft(), 0u);
     }
@@ -206,15 +208,15 @@ TEST_F(SimulationTest, TwoCharacterKeyIsTwoKeysOnTwoSteps) {
   host.Escape();           // seen at the next key test after them
   RunToReturn([] { RunSimulation(); });
   EXPECT_EQ(host.Polls(), 5u);  // the scan code waits in the console, not at the host
-  EXPECT_NEAR(params.stopdata.t, 0.006L, 1e-9);
+  EXPECT_NEAR_EXT(params.stopdata.t, 0.006_ext, 1e-9);
 }
 
 TEST_F(SimulationTest, StartBeyondTheStopTakesNoStepAndWaits) {
-  params.tstart = 2000.0L;
+  params.tstart = 2000.0_ext;
   AtTheEnd("x");
   RunToReturn([] { RunSimulation(); });
   EXPECT_EQ(host.Polls(), 0u);
-  EXPECT_EQ(params.stopdata.t, 2000.0L);
+  EXPECT_EQ(params.stopdata.t, 2000.0_ext);
   EXPECT_EQ(ModeChanges(), 2);  // into the frame and back
 }
 
@@ -230,30 +232,30 @@ TEST_F(SimulationTest, CoincidingBodiesStopTheRunWithTheLastFiniteState) {
   EXPECT_LE(labels.back().x + 8 * static_cast<int>(labels.back().text.size()), 640);
   EXPECT_TRUE(SameBits(params.stopdata.x1, params.x1));
   EXPECT_TRUE(SameBits(params.stopdata.vy1, params.vy1));
-  EXPECT_EQ(params.stopdata.t, 0.0L);
+  EXPECT_EQ(params.stopdata.t, 0.0_ext);
   EXPECT_FALSE(plot::Device().graphicsMode);
 }
 
 TEST_F(SimulationTest, OverflowStopsATextListingWithALine) {
   params.fgraf = 0;
-  params.m1 = 1e37L;
+  params.m1 = 1e37_ext;
   AtTheEnd("x");
   RunToReturn([] { RunSimulation(); });
   EXPECT_EQ(Row(4).substr(0, 30), "Tal uden for omr\x86" "det - stop, t");
   EXPECT_TRUE(SameBits(params.stopdata.x2, params.x2));
-  EXPECT_EQ(params.stopdata.t, 0.0L);
+  EXPECT_EQ(params.stopdata.t, 0.0_ext);
 }
 
 // Two bodies 6e12 apart: their denominator C12 is beyond the range although the pulls would
 // merely come out as 0. The run stops at its first step with the fault line.
 TEST_F(SimulationTest, FarApartPairStopsTheRun) {
-  params.x2 = 6e12L;
+  params.x2 = 6e12_ext;
   AtTheEnd("x");
   RunToReturn([] { RunSimulation(); });
   EXPECT_TRUE(HasLabel("Tal uden for omr\x86" "det - stop, tast <ENTER>", 14));
   EXPECT_EQ(host.Polls(), 0u);
   EXPECT_TRUE(SameBits(params.stopdata.x2, params.x2));
-  EXPECT_EQ(params.stopdata.t, 0.0L);
+  EXPECT_EQ(params.stopdata.t, 0.0_ext);
 }
 
 TEST_F(SimulationTest, RelativeFrameWithBodiesOneAndTwoTogetherIsRefused) {
@@ -270,24 +272,24 @@ TEST_F(SimulationTest, RelativeFrameWithBodiesOneAndTwoTogetherIsRefused) {
 TEST_F(SimulationTest, RelativeFrameBeyondTheRangeAfterAStepKeepsTheStateBeforeIt) {
   ThreeBodyParameters& p = params;
   p.fksrel = 1;
-  p.m1 = p.m2 = p.m3 = 0.0L;
-  p.x1 = 0.0L;
-  p.x2 = 1.3e19L;
-  p.x3 = 1.3e19L;
-  p.y3 = 1e18L;
-  p.vx2 = 1e20L;  // (x3 - x1) (x2 - x1) passes 2^127 in the first step
+  p.m1 = p.m2 = p.m3 = 0.0_ext;
+  p.x1 = 0.0_ext;
+  p.x2 = 1.3e19_ext;
+  p.x3 = 1.3e19_ext;
+  p.y3 = 1e18_ext;
+  p.vx2 = 1e20_ext;  // (x3 - x1) (x2 - x1) passes 2^127 in the first step
   AtTheEnd("x");
   RunToReturn([] { RunSimulation(); });
   EXPECT_TRUE(HasLabel("Tal uden for omr", 14));
   EXPECT_EQ(host.Polls(), 0u);
   EXPECT_TRUE(SameBits(p.stopdata.x2, p.x2));
   EXPECT_TRUE(SameBits(p.stopdata.vx2, p.vx2));
-  EXPECT_EQ(p.stopdata.t, 0.0L);
+  EXPECT_EQ(p.stopdata.t, 0.0_ext);
 }
 
 TEST_F(SimulationTest, UnusableBoundsRefuseTheRunBeforeGraphics) {
-  params.xmin = -1e38L;
-  params.xmax = 1e38L;
+  params.xmin = -1e38_ext;
+  params.xmax = 1e38_ext;
   AtTheEnd("x");
   RunToReturn([] { RunSimulation(); });
   EXPECT_EQ(Row(1).substr(0, 19), "KS kan ikke tegnes:");
