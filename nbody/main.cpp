@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   const screens::CommandLine request = screens::ReadCommandLine(argc, argv);
   if (const std::optional<int> exit = nbody::StartOutsideTheScreens(request)) return *exit;
 #if VOMBER_SYSTEM_HOST
-  auto host = platform::CreateSystemHost("vombern", request.tempo);
+  auto host = platform::CreateSystemHost("vombern", request.tempo, request.window);
   if (!host) return 1;
   console::Attach(*host);
   plot::Attach(*host);

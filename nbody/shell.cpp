@@ -54,7 +54,9 @@ bool ConfirmExit() {
 namespace {
 
 // F12: the picture shown now, into the current data folder.
-std::string SavePicture() { return screens::SavePicture("vbn", params.bibliotekPrefix.view()); }
+std::string SavePicture(const platform::Framebuffer* shown) {
+  return screens::SavePicture("vbn", params.bibliotekPrefix.view(), shown);
+}
 
 // Shift+F12: the picture shown now, on paper.
 bool PictureToPrint(std::string& png, std::string& title) {

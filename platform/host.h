@@ -46,8 +46,9 @@ using RunStatusSource = RunStatus (*)();
 using BodyPlacesSource = BodyPlaces (*)();
 
 // Saves a picture of what is shown now (F12) and returns what the title says for a while: the
-// file's name, or why it could not be saved.
-using PictureSaver = std::string (*)();
+// file's whole path, or why it could not be saved. `shown`: what the window shows, marks and
+// status line included, made by the host; null: the plain picture (or text screen) itself.
+using PictureSaver = std::string (*)(const Framebuffer* shown);
 
 // The picture shown now as PNG bytes and the print job's title (UTF-8), for the key that prints
 // it; false when no picture could be made.

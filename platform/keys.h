@@ -16,8 +16,9 @@ namespace scan {
 inline constexpr std::uint8_t kF1 = 59;  // F1..F10 are 59..68
 inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77;
 inline constexpr std::uint8_t kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
-// Keys the old programs never read; the system host takes them itself (fullscreen, picture, printed picture).
-inline constexpr std::uint8_t kF11 = 133, kF12 = 134, kShiftF12 = 136;
+// Keys the old programs never read; the system host takes them itself (fullscreen, picture,
+// printed picture, the plain picture).
+inline constexpr std::uint8_t kF11 = 133, kF12 = 134, kShiftF12 = 136, kCtrlF12 = 138;
 }  // namespace scan
 
 }  // namespace platform

@@ -21,6 +21,7 @@
 #include "platform/status_title.h"
 #include "platform/tempo.h"
 #include "platform/terminal.h"
+#include "platform/window/overlay.h"
 #include "platform/window/window.h"
 
 namespace platform {
@@ -51,10 +52,10 @@ class KeyQueue {
 class SystemHost final : public Host {
  public:
   SystemHost(std::string_view programName, int colours, std::FILE* out, std::FILE* in, const char* term,
-             bool window, double tempo = kFreeTempo, std::string settingsPath = {})
+             bool window, double tempo = kFreeTempo, std::string settingsPath = {}, bool windowOnly = false)
       : name_(programName), colours_(colours), out_(out), in_(in), term_(term), windowAllowed_(window),
-        printer_(name_), tempo_(tempo), savedTempo_(tempo), settingsPath_(std::move(settingsPath)),
-        title_(name_) {
+        windowOnly_(windowOnly), printer_(name_), tempo_(tempo), savedTempo_(tempo),
+        settingsPath_(std::move(settingsPath)), title_(name_) {
     incoming_.reserve(64);
     gLiveHost = this;
   }
@@ -93,6 +94,10 @@ class SystemHost final : public Host {
  private:
   bool Changed() const;
   void Present();
+  void PresentInWindowOnly(bool graphics);
+  void OfferTheWindowIfTooSmall();
+  void MoveToTheWindow();
+  const Framebuffer* WindowPicture() const;
   void SavePictureIfAsked();
   void PrintPictureIfAsked();
   void UpdateTitle();
@@ -112,6 +117,10 @@ class SystemHost final : public Host {
   std::FILE* in_ = stdin;
   const char* term_ = nullptr;  // null: $TERM
   bool windowAllowed_ = true;
+  // No terminal: the window shows the text screens too and gives every key.
+  bool windowOnly_ = false;
+  Framebuffer textPicture_;  // the text screen drawn in the programs' font, for the window
+  bool windowOfferAsked_ = false;  // whether a display is at hand was asked for the notice
   const TextScreen* text_ = nullptr;
   const Framebuffer* graphics_ = nullptr;
   bool detected_ = false;
@@ -145,12 +154,14 @@ class SystemHost final : public Host {
   std::string settingsPath_;
   StatusTitle title_;
   bool pictureAsked_ = false;
+  bool plainPictureAsked_ = false;  // Ctrl+F12: the picture without what the window adds
   bool printAsked_ = false;
 };
 
 GraphicsAdapter SystemHost::DetectGraphics() {
   if (detected_) return adapter_;
   detected_ = true;
+  if (windowOnly_) return adapter_ = GraphicsAdapter::Window;
   if (windowAllowed_ && DesktopWindow::Probe()) {
     adapter_ = GraphicsAdapter::Window;
   } else if (colours_ >= 8) {
@@ -169,7 +180,7 @@ bool SystemHost::Changed() const {
 }
 
 void SystemHost::TakeOver() {
-  if (takenOver_) return;
+  if (takenOver_ || windowOnly_) return;
   if (!terminal_.Open(out_, in_, term_)) {
     std::fprintf(stderr, "%s: cannot use this terminal (TERM=%s)\n", name_.c_str(),
                  std::getenv("TERM") ? std::getenv("TERM") : "");
@@ -182,10 +193,22 @@ void SystemHost::TakeOver() {
 
 // The picture is saved here rather than when F12 comes in, since a run may keep drawing back
 // until a presentation is due, so only now is the picture whole.
+// In the window it is what the window shows, marks and status line included, at the whole
+// factor the picture is shown at; Ctrl+F12 (and any F12 in the terminal) the plain picture.
 void SystemHost::SavePictureIfAsked() {
   if (!pictureAsked_) return;
   pictureAsked_ = false;
-  if (saver_) title_.Note(saver_(), MonotonicNanos());
+  const bool plain = plainPictureAsked_;
+  plainPictureAsked_ = false;
+  if (!saver_) return;
+  const Framebuffer* shown = WindowPicture();
+  if (plain || !window_ || !window_->Visible() || shown == nullptr) {
+    title_.Note(saver_(nullptr), MonotonicNanos());
+    return;
+  }
+  const Framebuffer picture =
+      ComposeWindowPicture(*shown, window_->PictureFactor(), title_.Shown(), graphicsShown_ ? &places_ : nullptr);
+  title_.Note(saver_(&picture), MonotonicNanos());
 }
 
 // Printed, like saved, only at a presentation, when the picture is whole. The run waits for the
@@ -208,7 +231,7 @@ void SystemHost::PrintPictureIfAsked() {
 // A write that asks the print service may wait for it: the screen and the title are brought up
 // to date first, so that the wait shows. What became of the job shows in the title.
 bool SystemHost::PrinterWrite(std::string_view bytes) {
-  if (takenOver_ && printer_.CallsService(bytes)) {
+  if ((takenOver_ || windowOnly_) && printer_.CallsService(bytes)) {
     title_.Note("udskriver \u2026", MonotonicNanos());
     Present();
   }
@@ -252,14 +275,16 @@ void SystemHost::Present() {
   UpdateTitle();
   if (!Changed()) {
     // The status line may move on while the picture stays.
-    if (graphicsShown_ && window_ && window_->Visible() && graphics_) {
-      window_->SetOverlay(title_.Shown(), &places_);
-      window_->Present(*graphics_);
+    if (window_ && window_->Visible() && WindowPicture()) {
+      window_->SetOverlay(title_.Shown(), graphicsShown_ ? &places_ : nullptr);
+      window_->Present(*WindowPicture());
     }
     return;
   }
   const bool graphics = graphics_ && graphics_->graphicsMode;
-  if (graphics && adapter_ == GraphicsAdapter::Window) {
+  if (windowOnly_) {
+    PresentInWindowOnly(graphics);
+  } else if (graphics && adapter_ == GraphicsAdapter::Window) {
     if (!window_) window_ = std::make_unique<DesktopWindow>(title_.Shown());
     window_->SetOverlay(title_.Shown(), &places_);
     if (!window_->Visible()) window_->Show();
@@ -269,9 +294,12 @@ void SystemHost::Present() {
   } else if (window_ && window_->Visible()) {
     window_->Hide();
   }
-  if (graphics && adapter_ == GraphicsAdapter::Terminal) {
+  if (windowOnly_) {
+    // Shown above.
+  } else if (graphics && adapter_ == GraphicsAdapter::Terminal) {
     terminal_.PresentGraphics(*graphics_, &places_);
   } else if (text_) {
+    OfferTheWindowIfTooSmall();
     terminal_.PresentText(*text_);
   }
   if (graphics) graphicsVersion_ = graphics_->version;
@@ -285,22 +313,85 @@ void SystemHost::Present() {
   pacer_.Presented(MonotonicNanos());
 }
 
+// What the window shows now: the picture, or with no terminal the text screen's picture.
+const Framebuffer* SystemHost::WindowPicture() const {
+  if (graphicsShown_) return graphics_;
+  return windowOnly_ && text_ ? &textPicture_ : nullptr;
+}
+
+// Everything in the window: the graphics mode, or the text screen in the programs' font with its
+// cursor (an underline in the colour of the character under it, as the text mode blinked it).
+void SystemHost::PresentInWindowOnly(bool graphics) {
+  if (!window_) window_ = std::make_unique<DesktopWindow>(title_.Shown());
+  window_->SetOverlay(title_.Shown(), graphics ? &places_ : nullptr);
+  if (graphics) {
+    window_->SetCursor(false, 0, 0, 0, 0, 0);
+  } else if (text_) {
+    if (!graphicsShown_ && text_->version == textVersion_ && textPicture_.version != 0) {
+      // Only the cursor moved.
+    } else {
+      const std::uint64_t version = textPicture_.version + 1;
+      textPicture_ = TextScreenPixels(*text_);
+      textPicture_.version = version;
+    }
+    const Rect box = TextCursorBox(text_->cursorColumn, text_->cursorRow);
+    const int column = std::clamp(text_->cursorColumn, 1, kTextColumns);
+    const int row = std::clamp(text_->cursorRow, 1, kTextRows);
+    window_->SetCursor(true, box.x, box.y, box.w, box.h, text_->At(column, row).fg);
+  }
+  if (!window_->Visible()) window_->Show();
+  if (window_->Failed()) {
+    std::fprintf(stderr, "%s: the window could not be opened\n", name_.c_str());
+    Shutdown(false);
+    std::exit(1);
+  }
+  if (graphics) {
+    window_->Present(*graphics_);
+  } else if (text_) {
+    window_->Present(textPicture_);
+  }
+}
+
+// A terminal too small for the text screen offers the window when a display is at hand (asked
+// once, the first time it is too small).
+void SystemHost::OfferTheWindowIfTooSmall() {
+  if (windowOfferAsked_ || !windowAllowed_ || !terminal_.TooSmall()) return;
+  windowOfferAsked_ = true;
+  terminal_.OfferWindow(DetectGraphics() == GraphicsAdapter::Window);
+}
+
+// The offer taken: the terminal is given back as it was and the whole program goes on in the
+// window.
+void SystemHost::MoveToTheWindow() {
+  if (takenOver_) {
+    terminal_.Close();
+    signals::SetTakenOver(false);
+    takenOver_ = false;
+  }
+  windowOnly_ = true;
+  adapter_ = GraphicsAdapter::Window;
+  dirty_ = true;
+}
+
 // Reads what the terminal and the window have for us.
 void SystemHost::Drain() {
   if (signals::EndRequested()) EndProgram();
-  if (signals::TakeResized()) {
+  if (signals::TakeResized() && !windowOnly_) {
     terminal_.ResizeToTerminal();
     dirty_ = true;
   }
   incoming_.clear();
-  if (!terminal_.ReadInput(incoming_)) EndProgram();
+  if (!windowOnly_ && !terminal_.ReadInput(incoming_)) EndProgram();
+  if (!windowOnly_ && terminal_.TakeWindowRequest()) MoveToTheWindow();
   if (window_) window_->PumpEvents(incoming_);
+  // Closing the whole program's window ends it; during a run it is ESC, as in the terminal.
+  if (window_ && window_->TakeCloseRequest() && windowOnly_ && !graphicsShown_) EndProgram();
   TakeHostKeys();
   for (const KeyEvent& key : incoming_) queue_.Push(key);
 }
 
-// F11, F12 and Shift+F12 are the host's: the old keyboard never gave the programs these keys.
-// F12 asks for a picture, Shift+F12 for it on paper; F11 (fullscreen) is the window's own, and
+// F11, F12, Shift+F12 and Ctrl+F12 are the host's: the old keyboard never gave the programs
+// these keys. F12 asks for a picture, Ctrl+F12 for the plain one, Shift+F12 for it on paper; F11 (fullscreen) is the window's own, and
 // means nothing to a terminal. F9 turns the bodies' marks off and on while a picture shows; on
 // the text screens it stays the programs' key.
 void SystemHost::TakeHostKeys() {
@@ -308,13 +399,15 @@ void SystemHost::TakeHostKeys() {
     if (TakeTempoKey(key)) return true;
     if (key.ch != 0) return false;
     if (key.scan == scan::kF12) pictureAsked_ = true;
+    if (key.scan == scan::kCtrlF12) pictureAsked_ = plainPictureAsked_ = true;
     if (key.scan == scan::kShiftF12) printAsked_ = true;
     if (key.scan == kMarksKey && graphicsShown_) {
       marksShown_ = !marksShown_;
       dirty_ = true;
       return true;
     }
-    return key.scan == scan::kF11 || key.scan == scan::kF12 || key.scan == scan::kShiftF12;
+    return key.scan == scan::kF11 || key.scan == scan::kF12 || key.scan == scan::kShiftF12 ||
+           key.scan == scan::kCtrlF12;
   });
 }
 
@@ -371,6 +464,11 @@ void SystemHost::PaceRun(bool presented) {
 // keys to give, so the text screens wait without waking up).
 void SystemHost::Wait(int timeoutMs) {
   if (window_ && window_->Visible() && timeoutMs > kWindowPumpMs) timeoutMs = kWindowPumpMs;
+  if (windowOnly_) {
+    poll(nullptr, 0, std::min(timeoutMs, kWindowPumpMs));
+    Drain();
+    return;
+  }
   pollfd fd{fileno(in_), POLLIN, 0};
   // A terminal that hung up cannot be waited on (poll returns at once): the session is over.
   if (poll(&fd, 1, timeoutMs) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL))) EndProgram();
@@ -442,7 +540,7 @@ void SystemHost::Shutdown(bool closeWindow) {
   if (takenOver_) {
     terminal_.Close();
     signals::SetTakenOver(false);
-  } else {
+  } else if (!windowOnly_) {
     WriteTextLeftOnScreen();
   }
 }
@@ -470,11 +568,41 @@ void ShutdownAtExit() {
   if (gLiveHost) gLiveHost->Shutdown(false);
 }
 
+// The host with the tempo: the command line's for this start, else the one remembered.
+std::unique_ptr<Host> MadeHost(std::string_view programName, int colours, std::optional<double> tempo,
+                               bool windowOnly) {
+  const std::string name(programName);
+  const std::string settingsPath = SettingsPath();
+  std::string note;
+  if (!tempo && !settingsPath.empty()) {
+    tempo = ReadSettings(settingsPath, note).tempo;
+    if (!note.empty()) std::fprintf(stderr, "%s: %s\n", name.c_str(), note.c_str());
+  }
+  auto host = std::make_unique<SystemHost>(programName, colours, stdout, stdin, nullptr, true,
+                                           tempo.value_or(kFreeTempo), settingsPath, windowOnly);
+  if (!note.empty()) host->NoteAtStart(note);
+  return host;
+}
+
+void RegisterShutdownAtExit() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  std::atexit(ShutdownAtExit);
+}
+
 }  // namespace
 
-std::unique_ptr<Host> CreateSystemHost(std::string_view programName, std::optional<double> tempo) {
+std::unique_ptr<Host> CreateSystemHost(std::string_view programName, std::optional<double> tempo, bool window) {
   const std::string name(programName);
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+  const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  // Started from the desktop, or asked to: the whole program in the window, when there is a display.
+  if ((window || !terminal) && DesktopWindow::Probe()) {
+    signals::Install();
+    RegisterShutdownAtExit();
+    return MadeHost(programName, 0, tempo, true);
+  }
+  if (!terminal) {
     std::fprintf(stderr, "%s: standard input and output must be a terminal\n", name.c_str());
     return nullptr;
   }
@@ -486,22 +614,8 @@ std::unique_ptr<Host> CreateSystemHost(std::string_view programName, std::option
   }
   signals::SaveTerminal(STDIN_FILENO);
   signals::Install();
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    std::atexit(ShutdownAtExit);
-  }
-  // The tempo: the command line's for this start, else the one remembered.
-  const std::string settingsPath = SettingsPath();
-  std::string note;
-  if (!tempo && !settingsPath.empty()) {
-    tempo = ReadSettings(settingsPath, note).tempo;
-    if (!note.empty()) std::fprintf(stderr, "%s: %s\n", name.c_str(), note.c_str());
-  }
-  auto host = std::make_unique<SystemHost>(programName, colours, stdout, stdin, nullptr, true,
-                                           tempo.value_or(kFreeTempo), settingsPath);
-  if (!note.empty()) host->NoteAtStart(note);
-  return host;
+  RegisterShutdownAtExit();
+  return MadeHost(programName, colours, tempo, false);
 }
 
 std::unique_ptr<Host> CreateSystemHostOn(std::FILE* out, std::FILE* in, const char* term) {

@@ -26,6 +26,7 @@ constexpr std::array<short, 8> kPcToAnsi = {COLOR_BLACK, COLOR_BLUE,    COLOR_GR
                                             COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 constexpr std::string_view kTooSmall = "Terminalen skal v\u00e6re mindst 80x25 tegn";
+constexpr std::string_view kWindowOffer = "Tast Enter for at \u00e5bne programmet i et vindue";
 
 struct Shown {
   char32_t ch = ' ';
@@ -56,6 +57,8 @@ struct Terminal::Impl {
   std::string reset;
   BrailleRenderer braille;
   bool textShown = true;  // the last presentation was the text screen (or the notice)
+  bool windowOffered = false;
+  bool windowRequested = false;
   TitleSequences title;
   std::string pushTitle;  // sent at Open where the terminal keeps a stack of titles
   std::string popTitle;   // sent at Close to bring the old title back
@@ -211,11 +214,14 @@ void Terminal::PresentText(const TextScreen& text) {
   t.textShown = true;
   if (t.TooSmall()) {
     // Too small for the screen: a notice until it is enlarged.
-    std::string_view notice = kTooSmall;
-    const std::string cp865 = Utf8ToCp865(notice);
-    for (int i = 0; i < static_cast<int>(cp865.size()) && i < t.columns; ++i) {
-      t.back[i] = {Displayable(static_cast<std::uint8_t>(cp865[i])), 15, 0};
-    }
+    const auto line = [&](int row, std::string_view notice) {
+      const std::string cp865 = Utf8ToCp865(notice);
+      for (int i = 0; i < static_cast<int>(cp865.size()) && i < t.columns && row < t.rows; ++i) {
+        t.back[static_cast<std::size_t>(row) * t.columns + i] = {Displayable(static_cast<std::uint8_t>(cp865[i])), 15, 0};
+      }
+    };
+    line(0, kTooSmall);
+    if (t.windowOffered) line(2, kWindowOffer);
     t.Flush(-1, 0);
     return;
   }
@@ -266,6 +272,7 @@ std::uint8_t ScanOf(int key) {
   if (key == KEY_F(11)) return scan::kF11;
   if (key == KEY_F(12)) return scan::kF12;
   if (key == KEY_F(24)) return scan::kShiftF12;  // terminfo names the shifted F12 F24
+  if (key == KEY_F(36)) return scan::kCtrlF12;   // and Ctrl+F12 F36
   switch (key) {
     case KEY_HOME: return scan::kHome;
     case KEY_UP: return scan::kUp;
@@ -287,8 +294,22 @@ bool Terminal::ReadInput(std::vector<KeyEvent>& keys) {
   if (!impl_->screen) return true;
   const std::size_t before = keys.size();
   const bool ok = ReadKeys(keys);
-  if (impl_->textShown && impl_->TooSmall()) keys.resize(before);
+  if (impl_->textShown && impl_->TooSmall()) {
+    for (std::size_t i = before; i < keys.size(); ++i)
+      if (impl_->windowOffered && keys[i] == KeyEvent{key::kEnter, 0}) impl_->windowRequested = true;
+    keys.resize(before);
+  }
   return ok;
+}
+
+void Terminal::OfferWindow(bool offer) { impl_->windowOffered = offer; }
+
+bool Terminal::TooSmall() const { return impl_->screen != nullptr && impl_->TooSmall(); }
+
+bool Terminal::TakeWindowRequest() {
+  const bool asked = impl_->windowRequested;
+  impl_->windowRequested = false;
+  return asked;
 }
 
 bool Terminal::ReadKeys(std::vector<KeyEvent>& keys) {

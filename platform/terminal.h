@@ -64,6 +64,12 @@ class Terminal {
   // The braille picture; each of `places` (when given) as a full cell in its colour.
   void PresentGraphics(const Framebuffer& framebuffer, const BodyPlaces* places = nullptr);
 
+  // While the text screen does not fit, the notice also offers the window (Enter opens it); a key
+  // taking the offer is kept for TakeWindowRequest.
+  void OfferWindow(bool offer);
+  bool TooSmall() const;
+  bool TakeWindowRequest();
+
   // Drains the terminal's input into `keys`. False when Ctrl+C was typed (the break key). Keys
   // typed while the text screen does not fit (the notice shows instead) are dropped, since they
   // would act on a screen nobody sees.

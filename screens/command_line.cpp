@@ -78,6 +78,7 @@ std::string CombinationProblem(const CommandLine& cl, bool everyGiven) {
     if (!cl.png.empty()) return "--png kræver --run";
   }
   if (everyGiven && cl.csv.empty()) return "--every kræver --csv";
+  if (cl.window && cl.action == Action::Batch) return "--window og --run kan ikke bruges sammen";
   if (cl.decimalComma && cl.csv.empty()) return "--decimal-comma kræver --csv";
   if (cl.action == Action::Batch && cl.tempo) return "--tempo gælder kørsler på skærmen, ikke --run";
   const std::string* outputs[] = {&cl.save, &cl.csv, &cl.png};
@@ -109,6 +110,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     if (arg == "--version") return Only(Action::Version);
     if (arg == "--run") {
       cl.action = Action::Batch;
+      continue;
+    }
+    if (arg == "--window") {
+      cl.window = true;
       continue;
     }
     if (arg == "--decimal-comma") {
@@ -170,6 +175,8 @@ std::string UsageText(std::string_view program) {
          "               (fx 0.5 eller 0,5); --tempo fri: så hurtigt som muligt, med\n"
          "               sinke som altid. Uden --tempo: det tempo, der sidst blev sat\n"
          "               med tasterne (gemt i ~/.config/vomber/settings), ellers fri\n"
+         "  --window     hele programmet i et vindue, også menuerne (uden terminal sker\n"
+         "               det af sig selv, når der er en skærm)\n"
          "  --help, -h   denne tekst\n"
          "  --version    programmets navn og version\n"
          "\n"
@@ -187,7 +194,7 @@ std::string UsageText(std::string_view program) {
          "PgUp/PgDn (i vinduet også + og - på det numeriske tastatur) gør kørslen\n"
          "hurtigere og langsommere i trin 1-2-5, også under pause. Titlen viser\n"
          "kørslens tilstand, t, tempoet og energifejlen, og hvad der blev af en\n"
-         "udskrift.\n";
+         "udskrift. I vinduet viser og skjuler F9 vombernes pladser.\n";
 }
 
 std::string VersionText(std::string_view program) {

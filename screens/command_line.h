@@ -22,6 +22,7 @@ struct CommandLine {
   std::string file;           // FILE; empty for the defaults
   std::string save, csv, png;  // outputs of a batch run; empty when not asked
   std::uint64_t every = 1;    // CSV row every so many steps
+  bool window = false;        // --window: the menus in the desktop window too
   bool decimalComma = false;  // CSV with semicolons and decimal commas
   std::optional<double> tempo;  // displayed runs: years a second, 0 free; nothing: as remembered
   std::string error;          // Error: the one line for stderr, without the program's name

@@ -8,6 +8,7 @@
 #include "console/crt.h"
 #include "console/file_list.h"
 #include "platform/cp865.h"
+#include "platform/files/data_home.h"
 #include "platform/files/files.h"
 #include "plot/graph.h"
 #include "plot/png_dump.h"
@@ -66,16 +67,33 @@ bool EncodeShownPicture(std::string& png) {
                              : plot::EncodePng(plot::TextScreenPicture(console::Screen()), png);
 }
 
-std::string SavePicture(std::string_view stem, std::string_view bibliotekPrefix) {
+std::string PictureFolderPrefix(std::string_view bibliotekPrefix) {
+  if (!platform::InsideUserDataFolder(platform::ResolvePath(bibliotekPrefix))) return std::string(bibliotekPrefix);
+  const std::string pictures = platform::PicturesFolder();
+  if (pictures.empty()) return std::string(bibliotekPrefix);
+  const std::string folder = pictures + "/vomber";
+  // Only a name code page 865 can hold comes back the same through the old path form.
+  const std::string prefix = platform::Utf8ToCp865(folder);
+  std::string error;
+  if (platform::Cp865ToUtf8(prefix) != folder || !platform::MakeSeededFolder(folder, "", error)) {
+    return std::string(bibliotekPrefix);
+  }
+  return prefix + "\\";
+}
+
+std::string SavePicture(std::string_view stem, std::string_view bibliotekPrefix, const platform::Framebuffer* shown) {
   const std::string failed = "billedet blev ikke gemt: ";
   std::string bytes;
-  if (!EncodeShownPicture(bytes)) return failed + "billedet kunne ikke laves";
-  for (const int number : PictureNumbers(stem, platform::ListDirectory(bibliotekPrefix))) {
+  if (!(shown ? plot::EncodePng(*shown, bytes) : EncodeShownPicture(bytes))) return failed + "billedet kunne ikke laves";
+  const std::string folder = PictureFolderPrefix(bibliotekPrefix);
+  for (const int number : PictureNumbers(stem, platform::ListDirectory(folder))) {
     const std::string name = NameOf(stem, number);
-    const platform::FileFault fault = platform::SaveNewFile(DataFilePath(bibliotekPrefix, name), bytes);
-    if (fault == platform::FileFault::None) return "gemt " + name;
+    const std::string path = DataFilePath(folder, name);
+    const platform::FileFault fault = platform::SaveNewFile(path, bytes);
+    const std::string where = platform::AbsolutePath(platform::ResolvePath(path));
+    if (fault == platform::FileFault::None) return "gemt " + where;
     if (fault == platform::FileFault::NotSynced)
-      return name + ": " + platform::Cp865ToUtf8(console::FileFaultReason(fault));
+      return where + ": " + platform::Cp865ToUtf8(console::FileFaultReason(fault));
     if (fault != platform::FileFault::Exists) return failed + platform::Cp865ToUtf8(console::FileFaultReason(fault));
   }
   return failed + "alle numre er brugt";

@@ -51,7 +51,9 @@ bool ConfirmExit() { return screens::ConfirmExit(params.key); }
 namespace {
 
 // F12: the picture shown now, into the current data folder.
-std::string SavePicture() { return screens::SavePicture("vb3", params.bibliotekPrefix.view()); }
+std::string SavePicture(const platform::Framebuffer* shown) {
+  return screens::SavePicture("vb3", params.bibliotekPrefix.view(), shown);
+}
 
 // Shift+F12: the picture shown now, on paper.
 bool PictureToPrint(std::string& png, std::string& title) {

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 #include <system_error>
 
 #include "platform/files/files.h"
@@ -26,6 +28,51 @@ std::string DataHome() {
   const char* home = std::getenv("HOME");
   if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/share";
   return {};
+}
+
+namespace {
+
+// The value of a line NAME="..." of user-dirs.dirs, $HOME expanded; empty when it has none.
+std::string UserDir(const std::string& file, std::string_view name, const std::string& home) {
+  std::ifstream in(file);
+  std::string found;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with(name) || line.size() < name.size() + 3 || line[name.size()] != '=') continue;
+    std::string value = line.substr(name.size() + 1);
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"') continue;
+    value = value.substr(1, value.size() - 2);
+    if (value.starts_with("$HOME")) value = home + value.substr(5);
+    if (!value.empty() && value[0] == '/') found = value;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string PicturesFolder() {
+  const char* homeVariable = std::getenv("HOME");
+  if (homeVariable == nullptr || homeVariable[0] != '/') return {};
+  const std::string home = homeVariable;
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const std::string config = xdg != nullptr && xdg[0] == '/' ? std::string(xdg) : home + "/.config";
+  std::string pictures = UserDir(config + "/user-dirs.dirs", "XDG_PICTURES_DIR", home);
+  while (pictures.size() > 1 && pictures.back() == '/') pictures.pop_back();
+  if (pictures.empty() || pictures == home) pictures = home + "/Pictures";
+  return pictures;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code error;
+  const fs::path absolute = fs::canonical(path, error);
+  return error ? path : absolute.string();
+}
+
+bool InsideUserDataFolder(const std::string& path) {
+  const std::string home = DataHome();
+  if (home.empty()) return false;
+  const std::string folder = AbsolutePath(home + "/vomber");
+  const std::string at = AbsolutePath(path);
+  return at == folder || at.starts_with(folder + "/");
 }
 
 std::string ExecutableFolder() {

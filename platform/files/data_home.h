@@ -12,6 +12,17 @@ namespace platform {
 // known.
 std::string DataHome();
 
+// The user's pictures folder: XDG_PICTURES_DIR from user-dirs.dirs in the XDG config home (as
+// xdg-user-dir PICTURES reads it), else $HOME/Pictures; empty without a home. A setting that
+// names the home itself (what user-dirs.dirs says for a folder the user gave up) counts as none.
+std::string PicturesFolder();
+
+// Whether path lies in the programs' per-user data folder, DataHome()/vomber (links followed).
+bool InsideUserDataFolder(const std::string& path);
+
+// path made absolute with links followed, when it exists; else as it is.
+std::string AbsolutePath(const std::string& path);
+
 // The folder of the running executable; empty when it cannot be found.
 std::string ExecutableFolder();
 

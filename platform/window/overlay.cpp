@@ -8,6 +8,7 @@
 
 #include "platform/cp865.h"
 #include "plot/font.h"
+#include "plot/text_picture.h"
 
 namespace platform {
 namespace {
@@ -174,6 +175,48 @@ void AddStatusLine(const WindowLayout& layout, std::string_view utf8, std::vecto
   const int x = strip.x + std::max((strip.w - width) / 2, 0);
   const int y = strip.y + (strip.h - 8 * scale) / 2;
   AddCodePoints(x, y, scale, text, kStatusColour, out);
+}
+
+Framebuffer ComposeWindowPicture(const Framebuffer& picture, int factor, std::string_view statusUtf8,
+                                 const BodyPlaces* places) {
+  Framebuffer out;
+  const int f = std::max(factor, 1);
+  const bool strip = !statusUtf8.empty();
+  const Rect size = WindowSizeFor(picture.width, picture.height, f, strip);
+  out.width = size.w;
+  out.height = size.h;
+  out.graphicsMode = true;
+  out.pixels.assign(static_cast<std::size_t>(size.w) * static_cast<std::size_t>(size.h), 0);
+  if (picture.width <= 0 || picture.height <= 0 ||
+      picture.pixels.size() < static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
+    return out;
+  }
+  const WindowLayout layout = LayoutWindow(size.w, size.h, picture.width, picture.height, strip);
+  const PictureFit& fit = layout.picture;
+  for (int y = 0; y < fit.height && fit.y + y < out.height; ++y)
+    for (int x = 0; x < fit.width && fit.x + x < out.width; ++x)
+      out.pixels[static_cast<std::size_t>(fit.y + y) * out.width + fit.x + x] =
+          picture.At(x * picture.width / fit.width, y * picture.height / fit.height) & 15;
+  std::vector<OverlayRect> rects;
+  if (places) AddBodyMarks(layout, picture.width, picture.height, *places, rects);
+  AddStatusLine(layout, statusUtf8, rects);
+  for (const OverlayRect& r : rects) {
+    const auto colour = static_cast<std::uint8_t>(
+        std::find(kPalette.begin(), kPalette.end(), r.rgb) - kPalette.begin());
+    for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, out.height); ++y)
+      for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, out.width); ++x)
+        out.pixels[static_cast<std::size_t>(y) * out.width + x] = colour & 15;
+  }
+  ++out.version;
+  return out;
+}
+
+Framebuffer TextScreenPixels(const TextScreen& screen) { return plot::TextScreenPicture(screen); }
+
+Rect TextCursorBox(int column, int row) {
+  const int c = std::clamp(column, 1, kTextColumns);
+  const int r = std::clamp(row, 1, kTextRows);
+  return {(c - 1) * plot::kTextCellWidth, r * plot::kTextCellHeight - 3, plot::kTextCellWidth, 2};
 }
 
 void PaintRects(const std::vector<OverlayRect>& rects, int width, int height, std::vector<std::uint32_t>& argb) {

@@ -66,6 +66,18 @@ void AddStatusLine(const WindowLayout& layout, std::string_view utf8, std::vecto
 // A text in the 8x8 font at (x, y), `scale` window pixels a font pixel, on a black box.
 void AddText(int x, int y, int scale, std::string_view utf8, std::uint32_t rgb, std::vector<OverlayRect>& out);
 
+// What a window `factor` times the picture's size (with the strip when there is a status line)
+// shows, as a picture in the 16 colours: the picture repeated by the factor, the bodies' marks
+// (when given) and the status line over it. For a saved picture that is sharp on a slide.
+Framebuffer ComposeWindowPicture(const Framebuffer& picture, int factor, std::string_view statusUtf8,
+                                 const BodyPlaces* places);
+
+// The text screen as the window shows it: the 80x25 cells in the programs' 8x8 font, each cell 8
+// pixels wide and 16 high; and the text mode's underline cursor in a cell (1-based, clamped to
+// the screen), in that picture's pixels.
+Framebuffer TextScreenPixels(const TextScreen& screen);
+Rect TextCursorBox(int column, int row);
+
 // The rectangles painted in order into a width x height image of 0xAARRGGBB, clipped to it.
 void PaintRects(const std::vector<OverlayRect>& rects, int width, int height, std::vector<std::uint32_t>& argb);
 

@@ -94,7 +94,10 @@ KeyEvent KeyWithoutText(const SDL_Keysym& key) {
   if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) {
     return {0, static_cast<std::uint8_t>(scan::kF1 + (key.sym - SDLK_F1))};
   }
-  if (key.sym == SDLK_F12) return {0, (key.mod & KMOD_SHIFT) != 0 ? scan::kShiftF12 : scan::kF12};
+  if (key.sym == SDLK_F12) {
+    if ((key.mod & KMOD_SHIFT) != 0) return {0, scan::kShiftF12};
+    return {0, (key.mod & KMOD_CTRL) != 0 ? scan::kCtrlF12 : scan::kF12};
+  }
   switch (key.sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return {key::kEnter, 0};
@@ -149,6 +152,9 @@ void AppendText(const char* utf8, std::vector<KeyEvent>& keys) {
   }
 }
 
+// The text mode's cursor blinks about twice a second.
+bool CursorBlinkOn() { return (SDL_GetTicks() / 230) % 2 == 0; }
+
 // A close request still queued from before the window was hidden is stale once it shows again.
 int DropCloseRequests(void*, SDL_Event* event) {
   return !(event->type == SDL_QUIT ||
@@ -183,6 +189,10 @@ struct DesktopWindow::Impl {
   std::vector<OverlayRect> rects;
   std::vector<SDL_Rect> batch;
   bool overlayStale = false;  // changed since the last render
+  bool cursorShown = false;
+  OverlayRect cursor;          // in the picture's pixels
+  bool cursorLit = false;      // the blink's phase at the last render
+  bool closeAsked = false;
   const Framebuffer* last = nullptr;  // owned by the graphics model, outlives our use
   std::uint64_t uploadedVersion = 0;
   bool uploaded = false;
@@ -231,8 +241,9 @@ void DesktopWindow::Impl::Destroy() {
   visible = false;
 }
 
-// A texture of the framebuffer's size; the first one also sets the window to that size, so that
-// the picture starts unscaled.
+// A texture of the framebuffer's size; a first one larger than the graphics mode's 640x480 also
+// sets the window to its size, so that the picture starts unscaled. A smaller one (the text
+// screen's 640x400) keeps the graphics mode's window, so that going between them never resizes.
 bool DesktopWindow::Impl::EnsureTexture(int width, int height) {
   if (texture && width == textureWidth && height == textureHeight) return true;
   if (texture) SDL_DestroyTexture(texture);
@@ -241,7 +252,7 @@ bool DesktopWindow::Impl::EnsureTexture(int width, int height) {
                               width, height);
   if (!texture) return false;
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-  if (first && (width != 640 || height != 480)) {
+  if (first && (width > 640 || height > 480)) {
     const Rect size = WindowSizeFor(width, height, 1, !status.empty());
     SDL_SetWindowSize(window, size.w, size.h);
   }
@@ -309,6 +320,15 @@ void DesktopWindow::Impl::RenderOverlay(const WindowLayout& layout) {
   rects.clear();
   if (places.count > 0) AddBodyMarks(layout, textureWidth, textureHeight, places, rects);
   AddStatusLine(layout, status, rects);
+  cursorLit = cursorShown && CursorBlinkOn();
+  if (cursorLit && textureWidth > 0 && textureHeight > 0) {
+    const PictureFit& fit = layout.picture;
+    const int x0 = fit.x + cursor.x * fit.width / textureWidth;
+    const int y0 = fit.y + cursor.y * fit.height / textureHeight;
+    const int x1 = fit.x + (cursor.x + cursor.w) * fit.width / textureWidth;
+    const int y1 = fit.y + (cursor.y + cursor.h) * fit.height / textureHeight;
+    rects.push_back({x0, y0, std::max(x1 - x0, 1), std::max(y1 - y0, 1), cursor.rgb});
+  }
   for (std::size_t i = 0; i < rects.size();) {
     const std::uint32_t rgb = rects[i].rgb;
     batch.clear();
@@ -396,6 +416,31 @@ void DesktopWindow::Hide() {
 }
 
 bool DesktopWindow::Visible() const { return impl_->visible; }
+
+void DesktopWindow::SetCursor(bool shown, int x, int y, int width, int height, std::uint8_t colour) {
+  const OverlayRect box{x, y, width, height, kPalette[colour & 15]};
+  if (shown == impl_->cursorShown && (!shown || box == impl_->cursor)) return;
+  impl_->cursorShown = shown;
+  impl_->cursor = box;
+  impl_->overlayStale = true;
+}
+
+int DesktopWindow::PictureFactor() const {
+  int width = 0, height = 0;
+  if (!impl_->renderer || impl_->textureWidth <= 0 ||
+      SDL_GetRendererOutputSize(impl_->renderer, &width, &height) != 0) {
+    return 1;
+  }
+  const WindowLayout layout =
+      LayoutWindow(width, height, impl_->textureWidth, impl_->textureHeight, !impl_->status.empty());
+  return std::max(layout.picture.factor, 1);
+}
+
+bool DesktopWindow::TakeCloseRequest() {
+  const bool asked = impl_->closeAsked;
+  impl_->closeAsked = false;
+  return asked;
+}
 
 bool DesktopWindow::Failed() const { return impl_->failed; }
 
@@ -503,7 +548,11 @@ void DesktopWindow::PumpEvents(std::vector<KeyEvent>& keys) {
   }
   if (keypad.scan != 0) keys.push_back(keypad);
   // A close request comes as a window event and a quit event together: one ESC for both.
-  if (close && impl_->visible) keys.push_back({key::kEscape, 0});
+  if (close && impl_->visible) {
+    keys.push_back({key::kEscape, 0});
+    impl_->closeAsked = true;
+  }
+  if (impl_->visible && impl_->cursorShown && impl_->cursorLit != CursorBlinkOn()) redraw = true;
   if (!redraw || !impl_->visible) return;
   if (!impl_->uploaded && impl_->last) impl_->Upload(*impl_->last);
   impl_->Render();

@@ -40,6 +40,18 @@ class DesktopWindow {
   // Present on.
   void SetOverlay(std::string_view statusUtf8, const BodyPlaces* places);
 
+  // The text screen's cursor over a picture of the text screen: a box in the picture's pixels, in
+  // a palette colour, blinking; none when `shown` is false.
+  void SetCursor(bool shown, int x, int y, int width, int height, std::uint8_t colour);
+
+  // The window's close button was pressed since the last call (the text screens end the program
+  // on it, a run takes it as ESC).
+  bool TakeCloseRequest();
+
+  // The whole factor the picture is shown at now (at least 1): the size a saved picture of the
+  // window is sharp at.
+  int PictureFactor() const;
+
   void SetTitle(std::string_view utf8Title);
   bool Fullscreen() const;
 
@@ -47,7 +59,7 @@ class DesktopWindow {
   // 865; Enter, Esc, Backspace, Tab and Ctrl+letter as 13, 27, 8, 9 and 1-26; other keys as
   // 0 + scan code, F12 as scan::kF12); closing the window while it is shown appends ESC. F11
   // and Alt+Enter toggle fullscreen and are not appended. A resize or expose re-presents the
-  // last framebuffer.
+  // last framebuffer; so does the cursor's blink.
   void PumpEvents(std::vector<KeyEvent>& keys);
 
  private:

@@ -29,7 +29,7 @@ platform::RunStatus status;
 platform::RunStatus Status() { return status; }
 
 int pictures = 0;
-std::string SavePicture() { return "gemt " + std::to_string(++pictures); }
+std::string SavePicture(const platform::Framebuffer*) { return "gemt " + std::to_string(++pictures); }
 
 const char* Name(platform::GraphicsAdapter a) {
   switch (a) {

@@ -106,7 +106,9 @@ TEST(Host, TextLeftOnScreenStaysWhenNothingWasPresented) {
 
 TEST(Host, NeedsATerminal) {
   std::string out;
-  const std::string cmd = std::string(kProbe) + " </dev/null 2>&1; echo \"rc=$?\"";
+  // No display either, or the program would open its window instead.
+  const std::string cmd =
+      "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(kProbe) + " </dev/null 2>&1; echo \"rc=$?\"";
   EXPECT_EQ(e2e::RunCommand({"sh", "-c", cmd}, &out), 0);
   EXPECT_EQ(out, "host_probe: standard input and output must be a terminal\nrc=1\n");
 }

@@ -4,6 +4,7 @@
 // builds holds the same parts and names the libraries the programs need.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,8 +21,9 @@ using e2e::TmuxSession;
 const std::vector<std::string> kParts = {
     "bin/vombern",
     "bin/vomber3",
-    "share/man/man1/vombern.1",
-    "share/man/man1/vomber3.1",
+    "share/man/man1/vombern.1.gz",
+    "share/man/man1/vomber3.1.gz",
+    "share/doc/vomber/copyright",
     "share/doc/vomber/ORVELIN.DOC",
     "share/doc/vomber/VOMBERN.DOC",
     "share/doc/vomber/VOMBER3.DOC",
@@ -54,10 +56,47 @@ class Install : public ::testing::Test {
 
 TEST_F(Install, PutsEveryPartInItsPlace) {
   for (const std::string& part : kParts) EXPECT_TRUE(fs::exists(prefix + "/" + part)) << part;
-  std::string entry;
-  ASSERT_EQ(RunCommand({"cat", prefix + "/share/applications/vombern.desktop"}, &entry), 0);
-  EXPECT_NE(entry.find("\nTerminal=true\n"), std::string::npos);
-  EXPECT_NE(entry.find("\nExec=vombern\n"), std::string::npos);
+}
+
+// The desktop entries start the whole program in its window, with no terminal, and are valid.
+TEST_F(Install, DesktopEntriesOpenTheWindowAndAreValid) {
+  for (const std::string program : {"vombern", "vomber3"}) {
+    const std::string path = prefix + "/share/applications/" + program + ".desktop";
+    std::string entry;
+    ASSERT_EQ(RunCommand({"cat", path}, &entry), 0);
+    EXPECT_NE(entry.find("\nTerminal=false\n"), std::string::npos) << program;
+    EXPECT_NE(entry.find("\nExec=" + program + " --window\n"), std::string::npos) << program;
+    std::string said;
+    const int rc = RunCommand({"desktop-file-validate", path}, &said);
+    if (rc == 127 || rc < 0) {
+      if (std::getenv("CI")) FAIL() << "desktop-file-validate is not installed";
+      GTEST_SKIP() << "desktop-file-validate is not installed";
+    }
+    EXPECT_EQ(rc, 0) << said;
+    EXPECT_EQ(said, "") << "not even a hint";
+  }
+}
+
+// The man pages compressed as Debian wants them (gzip -9, no name or time inside), each the
+// page in docs/ byte for byte; the copyright file names the work.
+TEST_F(Install, ManPagesAreGzippedAndTheCopyrightIsThere) {
+  for (const std::string page : {"vombern.1", "vomber3.1"}) {
+    const std::string gz = prefix + "/share/man/man1/" + page + ".gz";
+    std::string unpacked, source, header;
+    ASSERT_EQ(RunCommand({"gzip", "-dc", gz}, &unpacked), 0) << page;
+    ASSERT_EQ(RunCommand({"cat", std::string(VOMBER_SOURCE_DIR) + "/docs/" + page}, &source), 0);
+    EXPECT_EQ(unpacked, source) << page;
+    ASSERT_EQ(RunCommand({"head", "-c", "10", gz}, &header), 0);
+    ASSERT_EQ(header.size(), 10u);
+    EXPECT_EQ(static_cast<unsigned char>(header[3]) & 0x08, 0) << page << ": a name inside";
+    EXPECT_EQ(header.substr(4, 4), std::string(4, '\0')) << page << ": a time inside";
+    EXPECT_EQ(static_cast<unsigned char>(header[8]), 2) << page << ": not the best compression";
+  }
+  std::string copyright;
+  ASSERT_EQ(RunCommand({"cat", prefix + "/share/doc/vomber/copyright"}, &copyright), 0);
+  EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+  EXPECT_NE(copyright.find("\nUpstream-Name: vomber\n"), std::string::npos);
+  EXPECT_NE(copyright.find("\nFiles: *\n"), std::string::npos);
 }
 
 TEST_F(Install, ProgramInAnEmptyFolderWorksInTheUsersDataFolder) {

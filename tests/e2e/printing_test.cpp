@@ -134,7 +134,7 @@ TEST_F(Printing, AHungServiceIsReportedWithinTheLimitAndTheProgramStaysUsable) {
   EXPECT_LT(waited, 7s) << "the limit is 5 s";
   EXPECT_TRUE(WaitTitle("vombern \u2013 printtjenesten svarer ikke (ventede 5 s)"));
   session_->Key("F12");
-  ASSERT_TRUE(WaitTitle("vombern \u2013 gemt vbn0001.png"));
+  ASSERT_TRUE(WaitTitle("vombern \u2013 gemt " + std::filesystem::canonical(work_ + "/vbndata").string() + "/vbn0001.png"));
   EXPECT_NE(session_->Capture().find(kPrinterMessage), std::string::npos) << session_->Capture();
   ASSERT_EQ(kill(cups_.Pid(), SIGCONT), 0);
   session_->Type("y");
@@ -153,7 +153,7 @@ TEST_F(Printing, AHungServiceIsReportedWithinTheLimitAndTheProgramStaysUsable) {
 // queue are the PNG that F12 saves of the same screen.
 TEST_F(Printing, ShiftF12PrintsThePictureThatF12Saves) {
   session_->Key("F12");
-  ASSERT_TRUE(WaitTitle("vombern \u2013 gemt vbn0001.png"));
+  ASSERT_TRUE(WaitTitle("vombern \u2013 gemt " + std::filesystem::canonical(work_ + "/vbndata").string() + "/vbn0001.png"));
   session_->Key("S-F12");
   ASSERT_TRUE(WaitTitle("vombern \u2013 billede sendt til vomber (job vomber-1)"));
   const auto jobs = listener_.WaitForJobs(1);

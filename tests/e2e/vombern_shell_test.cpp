@@ -101,7 +101,9 @@ TEST(Vombern, RunDrawsInBrailleWithReadableNumbers) {
 
 TEST(Vombern, NeedsATerminal) {
   std::string out;
-  const std::string cmd = std::string(kVombern) + " </dev/null 2>&1; echo \"rc=$?\"";
+  // No display either, or the program would open its window instead.
+  const std::string cmd =
+      "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(kVombern) + " </dev/null 2>&1; echo \"rc=$?\"";
   EXPECT_EQ(e2e::RunCommand({"sh", "-c", cmd}, &out), 0);
   EXPECT_EQ(out, "vombern: standard input and output must be a terminal\nrc=1\n");
 }

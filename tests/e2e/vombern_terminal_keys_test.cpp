@@ -56,7 +56,8 @@ class VombernTerminalKeys : public ::testing::Test {
 TEST_F(VombernTerminalKeys, F12SavesTheTextScreenOrTheRunsPicture) {
   ASSERT_TRUE(TitleIs("vombern"));
   session->Key("F12");
-  EXPECT_TRUE(TitleIs("vombern – gemt vbn0001.png")) << session->PaneTitle();
+  const std::string folder = std::filesystem::canonical(work + "/vbndata").string();
+  EXPECT_TRUE(TitleIs("vombern – gemt " + folder + "/vbn0001.png")) << session->PaneTitle();
   const auto menu = Saved("vbn0001.png");
   ASSERT_TRUE(menu);
   EXPECT_EQ(menu->width, 640);

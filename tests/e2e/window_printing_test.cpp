@@ -104,10 +104,11 @@ TEST_F(WindowPrinting, ShiftF12PrintsThePictureTheWindowShows) {
   ASSERT_EQ(winx::Run({"xdotool", "mousemove", "0", "0"}), 0);
   ASSERT_EQ(winx::Run({"xdotool", "key", "space"}), 0);
   WaitTitles(id, "vombern \u2013 pause");
-  // The bodies' marks off, so that the window shows the picture alone.
+  // The plain picture (Ctrl+F12; F12 in the window saves it with the window's marks), shown
+  // without the marks (F9), so that the window shows exactly the printed picture.
   ASSERT_EQ(winx::Run({"xdotool", "key", "F9"}), 0);
-  ASSERT_EQ(winx::Run({"xdotool", "key", "F12"}), 0);
-  WaitTitles(id, "vombern \u2013 gemt vbn0001.png");
+  ASSERT_EQ(winx::Run({"xdotool", "key", "ctrl+F12"}), 0);
+  WaitTitles(id, "vombern \u2013 gemt " + std::filesystem::canonical(work_ + "/vbndata").string() + "/vbn0001.png");
   ASSERT_EQ(winx::Run({"xdotool", "key", "shift+F12"}), 0);
   WaitTitles(id, "vombern \u2013 billede sendt til vomber (job vomber-1)");
   const auto jobs = listener_.WaitForJobs(1);
@@ -121,7 +122,7 @@ TEST_F(WindowPrinting, ShiftF12PrintsThePictureTheWindowShows) {
   const auto shot = winx::Screenshot(id);
   ASSERT_TRUE(shot);
   ASSERT_EQ(picture.width, shot->width);
-  ASSERT_EQ(picture.height + platform::kStripHeight, shot->height);
+  ASSERT_EQ(picture.height + platform::kStripHeight, shot->height) << "the status strip under the picture";
   int differences = 0;
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x) differences += platform::kPalette[picture.At(x, y)] != shot->At(x, y);

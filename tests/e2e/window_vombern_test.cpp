@@ -214,9 +214,9 @@ TEST_F(WindowVombern, TitlesFollowTheRunsState) {
   Quit();
 }
 
-// F12 in the window saves the picture as the window shows it, says so in the title, and is never
-// a key to the program: the pause it came in goes on. F9 takes the bodies' marks off the exact
-// picture, which the window then shows pixel for pixel.
+// F12 in the window saves the picture as the window shows it, the bodies' marks included, says
+// where in the title, and is never a key to the program: the pause it came in goes on. Ctrl+F12
+// saves the plain picture, which is what the window shows once F9 has taken the marks off.
 TEST_F(WindowVombern, F12SavesThePictureShown) {
   SetTstop("1000000", "1000000.000");
   const std::string id = StartRun();
@@ -224,20 +224,37 @@ TEST_F(WindowVombern, F12SavesThePictureShown) {
   ASSERT_EQ(winx::Run({"xdotool", "mousemove", "0", "0"}), 0);
   ASSERT_EQ(winx::Run({"xdotool", "key", "space"}), 0);
   WaitTitles(id, "vombern – pause");
-  ASSERT_EQ(winx::Run({"xdotool", "key", "F9"}), 0);
+  const std::string folder = std::filesystem::canonical(work_ + "/vbndata").string();
+  // The picture rows of a saved picture against the window's (the strip's note moves on).
+  const auto differences = [](const platform::Framebuffer& saved, const winx::Image& shot) {
+    int count = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < saved.width; ++x) count += platform::kPalette[saved.At(x, y)] != shot.At(x, y);
+    return count;
+  };
+
   ASSERT_EQ(winx::Run({"xdotool", "key", "F12"}), 0);
-  WaitTitles(id, "vombern – gemt vbn0001.png");
-  platform::Framebuffer saved;
-  ASSERT_TRUE(png_file::Read(work_ + "/vbndata/vbn0001.png", saved));
-  const auto shot = winx::Screenshot(id);
+  WaitTitles(id, "vombern – gemt " + folder + "/vbn0001.png");
+  platform::Framebuffer shown;
+  ASSERT_TRUE(png_file::Read(folder + "/vbn0001.png", shown));
+  auto shot = winx::Screenshot(id);
   ASSERT_TRUE(shot);
-  ASSERT_EQ(saved.width, shot->width);
-  ASSERT_EQ(saved.height + platform::kStripHeight, shot->height);
-  int differences = 0;
-  for (int y = 0; y < saved.height; ++y)
-    for (int x = 0; x < saved.width; ++x) differences += platform::kPalette[saved.At(x, y)] != shot->At(x, y);
-  EXPECT_EQ(differences, 0);
+  ASSERT_EQ(shown.width, shot->width);
+  ASSERT_EQ(shown.height, shot->height) << "the status strip too";
+  EXPECT_EQ(differences(shown, *shot), 0);
   EXPECT_GT(YellowNearLowerLeft(*shot), 20) << "the pause's time is in the picture";
+
+  ASSERT_EQ(winx::Run({"xdotool", "key", "ctrl+F12"}), 0);
+  WaitTitles(id, "vombern – gemt " + folder + "/vbn0002.png");
+  platform::Framebuffer plain;
+  ASSERT_TRUE(png_file::Read(folder + "/vbn0002.png", plain));
+  ASSERT_EQ(plain.width, 640);
+  ASSERT_EQ(plain.height, 480);
+  EXPECT_GT(differences(plain, *shot), 0) << "the marks are not in the plain picture";
+  ASSERT_EQ(winx::Run({"xdotool", "key", "F9"}), 0);
+  EXPECT_TRUE(winx::WaitUntil([&] { return (shot = winx::Screenshot(id)) && differences(plain, *shot) == 0; }))
+      << "without the marks the window shows the exact picture";
+
   WaitTitles(id, "vombern – pause");  // after the note, the pause is still on
   ASSERT_EQ(winx::Run({"xdotool", "key", "Return"}), 0);
   ASSERT_TRUE(session_->WaitFor(kMenu));

@@ -147,3 +147,44 @@ TEST(StatusLine, DrawnInTheStripInTheProgramsFont) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// The picture a window shows, for saving: repeated by the whole factor, the strip under it with
+// the status line, the marks over it; without marks and status the plain picture repeated.
+TEST(ComposeWindowPicture, ThePictureRepeatedWithWhatTheWindowAdds) {
+  Framebuffer picture;
+  for (int x = 0; x < 640; ++x) picture.pixels[static_cast<std::size_t>(100) * 640 + x] = 4;  // a red line
+  picture.pixels[static_cast<std::size_t>(300) * 640 + 200] = 12;
+  const BodyPlaces places = DefaultFrameWith({{200.5F, 300.5F, 12, 1}});
+  struct Case {
+    int factor;
+    bool status;
+    bool marks;
+  };
+  for (const Case& c : {Case{1, true, true}, Case{2, true, true}, Case{3, false, false}}) {
+    SCOPED_TRACE(c.factor);
+    const Framebuffer out = ComposeWindowPicture(picture, c.factor, c.status ? "t = 1" : "", c.marks ? &places : nullptr);
+    const int f = c.factor;
+    ASSERT_EQ(out.width, 640 * f);
+    ASSERT_EQ(out.height, (480 + (c.status ? kStripHeight : 0)) * f);
+    for (int dy = 0; dy < f; ++dy) EXPECT_EQ(out.At(17 * f + f - 1, 100 * f + dy), 4) << "the line, repeated";
+    EXPECT_EQ(out.At(17 * f, 99 * f + f - 1), 0);
+    int disc = 0, status = 0;
+    for (int y = 0; y < out.height; ++y)
+      for (int x = 0; x < out.width; ++x) {
+        disc += y < 480 * f && out.At(x, y) == 12;
+        status += y >= 480 * f && out.At(x, y) == 14;
+      }
+    if (c.marks) {
+      EXPECT_GE(disc, 20 * f * f) << "a disc, not the one pixel";
+    } else {
+      EXPECT_EQ(disc, f * f) << "the plain pixel, repeated";
+    }
+    EXPECT_EQ(status > 0, c.status);
+  }
+}
+
+}  // namespace
+}  // namespace platform

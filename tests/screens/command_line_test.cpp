@@ -103,5 +103,34 @@ TEST(CommandLineTest, VersionAndErrorAreOneLineEach) {
             "vombern: ukendt tilvalg '-x' (se vombern --help)\n");
 }
 
+// --window anywhere before the options end, with the menus only; after "--" it is a FILE.
+TEST(CommandLineTest, WindowAnywhereWithTheMenus) {
+  struct WindowCase {
+    std::vector<std::string_view> args;
+    Action action;
+    bool window;
+    std::string file;
+  };
+  const WindowCase cases[] = {
+      {{"--window"}, Action::Interactive, true, ""},
+      {{"kepler.vbn", "--window"}, Action::Interactive, true, "kepler.vbn"},
+      {{"--window", "kepler.vbn"}, Action::Interactive, true, "kepler.vbn"},
+      {{"kepler.vbn"}, Action::Interactive, false, "kepler.vbn"},
+      {{"--", "--window"}, Action::Interactive, false, "--window"},
+      {{"--run", "--window"}, Action::Error, true, ""},
+  };
+  for (const WindowCase& c : cases) {
+    const CommandLine cl = ParseCommandLine(c.args);
+    EXPECT_EQ(cl.action, c.action) << cl.error;
+    if (c.action == Action::Error) {
+      EXPECT_NE(cl.error.find("--window"), std::string::npos) << cl.error;
+      continue;
+    }
+    EXPECT_EQ(cl.window, c.window);
+    EXPECT_EQ(cl.file, c.file);
+  }
+  EXPECT_NE(UsageText("vombern").find("--window"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace screens

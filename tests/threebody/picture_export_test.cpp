@@ -4,6 +4,7 @@
 
 #include "tests/common/png_file.h"
 #include "data_dir_fixture.h"
+#include "platform/files/data_home.h"
 #include "plot/png_dump.h"
 #include "plot/text_picture.h"
 #include "threebody/shell.h"
@@ -18,7 +19,7 @@ TEST_F(PictureExportTest, TheMainMenuGoesIntoTheDataFolderUnderVomber3sName) {
   ASSERT_NE(host.Saver(), nullptr);
   UseDirectory(dir);  // the start set the default folder
   WriteFile("vb30001.png", "kept");
-  EXPECT_EQ(host.Saver()(), "gemt vb30002.png");
+  EXPECT_EQ(host.Saver()(nullptr), "gemt " + platform::AbsolutePath(dir) + "/vb30002.png");
   EXPECT_EQ(ReadFile("vb30001.png"), "kept");
   platform::Framebuffer saved;
   ASSERT_TRUE(png_file::Read(dir + "/vb30002.png", saved));
