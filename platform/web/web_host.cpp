@@ -32,8 +32,8 @@ EM_JS(void, vomber_js_status, (const char* title, const char* line), {
 EM_JS(void, vomber_js_printout, (const char* text), {
   if (Module.vomberPrintout) Module.vomberPrintout(UTF8ToString(text));
 });
-EM_JS(void, vomber_js_picture_saved, (const char* name), {
-  if (Module.vomberPictureSaved) Module.vomberPictureSaved(UTF8ToString(name));
+EM_JS(void, vomber_js_picture_saved, (const char* path), {
+  if (Module.vomberPictureSaved) Module.vomberPictureSaved(UTF8ToString(path));
 });
 EM_JS(void, vomber_js_sync_files, (), {
   if (Module.vomberSyncFiles) Module.vomberSyncFiles();
@@ -186,14 +186,11 @@ void WebHost::SavePictureIfAsked() {
   if (!pictureAsked_) return;
   pictureAsked_ = false;
   if (!saver_) return;
-  const std::string note = saver_();
+  const std::string note = saver_(nullptr);
   title_.Note(note, MonotonicNanos());
+  // The note names the saved file's whole path; the page offers that file for download.
   constexpr std::string_view kSaved = "gemt ";
-  if (note.starts_with(kSaved)) {
-    const std::size_t end = note.find(',', kSaved.size());
-    const std::string name = note.substr(kSaved.size(), end == std::string::npos ? end : end - kSaved.size());
-    vomber_js_picture_saved(name.c_str());
-  }
+  if (note.starts_with(kSaved)) vomber_js_picture_saved(note.substr(kSaved.size()).c_str());
 }
 
 // The title and the status line under the picture: the same words, asked at presentations only.

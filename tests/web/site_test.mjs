@@ -239,12 +239,17 @@ for (const program of ['vombern', 'vomber3']) {
 }
 
 // A default run to its end: the final picture is the native framebuffer, and F12 downloads it.
+// vomber3's defaults pause 20 ms a step (sinke) for a million steps, five and a half hours on any
+// host, so its run is the defaults with sinke 0 (Data 2, "4", "3"), as a fast run has it.
+const beforeRun = { vombern: '', vomber3: '3430\\r\\r\\r' };
 const runTimes = {};
 for (const program of ['vombern', 'vomber3']) {
   await check(`${program} default run and F12`, async () => {
     const page = await openProgram(program);
-    await expectScreen(page, program, '', `${program}-before-run`);
-    const expected = native(program, '1');
+    const keys = beforeRun[program];
+    await type(page, keys);
+    await expectScreen(page, program, keys, `${program}-before-run`);
+    const expected = native(program, `${keys}1`);
     const start = Date.now();
     await type(page, '1');
     // The run's end shows in the title at once (cheap to poll, so the timing stays the run's).

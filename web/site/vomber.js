@@ -85,27 +85,11 @@
     page.downloads.push({ name, size: bytes.length });
   }
 
-  // The newest file of that name under the data root (pictures go to the program's folder,
-  // which the user may have changed).
-  function findNewest(name) {
+  // A picture the program saved, by its whole path in the page's file system.
+  function pictureSaved(path) {
     const FS = module.FS;
-    let best = null;
-    const walk = (dir) => {
-      for (const entry of FS.readdir(dir)) {
-        if (entry === '.' || entry === '..') continue;
-        const path = `${dir}/${entry}`;
-        const st = FS.stat(path);
-        if (FS.isDir(st.mode)) walk(path);
-        else if (entry === name && (!best || st.mtime > best.mtime)) best = { path, mtime: st.mtime };
-      }
-    };
-    walk(dataRoot);
-    return best && best.path;
-  }
-
-  function pictureSaved(name) {
-    const path = findNewest(name);
-    if (path) download(name, module.FS.readFile(path), 'image/png');
+    if (!FS.analyzePath(path).exists) return;
+    download(path.slice(path.lastIndexOf('/') + 1), FS.readFile(path), 'image/png');
   }
 
   // ---- The data folder in the browser's storage. ----
