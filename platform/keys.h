@@ -17,8 +17,8 @@ inline constexpr std::uint8_t kF1 = 59;  // F1..F10 are 59..68
 inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77;
 inline constexpr std::uint8_t kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
 // Keys the old programs never read; the system host takes them itself (fullscreen, picture,
-// printed picture, the plain picture).
-inline constexpr std::uint8_t kF11 = 133, kF12 = 134, kShiftF12 = 136, kCtrlF12 = 138;
+// the bodies' marks, printed picture, the plain picture).
+inline constexpr std::uint8_t kF11 = 133, kF12 = 134, kShiftF11 = 135, kShiftF12 = 136, kCtrlF12 = 138;
 }  // namespace scan
 
 }  // namespace platform

@@ -27,8 +27,7 @@
 namespace platform {
 namespace {
 
-constexpr int kWindowPumpMs = 10;
-constexpr std::uint8_t kMarksKey = scan::kF1 + 8;  // F9  // how often the window's events are pumped while waiting
+constexpr int kWindowPumpMs = 10;  // how often the window's events are pumped while waiting
 constexpr int kPaceWaitMs = 50;    // a paced run's wait is split so, for the title and the keys
 
 class SystemHost;
@@ -146,7 +145,7 @@ class SystemHost final : public Host {
   PictureSaver saver_ = nullptr;
   BodyPlacesSource placesSource_ = nullptr;
   BodyPlaces places_;        // as last asked
-  bool marksShown_ = true;   // the bodies' marks over the picture; F9 turns them off and on
+  bool marksShown_ = true;   // the bodies' marks over the picture; Shift+F11 turns them off and on
   PictureSource pictureSource_ = nullptr;
   // The pace of displayed runs, and the user's settings file that remembers a tempo set by key.
   RunTempo tempo_;
@@ -390,10 +389,10 @@ void SystemHost::Drain() {
   for (const KeyEvent& key : incoming_) queue_.Push(key);
 }
 
-// F11, F12, Shift+F12 and Ctrl+F12 are the host's: the old keyboard never gave the programs
-// these keys. F12 asks for a picture, Ctrl+F12 for the plain one, Shift+F12 for it on paper; F11 (fullscreen) is the window's own, and
-// means nothing to a terminal. F9 turns the bodies' marks off and on while a picture shows; on
-// the text screens it stays the programs' key.
+// F11, F12 and their shifted and Ctrl forms are the host's: the old keyboard never gave the
+// programs these keys. F12 asks for a picture, Ctrl+F12 for the plain one, Shift+F12 for it on
+// paper; Shift+F11 turns the bodies' marks off and on while a picture shows; F11 (fullscreen) is
+// the window's own, and means nothing to a terminal.
 void SystemHost::TakeHostKeys() {
   std::erase_if(incoming_, [&](const KeyEvent& key) {
     if (TakeTempoKey(key)) return true;
@@ -401,13 +400,12 @@ void SystemHost::TakeHostKeys() {
     if (key.scan == scan::kF12) pictureAsked_ = true;
     if (key.scan == scan::kCtrlF12) pictureAsked_ = plainPictureAsked_ = true;
     if (key.scan == scan::kShiftF12) printAsked_ = true;
-    if (key.scan == kMarksKey && graphicsShown_) {
+    if (key.scan == scan::kShiftF11 && graphicsShown_) {
       marksShown_ = !marksShown_;
       dirty_ = true;
-      return true;
     }
-    return key.scan == scan::kF11 || key.scan == scan::kF12 || key.scan == scan::kShiftF12 ||
-           key.scan == scan::kCtrlF12;
+    return key.scan == scan::kF11 || key.scan == scan::kShiftF11 || key.scan == scan::kF12 ||
+           key.scan == scan::kShiftF12 || key.scan == scan::kCtrlF12;
   });
 }
 

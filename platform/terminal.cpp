@@ -271,7 +271,8 @@ std::uint8_t ScanOf(int key) {
   if (key >= KEY_F(1) && key <= KEY_F(10)) return static_cast<std::uint8_t>(scan::kF1 + key - KEY_F(1));
   if (key == KEY_F(11)) return scan::kF11;
   if (key == KEY_F(12)) return scan::kF12;
-  if (key == KEY_F(24)) return scan::kShiftF12;  // terminfo names the shifted F12 F24
+  if (key == KEY_F(23)) return scan::kShiftF11;  // terminfo names the shifted F11 F23
+  if (key == KEY_F(24)) return scan::kShiftF12;  // and the shifted F12 F24
   if (key == KEY_F(36)) return scan::kCtrlF12;   // and Ctrl+F12 F36
   switch (key) {
     case KEY_HOME: return scan::kHome;

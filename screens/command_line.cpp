@@ -194,7 +194,7 @@ std::string UsageText(std::string_view program) {
          "PgUp/PgDn (i vinduet også + og - på det numeriske tastatur) gør kørslen\n"
          "hurtigere og langsommere i trin 1-2-5, også under pause. Titlen viser\n"
          "kørslens tilstand, t, tempoet og energifejlen, og hvad der blev af en\n"
-         "udskrift. I vinduet viser og skjuler F9 vombernes pladser.\n";
+         "udskrift. I vinduet viser og skjuler Skift+F11 vombernes pladser.\n";
 }
 
 std::string VersionText(std::string_view program) {

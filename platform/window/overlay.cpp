@@ -19,10 +19,12 @@ constexpr std::uint32_t kStatusColour = 0xFFFF55;  // the frame's yellow
 // Signs the status uses that code page 865 has no glyph for, drawn the font's way.
 constexpr plot::Glyph kDelta = {0x10, 0x28, 0x28, 0x44, 0x44, 0x82, 0xFE, 0x00};
 constexpr plot::Glyph kSubscriptZero = {0x00, 0x00, 0x00, 0x38, 0x44, 0x44, 0x44, 0x38};
+constexpr plot::Glyph kEpsilon = {0x00, 0x00, 0x3C, 0x40, 0x38, 0x40, 0x3C, 0x00};
 
 const plot::Glyph& GlyphOfCharacter(char32_t c) {
   if (c == U'\u0394') return kDelta;
   if (c == U'\u2080') return kSubscriptZero;
+  if (c == U'\u03b5') return kEpsilon;
   if (c == U'\u2013' || c == U'\u2212') return plot::GlyphOf('-');
   const int byte = UnicodeToCp865(c);
   return plot::GlyphOf(byte >= 32 && byte != 127 ? static_cast<std::uint8_t>(byte) : '?');

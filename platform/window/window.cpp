@@ -6,6 +6,8 @@
 #include "platform/keys.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -54,14 +56,29 @@ int OnDisplayLost(void*) {
   std::exit(1);
 }
 
-// Xlib's own handler prints on the terminal and ends without this mark. SDL loads Xlib itself,
-// so its handler setter is looked up in the library already loaded.
+// A focus request can lose a race with the window manager (the window is reparented or not yet
+// viewable when it arrives) and the server answers BadMatch. Xlib's default handler ends the
+// program for any protocol error; this one lets that one pass and hands every other error on.
+using ErrorHandler = int (*)(Display*, XErrorEvent*);
+ErrorHandler gOtherErrors = nullptr;
+int OnProtocolError(Display* display, XErrorEvent* error) {
+  if (error->request_code == X_SetInputFocus) return 0;
+  return gOtherErrors ? gOtherErrors(display, error) : 0;
+}
+
+// Xlib's own handlers print on the terminal and end the program. SDL loads Xlib itself, so the
+// handler setters are looked up in the library already loaded.
 void WatchX11Display() {
   void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
   if (!xlib) return;
-  using Handler = int (*)(void*);
-  using SetHandler = Handler (*)(Handler);
-  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set(OnDisplayLost);
+  using IoHandler = int (*)(void*);
+  using SetIoHandler = IoHandler (*)(IoHandler);
+  using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+  if (auto set = reinterpret_cast<SetIoHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set(OnDisplayLost);
+  if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"))) {
+    gOtherErrors = set(OnProtocolError);
+    if (gOtherErrors == OnProtocolError) gOtherErrors = nullptr;
+  }
   dlclose(xlib);
 }
 
@@ -508,6 +525,11 @@ void DesktopWindow::PumpEvents(std::vector<KeyEvent>& keys) {
         AppendText(event.text.text, keys);
         break;
       case SDL_KEYDOWN:
+        // Shift+F11 is the host's key for the bodies' marks; a held key toggles once.
+        if (event.key.keysym.sym == SDLK_F11 && (event.key.keysym.mod & KMOD_SHIFT) != 0) {
+          if (!event.key.repeat) keys.push_back({0, scan::kShiftF11});
+          break;
+        }
         // Fullscreen is the window's own business; a held key toggles once.
         if (event.key.keysym.sym == SDLK_F11 ||
             (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0)) {

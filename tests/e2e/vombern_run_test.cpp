@@ -1,6 +1,6 @@
 // vombern's simulation in a terminal without a display: the run drawn as a braille picture with
 // the frame's numbers as text, the bodies moving, the pause time shown and wiped, and ENTER
-// bringing the menu back.
+// bringing the menu back; the host's key for the bodies' marks.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,6 +63,39 @@ TEST(VombernRun, BraillePictureMovesPausesAndEndsOnEnter) {
   EXPECT_TRUE(s.WaitFor(kMenuLast)) << s.Capture();
   EXPECT_TRUE(s.WaitGone("-20.000")) << s.Capture();
   EXPECT_TRUE(s.Running());
+}
+
+// At the end picture Shift+F11 takes the bodies' larger marks off and puts them back, and is the
+// host's alone; F9 stays the program's, which ends the picture as any key does.
+TEST(VombernRun, ShiftF11TogglesTheMarksAndF9EndsThePicture) {
+  TmuxSession s({VOMBERN_PATH}, TmuxOptions::Term("xterm-256color"));
+  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.WaitFor(kMenuLast)) << s.Capture();
+  s.Type("3");
+  ASSERT_TRUE(s.WaitFor("*** Data 2 for N Vomber ***")) << s.Capture();
+  s.Type("3");
+  ASSERT_TRUE(s.WaitFor("*** Nye data for tid ***")) << s.Capture();
+  s.Type("2");
+  ASSERT_TRUE(s.WaitFor("tstop =")) << s.Capture();
+  s.Type("10");
+  s.Key("Enter");
+  ASSERT_TRUE(s.WaitFor("tstop  =     10.000")) << s.Capture();
+  s.Key("Enter");
+  ASSERT_TRUE(s.WaitFor("<1>     Nye data for antal vomber")) << s.Capture();
+  s.Key("Enter");
+  ASSERT_TRUE(s.WaitFor(kMenuLast)) << s.Capture();
+  s.Type("1");
+  ASSERT_TRUE(s.WaitFor([&](const std::string&) { return s.PaneTitle().find("færdig") != std::string::npos; }, 60s))
+      << s.PaneTitle();
+  ASSERT_TRUE(s.WaitFor(PictureShown)) << s.Capture();
+  const std::string marked = s.Capture();
+  s.Key("S-F11");
+  ASSERT_TRUE(s.WaitFor([&](const std::string& now) { return PictureShown(now) && now != marked; }))
+      << "Shift+F11 left the marks";
+  s.Key("S-F11");
+  ASSERT_TRUE(s.WaitFor([&](const std::string& now) { return now == marked; })) << s.Capture();
+  s.Key("F9");
+  EXPECT_TRUE(s.WaitFor(kMenuLast)) << s.Capture();
 }
 
 }  // namespace

@@ -105,8 +105,8 @@ TEST_F(WindowPrinting, ShiftF12PrintsThePictureTheWindowShows) {
   ASSERT_EQ(winx::Run({"xdotool", "key", "space"}), 0);
   WaitTitles(id, "vombern \u2013 pause");
   // The plain picture (Ctrl+F12; F12 in the window saves it with the window's marks), shown
-  // without the marks (F9), so that the window shows exactly the printed picture.
-  ASSERT_EQ(winx::Run({"xdotool", "key", "F9"}), 0);
+  // without the marks (Shift+F11), so that the window shows exactly the printed picture.
+  ASSERT_EQ(winx::Run({"xdotool", "key", "shift+F11"}), 0);
   ASSERT_EQ(winx::Run({"xdotool", "key", "ctrl+F12"}), 0);
   WaitTitles(id, "vombern \u2013 gemt " + std::filesystem::canonical(work_ + "/vbndata").string() + "/vbn0001.png");
   ASSERT_EQ(winx::Run({"xdotool", "key", "shift+F12"}), 0);

@@ -102,7 +102,7 @@ class WindowProgram : public ::testing::Test {
     options.rows = rows;
     options.keepDisplay = true;
     options.workdir = work_;
-    options.Env("ASAN_OPTIONS", "detect_leaks=0");
+    options.Env("ASAN_OPTIONS", "detect_leaks=0:log_path=/tmp/fsasan");
     session_.emplace(std::vector<std::string>{VOMBERN_PATH}, options);
     ASSERT_TRUE(session_->Started());
     if (columns >= 80 && rows >= 25) {
@@ -145,10 +145,8 @@ class WindowProgram : public ::testing::Test {
 
 // The default 14 bodies at the end of a 100-year run, fullscreen on 1920x1080: two bodies in each of
 // the seven body colours, each a disc of at least 10 pixels, and the status line in the strip.
-// Off for now: since the software extended type came in, this run under a window manager in
-// fullscreen no longer reaches its end picture within the test's waits here (it hangs past
-// ctest's limit), though the same checks passed before and the picture shows the discs by hand.
-TEST_F(WindowProgram, DISABLED_FullscreenBodiesAreDiscsAndTheStatusShows) {
+// Under a window manager the program's focus request can lose a race with it; the program goes on.
+TEST_F(WindowProgram, FullscreenBodiesAreDiscsAndTheStatusShows) {
   StartInTerminal();
   winx::Process wm;
   if (!wm.Start({"evilwm", "-fn", "fixed"})) SKIP_FOR_MISSING_TOOL() << "evilwm is not installed";
@@ -205,8 +203,8 @@ TEST_F(WindowProgram, DISABLED_FullscreenBodiesAreDiscsAndTheStatusShows) {
   EXPECT_GT(statusYellow, 300) << "the status line under the picture";
   EXPECT_TRUE(shown);
 
-  // F9: the discs go, the exact picture stays.
-  ASSERT_EQ(winx::Run({"xdotool", "key", "F9"}), 0);
+  // Shift+F11: the discs go, the exact picture stays.
+  ASSERT_EQ(winx::Run({"xdotool", "key", "shift+F11"}), 0);
   EXPECT_TRUE(winx::WaitUntil([&] {
     shot = winx::Screenshot(id);
     if (!shot || shot->width != 1920) return false;
@@ -214,8 +212,9 @@ TEST_F(WindowProgram, DISABLED_FullscreenBodiesAreDiscsAndTheStatusShows) {
     for (int colour = 9; colour <= 15; ++colour)
       all += static_cast<int>(Discs(*shot, platform::kPalette[colour], 10, frame).size());
     return all == 0;
-  })) << "F9 did not take the discs away";
-  ASSERT_EQ(winx::Run({"xdotool", "key", "Return"}), 0);
+  })) << "Shift+F11 did not take the discs away";
+  // F9 stays the program's: like any key, it ends the picture.
+  ASSERT_EQ(winx::Run({"xdotool", "key", "F9"}), 0);
   ASSERT_TRUE(session_->WaitFor(kMenu));
 }
 

@@ -216,7 +216,7 @@ TEST_F(WindowVombern, TitlesFollowTheRunsState) {
 
 // F12 in the window saves the picture as the window shows it, the bodies' marks included, says
 // where in the title, and is never a key to the program: the pause it came in goes on. Ctrl+F12
-// saves the plain picture, which is what the window shows once F9 has taken the marks off.
+// saves the plain picture, which is what the window shows once Shift+F11 has taken the marks off.
 TEST_F(WindowVombern, F12SavesThePictureShown) {
   SetTstop("1000000", "1000000.000");
   const std::string id = StartRun();
@@ -251,7 +251,7 @@ TEST_F(WindowVombern, F12SavesThePictureShown) {
   ASSERT_EQ(plain.width, 640);
   ASSERT_EQ(plain.height, 480);
   EXPECT_GT(differences(plain, *shot), 0) << "the marks are not in the plain picture";
-  ASSERT_EQ(winx::Run({"xdotool", "key", "F9"}), 0);
+  ASSERT_EQ(winx::Run({"xdotool", "key", "shift+F11"}), 0);
   EXPECT_TRUE(winx::WaitUntil([&] { return (shot = winx::Screenshot(id)) && differences(plain, *shot) == 0; }))
       << "without the marks the window shows the exact picture";
 

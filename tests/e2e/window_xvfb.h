@@ -108,8 +108,10 @@ class Process {
   std::optional<int> status_;
 };
 
-// Runs argv to its end; its exit status, and what it wrote on stdout.
-inline int Run(const std::vector<std::string>& argv, std::string* out = nullptr) {
+// Runs argv to its end; its exit status, and what it wrote on stdout. A tool that hangs (import
+// waiting on a window that went away) is stopped after `limit` and counts as failed.
+inline int Run(const std::vector<std::string>& argv, std::string* out = nullptr,
+               std::chrono::milliseconds limit = 30000ms) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return -1;
   Process p;
@@ -117,11 +119,21 @@ inline int Run(const std::vector<std::string>& argv, std::string* out = nullptr)
   close(fds[1]);
   std::string text;
   char buf[65536];
-  ssize_t n = 0;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    pollfd fd{fds[0], POLLIN, 0};
+    if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) {
+      close(fds[0]);
+      return -1;  // p stops the tool as it goes
+    }
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+  }
   close(fds[0]);
   if (!started) return -1;
-  const auto status = p.Wait(60000ms);
+  const auto status = p.Wait(limit);
   if (out) *out = std::move(text);
   return status.value_or(-1);
 }

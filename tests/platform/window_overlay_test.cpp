@@ -133,12 +133,21 @@ TEST(StatusLine, DrawnInTheStripInTheProgramsFont) {
       EXPECT_EQ(image[static_cast<std::size_t>(top + 2 * row + 1) * 1920 + left + 2 * col + 1] == 0xFFFFFF55u, on)
           << row << "," << col;
     }
-  // Δ and ₀ have glyphs of their own: no '?' anywhere (its glyph differs from both).
-  std::vector<OverlayRect> question;
-  AddStatusLine(layout, "?", question);
-  std::vector<OverlayRect> signs;
-  AddStatusLine(layout, "\u0394", signs);
-  EXPECT_NE(Paint(question, 1920, 1080), Paint(signs, 1920, 1080));
+  // Every sign the status uses has a glyph: neither the '?' of a sign not in the code page nor
+  // the box of one the font does not draw (∩ is such a one).
+  const auto painted = [&](const char* sign) {
+    std::vector<OverlayRect> out;
+    AddStatusLine(layout, sign, out);
+    return Paint(out, 1920, 1080);
+  };
+  const auto question = painted("?");
+  const auto box = painted("\u2229");
+  EXPECT_NE(question, box);
+  for (const char* sign : {"\u0394", "\u03b5", "\u2080", "\u2013", "E", "\u00e6", "\u00f8", "\u00e5", "/"}) {
+    const auto image = painted(sign);
+    EXPECT_NE(image, question) << sign;
+    EXPECT_NE(image, box) << sign;
+  }
   // A line longer than the strip is cut at its width.
   std::vector<OverlayRect> lengthy;
   AddStatusLine(LayoutWindow(640, 496, 640, 480, true), std::string(200, 'x'), lengthy);
