@@ -43,7 +43,7 @@ namespace platform {
 namespace {
 
 constexpr int kWaitSliceMs = 15;  // how long a wait for a key sleeps between looks at the queue
-constexpr std::uint8_t kMarksKey = scan::kF1 + 8;  // F9, as in the desktop window
+constexpr std::uint8_t kMarksKey = scan::kShiftF11;  // as in the desktop window
 constexpr int kLargestView = 4096;                 // canvas pixels across and down, at most
 
 class KeyQueue {
@@ -109,15 +109,18 @@ class WebHost final : public Host {
   }
   void SetPictureSaver(PictureSaver saver) override { saver_ = saver; }
 
-  // A key from the page; F12 is the host's own (the old programs never read it).
+  // A key from the page; F12 and Shift+F11 are the host's own (the old programs never read
+  // them, while they read F9 as any key at the end picture).
   void Key(KeyEvent key) {
     if (TakeTempoKey(key)) return;
     if (key.ch == 0 && key.scan == scan::kF12) {
       pictureAsked_ = true;
-    } else if (key.ch == 0 && key.scan == kMarksKey && graphicsShown_) {
-      // F9 turns the bodies' marks off and on while a picture shows, as in the desktop window.
-      marksShown_ = !marksShown_;
-      dirty_ = true;
+    } else if (key.ch == 0 && key.scan == kMarksKey) {
+      // The bodies' marks off and on while a picture shows, as in the desktop window.
+      if (graphicsShown_) {
+        marksShown_ = !marksShown_;
+        dirty_ = true;
+      }
     } else if (!(key.ch == 0 && key.scan == scan::kF11)) {
       queue_.Push(key);
     }
@@ -164,7 +167,7 @@ class WebHost final : public Host {
   std::string printJob_;  // code page 865 bytes of the printout being written
   BodyPlacesSource placesSource_ = nullptr;
   BodyPlaces places_;       // as last asked
-  bool marksShown_ = true;  // F9 turns them off and on
+  bool marksShown_ = true;  // Shift+F11 turns them off and on
   int viewWidth_ = 0;       // the canvas, 0 until the page tells
   int viewHeight_ = 0;
   std::vector<std::uint32_t> argb_;

@@ -174,7 +174,7 @@ async function type(page, keys) {
   for (let i = 0; i < keys.length; i++) {
     if (keys[i] === '\\') {
       const c = keys[++i];
-      const name = { r: 'Enter', e: 'Escape', d: 'ArrowDown', u: 'ArrowUp', b: 'Backspace' }[c] || c;
+      const name = { r: 'Enter', e: 'Escape', d: 'ArrowDown', u: 'ArrowUp', b: 'Backspace', 9: 'F9' }[c] || c;
       await page.keyboard.press(name);
     } else {
       const name = keyNames[keys[i]];
@@ -260,6 +260,28 @@ for (const program of ['vombern', 'vomber3']) {
     await page.screenshot({ path: path.join(shots, `${program}-run-end.png`) });
     if (left !== 0) throw new Error(`the run's end differs from the native framebuffer in ${left} pixels (${lastBox})`);
     await page.waitForFunction(() => /færdig/.test(document.title), { timeout: 10000 });
+    // Shift+F11 takes the bodies' marks off the page's picture and puts them back; the exact
+    // picture stays.
+    await page.evaluate(() => {
+      window.shownSum = () => {
+        const f = window.vomberPage.lastFrame;
+        let h = 0;
+        for (let i = 0; i < f.pixels.length; i += 4) h = (h * 31 + f.pixels[i] + 7 * f.pixels[i + 1] + 13 * f.pixels[i + 2]) >>> 0;
+        return h;
+      };
+    });
+    const withMarks = await page.evaluate(() => window.shownSum());
+    const shownSize = await page.evaluate(() => `${window.vomberPage.lastFrame.width}x${window.vomberPage.lastFrame.height}`);
+    for (const marks of [false, true]) {
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('F11');
+      await page.keyboard.up('Shift');
+      await page.waitForFunction((sum, on) => (window.shownSum() === sum) === on, { timeout: 10000, polling: 50 }, withMarks, marks)
+        .catch(() => { throw new Error(`Shift+F11 did not turn the marks ${marks ? 'on' : 'off'}`); });
+      const size = await page.evaluate(() => `${window.vomberPage.lastFrame.width}x${window.vomberPage.lastFrame.height}`);
+      if (size !== shownSize) throw new Error(`the page's picture went from ${shownSize} to ${size} with Shift+F11`);
+      if (await waitForPicture(page, expected, 0) !== 0) throw new Error(`the exact picture changed with the marks ${marks ? 'on' : 'off'}`);
+    }
     await page.keyboard.press('F12');
     const stem = program === 'vombern' ? 'vbn' : 'vb3';
     const bytes = await waitForDownload(`${stem}0001.png`, 10000);
@@ -267,6 +289,9 @@ for (const program of ['vombern', 'vomber3']) {
     fs.writeFileSync(file, bytes);
     const saved = readPng(file);
     if (differing(saved, expected) !== 0) throw new Error('the picture F12 downloaded is not the run\'s end');
+    // F9 is the program's: any key at the end picture.
+    await page.keyboard.press('F9');
+    await expectScreen(page, program, `${keys}1\\9`, `${program}-after-f9`);
     await page.close();
   });
 }

@@ -5,7 +5,8 @@
 // the page draws it (the cell's two bottom rows in its colour).
 // Usage: web_reference vombern|vomber3 KEYS OUT.png [PRINTED.txt]
 // PRINTED.txt: what the printer got, as the page offers it (UTF-8, no carriage returns).
-// KEYS: characters, and \r ENTER, \e ESC, \b BACKSPACE, \d and \u the arrows down and up.
+// KEYS: characters, and \r ENTER, \e ESC, \b BACKSPACE, \d and \u the arrows down and up, \9 F9 (at
+// the next wait for a key, so that a run goes on to its end before it).
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -33,6 +34,9 @@ bool WritePng(const platform::Framebuffer& picture, const char* path) {
   return static_cast<bool>(out.flush());
 }
 
+// A key the run's key tests never see: the next wait for a key takes it.
+constexpr int kAtTheWait = 1'000'000'000;
+
 void TypeKeys(platform::ScriptedHost& host, std::string_view keys) {
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (keys[i] != '\\' || i + 1 == keys.size()) {
@@ -45,6 +49,7 @@ void TypeKeys(platform::ScriptedHost& host, std::string_view keys) {
       case 'b': host.Press({platform::key::kBackspace, 0}); break;
       case 'd': host.Press({0, platform::scan::kDown}); break;
       case 'u': host.Press({0, platform::scan::kUp}); break;
+      case '9': host.Press({0, platform::scan::kF1 + 8}, kAtTheWait); break;
       default: host.Type(std::string(1, c)); break;
     }
   }

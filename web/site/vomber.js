@@ -221,6 +221,12 @@
   document.addEventListener('keydown', (e) => {
     if (!module || page.ended) return;
     if (e.target && e.target.tagName === 'INPUT') return;
+    // Shift+F11: the bodies' marks off and on (the host's key, as in the desktop window).
+    if (e.key === 'F11' && e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey) {
+      e.preventDefault();
+      sendKey(0, 135);
+      return;
+    }
     if (e.key === 'F11' || (e.key === 'Enter' && e.altKey)) {
       e.preventDefault();
       toggleFullscreen();
