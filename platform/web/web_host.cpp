@@ -35,6 +35,15 @@ EM_JS(void, vomber_js_printout, (const char* text), {
 EM_JS(void, vomber_js_picture_saved, (const char* path), {
   if (Module.vomberPictureSaved) Module.vomberPictureSaved(UTF8ToString(path));
 });
+// A turn for the browser without a timer's least wait (a timer set from a timer's callback waits
+// at least 4 ms): a message on a channel of its own, answered as the next task.
+EM_ASYNC_JS(void, vomber_js_yield, (), {
+  await new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve();
+    channel.port2.postMessage(0);
+  });
+});
 EM_JS(void, vomber_js_sync_files, (), {
   if (Module.vomberSyncFiles) Module.vomberSyncFiles();
 });
@@ -172,6 +181,7 @@ class WebHost final : public Host {
   int viewHeight_ = 0;
   std::vector<std::uint32_t> argb_;
   std::vector<OverlayRect> rects_;
+  std::vector<int> columns_;
   std::vector<std::uint32_t> exact_;
 };
 
@@ -250,17 +260,18 @@ void WebHost::ComposeView(const std::string& status) {
   const WindowLayout layout = LayoutWindow(viewWidth_, viewHeight_, graphics_->width, graphics_->height, !status.empty());
   argb_.assign(static_cast<std::size_t>(viewWidth_) * viewHeight_, 0xFF000000u);
   const PictureFit& fit = layout.picture;
+  // The picture's column for each of the canvas's, worked out once a frame, not once a pixel.
+  const int x0 = std::max(fit.x, 0), x1 = std::min(fit.x + fit.width, viewWidth_);
+  columns_.clear();
+  for (int vx = x0; vx < x1; ++vx)
+    columns_.push_back(static_cast<int>(static_cast<long long>(vx - fit.x) * graphics_->width / fit.width));
   for (int y = 0; y < fit.height; ++y) {
     const int vy = fit.y + y;
     if (vy < 0 || vy >= viewHeight_) continue;
     const int sy = static_cast<int>(static_cast<long long>(y) * graphics_->height / fit.height);
     const std::uint8_t* row = &graphics_->pixels[static_cast<std::size_t>(sy) * graphics_->width];
-    std::uint32_t* out = &argb_[static_cast<std::size_t>(vy) * viewWidth_];
-    for (int x = 0; x < fit.width; ++x) {
-      const int vx = fit.x + x;
-      if (vx < 0 || vx >= viewWidth_) continue;
-      out[vx] = 0xFF000000u | kPalette[row[static_cast<long long>(x) * graphics_->width / fit.width] & 15];
-    }
+    std::uint32_t* out = &argb_[static_cast<std::size_t>(vy) * viewWidth_ + x0];
+    for (const int column : columns_) *out++ = 0xFF000000u | kPalette[row[column] & 15];
   }
   rects_.clear();
   if (places_.count > 0) AddBodyMarks(layout, graphics_->width, graphics_->height, places_, rects_);
@@ -301,7 +312,13 @@ const std::vector<std::uint32_t>& WebHost::ExactFrame(int& width, int& height) {
 }
 
 // Gives the browser its turn: the page paints, and keys come in.
-void WebHost::Yield(int milliseconds) { emscripten_sleep(static_cast<unsigned>(milliseconds)); }
+void WebHost::Yield(int milliseconds) {
+  if (milliseconds > 0) {
+    emscripten_sleep(static_cast<unsigned>(milliseconds));
+  } else {
+    vomber_js_yield();
+  }
+}
 
 bool WebHost::KeyWaiting() {
   if (!queue_.Empty()) return true;

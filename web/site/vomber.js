@@ -41,17 +41,19 @@
     fit();
   });
 
+  // One image of the canvas's size, filled anew at each frame.
+  let image = null;
   function present(rgba, width, height) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
     }
     frame = { width, height };
-    const pixels = new Uint8ClampedArray(rgba.length);
-    pixels.set(rgba);
-    context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    if (!image || image.width !== width || image.height !== height) image = new ImageData(width, height);
+    image.data.set(rgba);
+    context.putImageData(image, 0, 0);
     page.frames++;
-    page.lastFrame = { width, height, pixels };
+    page.lastFrame = { width, height, pixels: image.data };
   }
 
   function status(title, line) {
