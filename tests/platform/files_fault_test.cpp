@@ -81,6 +81,12 @@ Trace ReadTrace(const std::string& file) {
   return trace;
 }
 
+// Calls that only move memory: their numbers vary from run to run with the allocator.
+bool MemoryCall(const std::string& name) {
+  return name == "mmap" || name == "munmap" || name == "brk" || name == "mprotect" ||
+         name == "madvise" || name == "mremap";
+}
+
 // The calls between the helper's two sched_yield marks.
 std::vector<Call> CallsOfTheSave(const Trace& trace) {
   std::vector<Call> calls;
@@ -176,6 +182,7 @@ TEST_F(FaultTest, ASaveKilledAtAnyCallLeavesTheWholeOldOrTheWholeNewFile) {
   int oldSeen = 0;
   int newSeen = 0;
   for (const Call& call : calls) {
+    if (MemoryCall(call.name)) continue;  // a kill there is a kill before the next file call
     WriteFile(path, kOld);
     chmod(path.c_str(), 0640);
     const std::string inject = "inject=" + call.name + ":signal=SIGKILL:when=" + std::to_string(call.occurrence);
@@ -225,12 +232,6 @@ const Output kOutputs[] = {
     {"png", "end.png", true, "4", PictureBytes(4)},
     {"new", "vbn0001.png", false, kSmall, kSmall},
 };
-
-// Memory calls are the allocator's, not the file's: an error there is no file fault to test.
-bool MemoryCall(const std::string& name) {
-  return name == "mmap" || name == "munmap" || name == "brk" || name == "mprotect" ||
-         name == "madvise" || name == "mremap";
-}
 
 class OutputFaultTest : public FaultTest {
  protected:
@@ -291,6 +292,7 @@ TEST_F(OutputFaultTest, EveryOutputKilledAtEveryCallLeavesTheOldOrTheWholeNewFil
     int runs = 0, whole = 0;
     for (const char* signal : {"SIGKILL", "SIGTERM"}) {
       for (const Call& call : calls) {
+        if (MemoryCall(call.name)) continue;  // a kill there is a kill before the next file call
         Prepare(o);
         const std::string at = call.name + " #" + std::to_string(call.occurrence);
         const int code = Write(o, {"-e", "inject=" + call.name + ":signal=" + signal + ":when=" +
@@ -301,7 +303,7 @@ TEST_F(OutputFaultTest, EveryOutputKilledAtEveryCallLeavesTheOldOrTheWholeNewFil
         ++runs;
       }
     }
-    std::cout << o.kind << ": killed at each of " << calls.size() << " calls twice, " << runs
+    std::cout << o.kind << ": killed at each of " << runs / 2 << " file calls twice, " << runs
               << " runs, " << whole << " left the whole new file\n";
     EXPECT_GT(whole, 0) << o.kind;
     EXPECT_LT(whole, runs) << o.kind;

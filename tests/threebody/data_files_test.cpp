@@ -148,12 +148,15 @@ TEST_F(DataFilesTest, ShippedExamplesLoadSaveByteForByteAndRun) {
     RunToReturn([] { RunSimulation(); });
     EXPECT_NEAR_EXT(params.stopdata.t, params.tstop, params.dt / 2.0_ext) << name;
   }
+  // vb3.000 is the defaults but for sinke 0, so that a run of it goes at the tempo it is given.
   SetDefaults();
   ASSERT_TRUE(LoadDataFile());
+  EXPECT_EQ(params.sinke, 0);
   EXPECT_EQ(FormatDataFile(params), [] {
     ThreeBodyParameters defaults = params;
     SetDefaults();
     std::swap(defaults, params);
+    defaults.sinke = 0;
     return FormatDataFile(defaults);
   }());
 }
