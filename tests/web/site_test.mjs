@@ -136,7 +136,7 @@ let failures = 0;
 const results = [];
 
 // Each case in a context of its own: its own browser storage, as a new user has it.
-async function openProgram(program) {
+async function openProgram(program, query = '') {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 1100, height: 900 });
@@ -144,7 +144,7 @@ async function openProgram(program) {
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, browserContextId: context.id });
   page.on('pageerror', (e) => console.error(`page error: ${e.message}`));
   const start = Date.now();
-  await page.goto(`${origin}/play.html?p=${program}`);
+  await page.goto(`${origin}/play.html?p=${program}${query}`);
   await page.waitForFunction(() => window.vomberPage && window.vomberPage.frames > 0, { timeout: 30000 });
   loadTimes.push((Date.now() - start) / 1000);
   return page;
@@ -295,6 +295,28 @@ for (const program of ['vombern', 'vomber3']) {
     await page.close();
   });
 }
+
+// A run paced by --tempo, made free with PgUp step by step, ends on the free run's picture.
+await check('vombern paced run and the tempo keys', async () => {
+  const page = await openProgram('vombern', '&args=--tempo%2050');
+  const expected = native('vombern', '1');
+  await type(page, '1');
+  const tempo = () => page.evaluate(() => (/tempo ([^–]*)/.exec(document.title) || [])[1] || '');
+  await page.waitForFunction(() => /kører.*tempo 50 år\/s/.test(document.title), { timeout: 10000, polling: 20 });
+  const seen = [];
+  for (let i = 0; i < 12 && !seen.includes('fri'); i++) {
+    const before = await tempo();
+    await page.keyboard.press('PageUp');
+    await page.waitForFunction((t) => !document.title.includes(`tempo ${t}`), { timeout: 5000, polling: 20 }, before)
+      .catch(() => { throw new Error(`PgUp left the tempo at ${before} (${seen.join(', ')})`); });
+    seen.push((await tempo()).trim());
+  }
+  if (seen[0] !== '100 år/s' || seen[seen.length - 1] !== 'fri') throw new Error(`PgUp went through ${seen.join(', ')}`);
+  await page.waitForFunction(() => /færdig/.test(document.title), { timeout: 60000, polling: 50 });
+  const left = await waitForPicture(page, expected, 10000);
+  if (left !== 0) throw new Error(`the paced run's end differs from the free one's in ${left} pixels (${lastBox})`);
+  await page.close();
+});
 
 // A data file saved, there after a reload, downloaded byte for byte and loaded again.
 await check('vombern save, reload, download, load', async () => {
