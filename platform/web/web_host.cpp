@@ -118,12 +118,13 @@ class WebHost final : public Host {
   }
   void SetPictureSaver(PictureSaver saver) override { saver_ = saver; }
 
-  // A key from the page; F12 and Shift+F11 are the host's own (the old programs never read
-  // them, while they read F9 as any key at the end picture).
+  // A key from the page; F12, Ctrl+F12 and Shift+F11 are the host's own (the old programs
+  // never read them, while they read F9 as any key at the end picture).
   void Key(KeyEvent key) {
     if (TakeTempoKey(key)) return;
-    if (key.ch == 0 && key.scan == scan::kF12) {
+    if (key.ch == 0 && (key.scan == scan::kF12 || key.scan == scan::kCtrlF12)) {
       pictureAsked_ = true;
+      plainPictureAsked_ = key.scan == scan::kCtrlF12;
     } else if (key.ch == 0 && key.scan == kMarksKey) {
       // The bodies' marks off and on while a picture shows, as in the desktop window.
       if (graphicsShown_) {
@@ -173,6 +174,7 @@ class WebHost final : public Host {
   StatusTitle title_;
   RunTempo tempo_;  // the pace of displayed runs (PgUp and PgDn during a run)
   bool pictureAsked_ = false;
+  bool plainPictureAsked_ = false;  // Ctrl+F12: the picture without what the page adds
   std::string printJob_;  // code page 865 bytes of the printout being written
   BodyPlacesSource placesSource_ = nullptr;
   BodyPlaces places_;       // as last asked
@@ -194,12 +196,27 @@ bool WebHost::Changed() const {
                    text_->cursorRow != cursorRow_);
 }
 
-// Saved only at a presentation: a run may keep drawing back until one is due.
+// Saved only at a presentation: a run may keep drawing back until one is due. F12 saves a picture
+// as the page shows it, marks and status line included, at the whole factor the canvas shows it
+// at; Ctrl+F12, and F12 on a text screen (which the page shows as it is), the plain picture.
 void WebHost::SavePictureIfAsked() {
   if (!pictureAsked_) return;
   pictureAsked_ = false;
+  const bool plain = plainPictureAsked_;
+  plainPictureAsked_ = false;
   if (!saver_) return;
-  const std::string note = saver_(nullptr);
+  std::string note;
+  const bool graphics = graphics_ && graphics_->graphicsMode;
+  if (plain || !graphics || viewWidth_ <= 0 || viewHeight_ <= 0) {
+    note = saver_(nullptr);
+  } else {
+    const std::string status = statusSource_ ? title_.Shown() : std::string();
+    const WindowLayout layout =
+        LayoutWindow(viewWidth_, viewHeight_, graphics_->width, graphics_->height, !status.empty());
+    const Framebuffer view = ComposeWindowPicture(*graphics_, std::max(layout.picture.factor, 1), status,
+                                                  places_.count > 0 ? &places_ : nullptr);
+    note = saver_(&view);
+  }
   title_.Note(note, MonotonicNanos());
   // The note names the saved file's whole path; the page offers that file for download.
   constexpr std::string_view kSaved = "gemt ";

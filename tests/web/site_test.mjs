@@ -282,13 +282,31 @@ for (const program of ['vombern', 'vomber3']) {
       if (size !== shownSize) throw new Error(`the page's picture went from ${shownSize} to ${size} with Shift+F11`);
       if (await waitForPicture(page, expected, 0) !== 0) throw new Error(`the exact picture changed with the marks ${marks ? 'on' : 'off'}`);
     }
-    await page.keyboard.press('F12');
+    // F12: the picture as the page shows it, at a whole factor, with the status line under it and
+    // the marks over it; Ctrl+F12: the exact picture.
     const stem = program === 'vombern' ? 'vbn' : 'vb3';
-    const bytes = await waitForDownload(`${stem}0001.png`, 10000);
-    const file = path.join(work, `f12-${program}.png`);
-    fs.writeFileSync(file, bytes);
-    const saved = readPng(file);
-    if (differing(saved, expected) !== 0) throw new Error('the picture F12 downloaded is not the run\'s end');
+    const downloaded = async (name) => {
+      const file = path.join(work, `${program}-${name}`);
+      fs.writeFileSync(file, await waitForDownload(name, 10000));
+      return readPng(file);
+    };
+    await page.keyboard.press('F12');
+    const view = await downloaded(`${stem}0001.png`);
+    const factor = view.width / 640;
+    if (!Number.isInteger(factor) || factor < 1 || view.height <= 480 * factor)
+      throw new Error(`F12 downloaded ${view.width}x${view.height}, not the picture at a whole factor with its status line`);
+    let same = 0;
+    for (let y = 0; y < 480; y++)
+      for (let x = 0; x < 640; x++) {
+        const a = 4 * ((y * factor) * view.width + x * factor), b = 4 * (y * 640 + x);
+        same += view.rgba[a] === expected.rgba[b] && view.rgba[a + 1] === expected.rgba[b + 1] && view.rgba[a + 2] === expected.rgba[b + 2];
+      }
+    if (same < 0.98 * 640 * 480) throw new Error(`F12's picture matches the run's end in ${same} of ${640 * 480} pixels only`);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('F12');
+    await page.keyboard.up('Control');
+    if (differing(await downloaded(`${stem}0002.png`), expected) !== 0)
+      throw new Error(`the picture Ctrl+F12 downloaded is not the run's end (${lastBox})`);
     // F9 is the program's: any key at the end picture.
     await page.keyboard.press('F9');
     await expectScreen(page, program, `${keys}1\\9`, `${program}-after-f9`);

@@ -234,6 +234,12 @@
       toggleFullscreen();
       return;
     }
+    // Ctrl+F12: the plain picture, without the marks and the status line.
+    if (e.key === 'F12' && e.ctrlKey && !e.altKey && !e.metaKey && !e.shiftKey) {
+      e.preventDefault();
+      if (!e.repeat) sendKey(0, 138);
+      return;
+    }
     // The browser keeps its own shortcuts: the programs read no Ctrl, Alt or Meta keys.
     if (e.ctrlKey || e.altKey || e.metaKey) return;
     const f = /^F([1-9]|10)$/.exec(e.key);
