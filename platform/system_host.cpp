@@ -17,6 +17,7 @@
 #include "platform/cp865.h"
 #include "platform/print/print_service.h"
 #include "platform/settings.h"
+#include "platform/run_watch.h"
 #include "platform/signals.h"
 #include "platform/status_title.h"
 #include "platform/tempo.h"
@@ -53,8 +54,8 @@ class SystemHost final : public Host {
   SystemHost(std::string_view programName, int colours, std::FILE* out, std::FILE* in, const char* term,
              bool window, double tempo = kFreeTempo, std::string settingsPath = {}, bool windowOnly = false)
       : name_(programName), colours_(colours), out_(out), in_(in), term_(term), windowAllowed_(window),
-        windowOnly_(windowOnly), printer_(name_), tempo_(tempo), savedTempo_(tempo),
-        settingsPath_(std::move(settingsPath)), title_(name_) {
+        windowOnly_(windowOnly), printer_(name_), watch_(name_, tempo), savedTempo_(tempo),
+        settingsPath_(std::move(settingsPath)) {
     incoming_.reserve(64);
     gLiveHost = this;
   }
@@ -79,7 +80,7 @@ class SystemHost final : public Host {
   std::uint64_t TimeOfDayMicros() override { return WallClockMicros(); }
   void SetRunStatusSource(RunStatusSource source) override;
   void SetPictureSaver(PictureSaver saver) override { saver_ = saver; }
-  void SetBodyPlacesSource(BodyPlacesSource source) override { placesSource_ = source; }
+  void SetBodyPlacesSource(BodyPlacesSource source) override { watch_.SetPlacesSource(source); }
   void SetPictureSource(PictureSource source) override { pictureSource_ = source; }
 
   // A note for the title from the start on (a settings file that was left out).
@@ -141,17 +142,16 @@ class SystemHost final : public Host {
   std::uint64_t graphicsVersion_ = 0;
   bool graphicsShown_ = false;
   // Outside the old screens: the title, and the pictures that F12 and Shift+F12 ask for.
-  RunStatusSource statusSource_ = nullptr;
+  // The run's status, tempo and title and the bodies' marks; the user's settings file remembers
+  // a tempo set by key.
+  RunWatch watch_;
+  RunTempo& tempo_ = watch_.Tempo();
+  StatusTitle& title_ = watch_.Title();
+  const BodyPlaces& places_ = watch_.Places();
   PictureSaver saver_ = nullptr;
-  BodyPlacesSource placesSource_ = nullptr;
-  BodyPlaces places_;        // as last asked
-  bool marksShown_ = true;   // the bodies' marks over the picture; Shift+F11 turns them off and on
   PictureSource pictureSource_ = nullptr;
-  // The pace of displayed runs, and the user's settings file that remembers a tempo set by key.
-  RunTempo tempo_;
   double savedTempo_ = kFreeTempo;
   std::string settingsPath_;
-  StatusTitle title_;
   bool pictureAsked_ = false;
   bool plainPictureAsked_ = false;  // Ctrl+F12: the picture without what the window adds
   bool printAsked_ = false;
@@ -248,19 +248,9 @@ void SystemHost::DiscardTypeahead() {
 // The sources are asked only here, at presentations, so a run's steps never pay for the title
 // or the marks.
 void SystemHost::UpdateTitle() {
-  BodyPlaces places;
-  if (placesSource_ && marksShown_) places = placesSource_();
-  if (!(places == places_)) {
-    places_ = places;
-    dirty_ = true;
-  }
-  RunStatus status;
-  const std::uint64_t now = MonotonicNanos();
-  if (statusSource_) {
-    status = statusSource_();
-    tempo_.Seen(status, now);
-  }
-  const auto title = title_.Update(statusSource_ ? &status : nullptr, now, tempo_.Tempo());
+  bool placesChanged = false;
+  const auto title = watch_.Refresh(MonotonicNanos(), placesChanged);
+  if (placesChanged) dirty_ = true;
   if (!title) return;
   terminal_.SetTitle(*title);
   if (window_) window_->SetTitle(*title);
@@ -401,7 +391,7 @@ void SystemHost::TakeHostKeys() {
     if (key.scan == scan::kCtrlF12) pictureAsked_ = plainPictureAsked_ = true;
     if (key.scan == scan::kShiftF12) printAsked_ = true;
     if (key.scan == scan::kShiftF11 && graphicsShown_) {
-      marksShown_ = !marksShown_;
+      watch_.ToggleMarks();
       dirty_ = true;
     }
     return key.scan == scan::kF11 || key.scan == scan::kShiftF11 || key.scan == scan::kF12 ||
@@ -412,19 +402,11 @@ void SystemHost::TakeHostKeys() {
 // The tempo keys are the host's while a run goes or is paused; elsewhere (the menus, a finished
 // run waiting for its key) they are the program's keys as always.
 bool SystemHost::TakeTempoKey(KeyEvent key) {
-  if (TempoKeyDirection(key) == 0 || !statusSource_) return false;
-  const RunStatus status = statusSource_();
-  if (status.phase != RunPhase::Running && status.phase != RunPhase::Paused) return false;
-  tempo_.TakeKey(key, status, MonotonicNanos());
-  title_.Refresh();
-  return true;
+  return watch_.TakeTempoKey(key, MonotonicNanos());
 }
 
 void SystemHost::SetRunStatusSource(RunStatusSource source) {
-  if (source == statusSource_) return;
-  statusSource_ = source;
-  const RunStatus status = source ? source() : RunStatus{};
-  tempo_.RunBegins(source ? &status : nullptr, MonotonicNanos());
+  if (!watch_.SetStatusSource(source, MonotonicNanos())) return;
   if (!source) RememberTempo();
 }
 
@@ -443,10 +425,9 @@ void SystemHost::RememberTempo() {
 // The picture is presented meanwhile only when this step's was (a run may keep drawing back
 // until a frame is due); the title goes on either way.
 void SystemHost::PaceRun(bool presented) {
-  if (!statusSource_ || tempo_.Free()) return;
   bool waited = false;
   while (queue_.Empty()) {
-    const std::uint64_t wait = tempo_.WaitFor(statusSource_(), MonotonicNanos());
+    const std::uint64_t wait = watch_.PaceWait(MonotonicNanos());
     if (wait == 0) break;
     waited = true;
     Wait(static_cast<int>(std::min<std::uint64_t>((wait + 999'999) / 1'000'000, kPaceWaitMs)));
@@ -486,7 +467,7 @@ std::uint64_t SystemHost::QuietSteps() {
   const std::uint64_t grant = quietBudget_.Grant(now);
   if (!queue_.Empty() || pacer_.FrameDue(now)) return 0;
   // A paced run ahead of its tempo is asked every step until it has waited.
-  if (statusSource_ && !tempo_.Free() && tempo_.WaitFor(statusSource_(), now) > 0) return 0;
+  if (watch_.PaceWait(now) > 0) return 0;
   return grant;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/cp865.h"
 #include "platform/files/data_home.h"
 #include "platform/keys.h"
+#include "platform/run_watch.h"
 #include "platform/status_title.h"
 #include "platform/tempo.h"
 #include "platform/window/overlay.h"
@@ -82,7 +83,7 @@ std::uint32_t Rgba(std::uint8_t colour) {
 
 class WebHost final : public Host {
  public:
-  WebHost(std::string_view name, double tempo) : name_(name), title_(name_), tempo_(tempo) {
+  WebHost(std::string_view name, double tempo) : name_(name), watch_(name_, tempo) {
     gHost = this;
     SetView(gViewWidth, gViewHeight);
   }
@@ -104,18 +105,13 @@ class WebHost final : public Host {
     const std::uint64_t grant = quietBudget_.Grant(now);
     if (!queue_.Empty() || pacer_.FrameDue(now)) return 0;
     // A paced run ahead of its tempo is asked every step until it has waited.
-    if (statusSource_ && !tempo_.Free() && tempo_.WaitFor(statusSource_(), now) > 0) return 0;
+    if (watch_.PaceWait(now) > 0) return 0;
     return grant;
   }
   void SkipQuietSteps(std::uint64_t steps) override { quietBudget_.Stepped(steps); }
   bool PrinterWrite(std::string_view bytes) override;
   std::uint64_t TimeOfDayMicros() override { return WallClockMicros(); }
-  void SetRunStatusSource(RunStatusSource source) override {
-    if (source == statusSource_) return;
-    statusSource_ = source;
-    const RunStatus status = source ? source() : RunStatus{};
-    tempo_.RunBegins(source ? &status : nullptr, MonotonicNanos());
-  }
+  void SetRunStatusSource(RunStatusSource source) override { watch_.SetStatusSource(source, MonotonicNanos()); }
   void SetPictureSaver(PictureSaver saver) override { saver_ = saver; }
 
   // A key from the page; F12, Ctrl+F12 and Shift+F11 are the host's own (the old programs
@@ -128,7 +124,7 @@ class WebHost final : public Host {
     } else if (key.ch == 0 && key.scan == kMarksKey) {
       // The bodies' marks off and on while a picture shows, as in the desktop window.
       if (graphicsShown_) {
-        marksShown_ = !marksShown_;
+        watch_.ToggleMarks();
         dirty_ = true;
       }
     } else if (!(key.ch == 0 && key.scan == scan::kF11)) {
@@ -142,7 +138,7 @@ class WebHost final : public Host {
     viewHeight_ = std::clamp(height, 0, kLargestView);
     dirty_ = true;
   }
-  void SetBodyPlacesSource(BodyPlacesSource source) override { placesSource_ = source; }
+  void SetBodyPlacesSource(BodyPlacesSource source) override { watch_.SetPlacesSource(source); }
   // What the programs' models hold now, without the overlay, as RGBA (for the page's tests).
   const std::vector<std::uint32_t>& ExactFrame(int& width, int& height);
 
@@ -169,16 +165,13 @@ class WebHost final : public Host {
   int cursorRow_ = 0;
   std::uint64_t graphicsVersion_ = 0;
   bool graphicsShown_ = false;
-  RunStatusSource statusSource_ = nullptr;
   PictureSaver saver_ = nullptr;
-  StatusTitle title_;
-  RunTempo tempo_;  // the pace of displayed runs (PgUp and PgDn during a run)
+  RunWatch watch_;  // the run's status, tempo (PgUp and PgDn during a run) and title, the marks
+  StatusTitle& title_ = watch_.Title();
+  const BodyPlaces& places_ = watch_.Places();
   bool pictureAsked_ = false;
   bool plainPictureAsked_ = false;  // Ctrl+F12: the picture without what the page adds
   std::string printJob_;  // code page 865 bytes of the printout being written
-  BodyPlacesSource placesSource_ = nullptr;
-  BodyPlaces places_;       // as last asked
-  bool marksShown_ = true;  // Shift+F11 turns them off and on
   int viewWidth_ = 0;       // the canvas, 0 until the page tells
   int viewHeight_ = 0;
   std::vector<std::uint32_t> argb_;
@@ -210,7 +203,7 @@ void WebHost::SavePictureIfAsked() {
   if (plain || !graphics || viewWidth_ <= 0 || viewHeight_ <= 0) {
     note = saver_(nullptr);
   } else {
-    const std::string status = statusSource_ ? title_.Shown() : std::string();
+    const std::string status = watch_.StatusSource() ? title_.Shown() : std::string();
     const WindowLayout layout =
         LayoutWindow(viewWidth_, viewHeight_, graphics_->width, graphics_->height, !status.empty());
     const Framebuffer view = ComposeWindowPicture(*graphics_, std::max(layout.picture.factor, 1), status,
@@ -225,19 +218,9 @@ void WebHost::SavePictureIfAsked() {
 
 // The title and the status line under the picture: the same words, asked at presentations only.
 void WebHost::UpdateStatus() {
-  BodyPlaces places;
-  if (placesSource_ && marksShown_) places = placesSource_();
-  if (!(places == places_)) {
-    places_ = places;
-    dirty_ = true;
-  }
-  RunStatus status;
-  const std::uint64_t now = MonotonicNanos();
-  if (statusSource_) {
-    status = statusSource_();
-    tempo_.Seen(status, now);
-  }
-  const auto title = title_.Update(statusSource_ ? &status : nullptr, now, tempo_.Tempo());
+  bool placesChanged = false;
+  const auto title = watch_.Refresh(MonotonicNanos(), placesChanged);
+  if (placesChanged) dirty_ = true;
   if (!title) return;
   if (graphics_ && graphics_->graphicsMode) dirty_ = true;  // the status line is in the picture
   const std::string prefix = name_ + " – ";
@@ -252,7 +235,7 @@ void WebHost::Present() {
   if (!Changed()) return;
   const bool graphics = graphics_ && graphics_->graphicsMode;
   if (graphics && viewWidth_ > 0 && viewHeight_ > 0) {
-    ComposeView(statusSource_ ? title_.Shown() : std::string());
+    ComposeView(watch_.StatusSource() ? title_.Shown() : std::string());
     vomber_js_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), viewWidth_, viewHeight_);
   } else {
     int width = 0, height = 0;
@@ -352,21 +335,15 @@ bool WebHost::KeyWaiting() {
 
 // The tempo keys are the host's while a run goes or is paused; elsewhere they are the program's.
 bool WebHost::TakeTempoKey(KeyEvent key) {
-  if (TempoKeyDirection(key) == 0 || !statusSource_) return false;
-  const RunStatus status = statusSource_();
-  if (status.phase != RunPhase::Running && status.phase != RunPhase::Paused) return false;
-  tempo_.TakeKey(key, status, MonotonicNanos());
-  title_.Refresh();
-  return true;
+  return watch_.TakeTempoKey(key, MonotonicNanos());
 }
 
 // A paced run ahead of its tempo waits here, giving the browser its turns, until the wall clock
 // catches up or a key for the program comes.
 void WebHost::PaceRun(bool presented) {
-  if (!statusSource_ || tempo_.Free()) return;
   bool waited = false;
   while (queue_.Empty()) {
-    const std::uint64_t wait = tempo_.WaitFor(statusSource_(), MonotonicNanos());
+    const std::uint64_t wait = watch_.PaceWait(MonotonicNanos());
     if (wait == 0) break;
     waited = true;
     Yield(static_cast<int>(std::min<std::uint64_t>((wait + 999'999) / 1'000'000, kWaitSliceMs)));

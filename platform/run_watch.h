@@ -1,0 +1,48 @@
+// What a displaying host keeps of the run it shows: the run's status and tempo for the title and
+// the status line, the bodies' places for the marks. The sources are asked only when the host
+// presents (or takes a tempo key), so a run's steps never pay for them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/status_title.h"
+#include "platform/tempo.h"
+
+namespace platform {
+
+class RunWatch {
+ public:
+  RunWatch(std::string program, double tempo) : tempo_(tempo), title_(std::move(program)) {}
+
+  void SetPlacesSource(BodyPlacesSource source) { placesSource_ = source; }
+  // A run begins (a source) or ends (null) at `nowNanos`; false when the source is the same.
+  bool SetStatusSource(RunStatusSource source, std::uint64_t nowNanos);
+  RunStatusSource StatusSource() const { return statusSource_; }
+
+  // A tempo key while a run goes or is paused: the tempo stepped and the title shown anew; false
+  // for any other key, and for the tempo keys elsewhere (they are the program's there).
+  bool TakeTempoKey(KeyEvent key, std::uint64_t nowNanos);
+  // How long (ns) a paced running run must wait now; 0 for a free run or none.
+  std::uint64_t PaceWait(std::uint64_t nowNanos);
+
+  void ToggleMarks() { marksShown_ = !marksShown_; }
+  // Asks the sources: `placesChanged` when the marks moved, and the title when it changed.
+  std::optional<std::string> Refresh(std::uint64_t nowNanos, bool& placesChanged);
+  const BodyPlaces& Places() const { return places_; }
+
+  RunTempo& Tempo() { return tempo_; }
+  StatusTitle& Title() { return title_; }
+
+ private:
+  RunStatusSource statusSource_ = nullptr;
+  BodyPlacesSource placesSource_ = nullptr;
+  BodyPlaces places_;       // as last asked
+  bool marksShown_ = true;  // Shift+F11 turns them off and on
+  RunTempo tempo_;
+  StatusTitle title_;
+};
+
+}  // namespace platform
