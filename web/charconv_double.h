@@ -72,15 +72,15 @@ inline bool Neighbour(double value, int digits, const char* base, int exponent, 
 
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format format, int precision) {
   char text[512];
-  const char* spec = format == chars_format::fixed ? "%.*f" : format == chars_format::scientific ? "%.*e" : "%.*g";
-  const int length = snprintf(text, sizeof text, spec, precision, value);
+  const char* conversion = format == chars_format::fixed ? "%.*f" : format == chars_format::scientific ? "%.*e" : "%.*g";
+  const int length = snprintf(text, sizeof text, conversion, precision, value);
   return vomber_charconv::Copy(first, last, text, length);
 }
 
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format format) {
   char text[512];
-  const char* spec = format == chars_format::fixed ? "%.17f" : format == chars_format::scientific ? "%.16e" : "%.17g";
-  const int length = snprintf(text, sizeof text, spec, value);
+  const char* conversion = format == chars_format::fixed ? "%.17f" : format == chars_format::scientific ? "%.16e" : "%.17g";
+  const int length = snprintf(text, sizeof text, conversion, value);
   return vomber_charconv::Copy(first, last, text, length);
 }
 
