@@ -1,5 +1,7 @@
 #include "platform/run_watch.h"
 
+#include <algorithm>
+
 namespace platform {
 
 bool RunWatch::SetStatusSource(RunStatusSource source, std::uint64_t nowNanos) {
@@ -22,6 +24,11 @@ bool RunWatch::TakeTempoKey(KeyEvent key, std::uint64_t nowNanos) {
 std::uint64_t RunWatch::PaceWait(std::uint64_t nowNanos) {
   if (!statusSource_ || tempo_.Free()) return 0;
   return tempo_.WaitFor(statusSource_(), nowNanos);
+}
+
+int RunWatch::PaceWaitSliceMs(std::uint64_t nowNanos, int sliceMs) {
+  const std::uint64_t wait = PaceWait(nowNanos);
+  return static_cast<int>(std::min<std::uint64_t>((wait + 999'999) / 1'000'000, static_cast<std::uint64_t>(sliceMs)));
 }
 
 std::optional<std::string> RunWatch::Refresh(std::uint64_t nowNanos, bool& placesChanged) {

@@ -27,6 +27,9 @@ class RunWatch {
   bool TakeTempoKey(KeyEvent key, std::uint64_t nowNanos);
   // How long (ns) a paced running run must wait now; 0 for a free run or none.
   std::uint64_t PaceWait(std::uint64_t nowNanos);
+  // The same in whole milliseconds, rounded up and at most `sliceMs`, for a host that waits in
+  // slices and looks at keys and the clock between them.
+  int PaceWaitSliceMs(std::uint64_t nowNanos, int sliceMs);
 
   void ToggleMarks() { marksShown_ = !marksShown_; }
   // Asks the sources: `placesChanged` when the marks moved, and the title when it changed.

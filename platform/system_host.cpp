@@ -427,10 +427,10 @@ void SystemHost::RememberTempo() {
 void SystemHost::PaceRun(bool presented) {
   bool waited = false;
   while (queue_.Empty()) {
-    const std::uint64_t wait = watch_.PaceWait(MonotonicNanos());
-    if (wait == 0) break;
+    const int slice = watch_.PaceWaitSliceMs(MonotonicNanos(), kPaceWaitMs);
+    if (slice == 0) break;
     waited = true;
-    Wait(static_cast<int>(std::min<std::uint64_t>((wait + 999'999) / 1'000'000, kPaceWaitMs)));
+    Wait(slice);
     if (presented) Present();
     else UpdateTitle();
   }

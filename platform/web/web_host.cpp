@@ -343,10 +343,10 @@ bool WebHost::TakeTempoKey(KeyEvent key) {
 void WebHost::PaceRun(bool presented) {
   bool waited = false;
   while (queue_.Empty()) {
-    const std::uint64_t wait = watch_.PaceWait(MonotonicNanos());
-    if (wait == 0) break;
+    const int slice = watch_.PaceWaitSliceMs(MonotonicNanos(), kWaitSliceMs);
+    if (slice == 0) break;
     waited = true;
-    Yield(static_cast<int>(std::min<std::uint64_t>((wait + 999'999) / 1'000'000, kWaitSliceMs)));
+    Yield(slice);
     if (presented) Present();
     else UpdateStatus();
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/e2e/tmux_driver.h"
+#include "tests/e2e/vombern_keys.h"
 
 namespace {
 
@@ -23,27 +24,8 @@ bool PictureShown(const std::string& screen) {
   return BrailleRows(screen) >= 18;
 }
 
-// One field of a Data 2 screen set from the main menu and back: the screen's key and title,
-// the field's key and prompt, the value.
-void SetData2Field(TmuxSession& s, const char* screenKey, const std::string& screen, const char* fieldKey,
-                   const char* prompt, const char* value) {
-  s.Type("3");
-  ASSERT_TRUE(s.WaitFor("*** Data 2 for N Vomber ***")) << s.Capture();
-  s.Type(screenKey);
-  ASSERT_TRUE(s.WaitFor(screen)) << s.Capture();
-  s.Type(fieldKey);
-  ASSERT_TRUE(s.WaitFor(prompt)) << s.Capture();
-  s.Type(value);
-  s.Key("Enter");
-  ASSERT_TRUE(s.WaitFor(screen)) << s.Capture();
-  s.Key("Enter");
-  ASSERT_TRUE(s.WaitFor("<1>     Nye data for antal vomber")) << s.Capture();
-  s.Key("Enter");
-  ASSERT_TRUE(s.WaitFor(kMenuLast)) << s.Capture();
-}
-
 // A pause of 5 ms a step (Data 2, "andet", sinke), so that the run lasts and can be watched.
-void SlowDown(TmuxSession& s) { SetData2Field(s, "5", "*** Nye data for andet ***", "3", "sinke =", "5"); }
+void SlowDown(TmuxSession& s) { e2e::SetVombernData2Field(s, "5", "*** Nye data for andet ***", "3", "sinke =", "5"); }
 
 TEST(VombernRun, BraillePictureMovesPausesAndEndsOnEnter) {
   TmuxSession s({VOMBERN_PATH}, TmuxOptions::Term("xterm-256color"));
@@ -76,7 +58,7 @@ TEST(VombernRun, ShiftF11TogglesTheMarksAndF9EndsThePicture) {
   TmuxSession s({VOMBERN_PATH}, TmuxOptions::Term("xterm-256color"));
   ASSERT_TRUE(s.Started());
   ASSERT_TRUE(s.WaitFor(kMenuLast)) << s.Capture();
-  SetData2Field(s, "3", "*** Nye data for tid ***", "2", "tstop =", "10");
+  e2e::SetVombernTstop(s, "10", "    10.000");
   s.Type("1");
   ASSERT_TRUE(s.WaitFor([&](const std::string&) { return s.PaneTitle().find("færdig") != std::string::npos; }, 60s))
       << s.PaneTitle();

@@ -17,6 +17,7 @@
 #include "tests/common/missing_tool.h"
 #include "tests/common/private_cups.h"
 #include "tests/e2e/tmux_driver.h"
+#include "tests/e2e/vombern_keys.h"
 #include "tests/e2e/window_xvfb.h"  // last: it brings Xlib's macros
 
 namespace {
@@ -82,18 +83,7 @@ class WindowPrinting : public ::testing::Test {
 
 TEST_F(WindowPrinting, ShiftF12PrintsThePictureTheWindowShows) {
   // A long run, paused, so that the picture stays as it is.
-  session_->Type("3");
-  ASSERT_TRUE(session_->WaitFor("*** Data 2 for N Vomber ***"));
-  session_->Type("3");
-  ASSERT_TRUE(session_->WaitFor("*** Nye data for tid ***"));
-  session_->Type("2");
-  ASSERT_TRUE(session_->WaitFor("tstop ="));
-  session_->Type("1000000");
-  session_->Key("Enter");
-  ASSERT_TRUE(session_->WaitFor("tstop  = 1000000.000"));
-  session_->Key("Enter");
-  session_->Key("Enter");
-  ASSERT_TRUE(session_->WaitFor(kMenu));
+  e2e::SetVombernTstop(*session_, "1000000", "1000000.000");
   session_->Type("1");
   std::string id;
   ASSERT_TRUE(winx::WaitUntil([&] {

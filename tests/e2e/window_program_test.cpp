@@ -17,6 +17,7 @@
 #include "plot/font.h"
 #include "tests/common/missing_tool.h"
 #include "tests/e2e/tmux_driver.h"
+#include "tests/e2e/vombern_keys.h"
 #include "tests/e2e/window_xvfb.h"  // last: it brings Xlib's macros
 
 namespace {
@@ -154,19 +155,7 @@ TEST_F(WindowProgram, FullscreenBodiesAreDiscsAndTheStatusShows) {
     return winx::Query({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
   }));
   // A shorter run than the default's 1000 years, so that a loaded machine gets to its end soon.
-  session_->Type("3");
-  ASSERT_TRUE(session_->WaitFor("*** Data 2 for N Vomber ***"));
-  session_->Type("3");
-  ASSERT_TRUE(session_->WaitFor("*** Nye data for tid ***"));
-  session_->Type("2");
-  ASSERT_TRUE(session_->WaitFor("tstop ="));
-  session_->Type("100");
-  session_->Key("Enter");
-  ASSERT_TRUE(session_->WaitFor("tstop  =    100.000")) << session_->Capture();
-  session_->Key("Enter");
-  ASSERT_TRUE(session_->WaitFor("<1>     Nye data for antal vomber"));
-  session_->Key("Enter");
-  ASSERT_TRUE(session_->WaitFor(kMenu));
+  e2e::SetVombernTstop(*session_, "100", "   100.000");
   session_->Type("1");
   const std::string id = WaitWindow();
   ASSERT_FALSE(id.empty());

@@ -16,6 +16,7 @@
 #include "plot/png_dump.h"
 #include "tests/common/missing_tool.h"
 #include "tests/e2e/tmux_driver.h"
+#include "tests/e2e/vombern_keys.h"
 #include "tests/e2e/window_xvfb.h"  // last: it brings Xlib's macros
 
 namespace {
@@ -108,21 +109,7 @@ class WindowVombern : public ::testing::Test {
   }
 
   // tstop from Data 2 (`shown` as the screen shows it), back at the main menu.
-  void SetTstop(const std::string& tstop, const std::string& shown) {
-    session_->Type("3");
-    ASSERT_TRUE(session_->WaitFor("*** Data 2 for N Vomber ***"));
-    session_->Type("3");
-    ASSERT_TRUE(session_->WaitFor("*** Nye data for tid ***"));
-    session_->Type("2");
-    ASSERT_TRUE(session_->WaitFor("tstop ="));
-    session_->Type(tstop);
-    session_->Key("Enter");
-    ASSERT_TRUE(session_->WaitFor("tstop  = " + shown)) << session_->Capture();
-    session_->Key("Enter");
-    ASSERT_TRUE(session_->WaitFor("<1>     Nye data for antal vomber"));
-    session_->Key("Enter");
-    ASSERT_TRUE(session_->WaitFor(kMenu));
-  }
+  void SetTstop(const std::string& tstop, const std::string& shown) { e2e::SetVombernTstop(*session_, tstop, shown); }
 
   // Both titles, the window's and the terminal's, start with `prefix`; the window's is returned.
   std::string WaitTitles(const std::string& id, const std::string& prefix) {
