@@ -6,12 +6,25 @@
 #include "console/crt.h"
 #include "platform/batch_host.h"
 #include "platform/files/streams.h"
+#include "platform/process_environment.h"
 #include "platform/signals.h"
 #include "plot/graph.h"
 #include "real6/fp_environment.h"
 #include "screens/printable.h"
 
 namespace screens {
+
+namespace {
+
+// The refusal of VOMBER_LANES's value, one line without the program's name.
+std::string LanesRefusal(std::string_view value, LanesAnswer answer) {
+  const std::string shown = Printable(value);
+  if (answer == LanesAnswer::Lacking)
+    return "VOMBER_LANES=" + shown + ": denne processor kan ikke køre " + shown;
+  return "VOMBER_LANES kræver auto, baseline, avx2, avx512 eller extended, ikke '" + shown + "'";
+}
+
+}  // namespace
 
 CommandLine ReadCommandLine(int argc, const char* const* argv) {
   std::vector<std::string_view> args;
@@ -30,6 +43,12 @@ std::optional<int> StartOutsideTheScreens(const ProgramStart& program,
       return kExitUsage;
     case Action::Interactive:
     case Action::Batch: break;
+  }
+  // The step's lanes, before anything is loaded or computed.
+  const std::string lanes = platform::EnvironmentValue("VOMBER_LANES");
+  if (const LanesAnswer answer = program.takeLanes(lanes); answer != LanesAnswer::Taken) {
+    platform::WriteStderr(std::string(program.name) + ": " + LanesRefusal(lanes, answer) + "\n");
+    return kExitUsage;
   }
   // Every number a run prints or saves would differ in its last bits.
   if (const std::string fault = real6::FloatingPointFault(); !fault.empty()) {

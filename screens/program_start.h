@@ -1,6 +1,6 @@
 // What both programs do with their command line before any terminal is touched: --help and
-// --version answered, a bad option refused, the defaults set and FILE loaded, and a batch run
-// made on a host of its own.
+// --version answered, a bad option or VOMBER_LANES value refused, the defaults set and FILE
+// loaded, and a batch run made on a host of its own.
 #pragma once
 
 #include <optional>
@@ -11,6 +11,9 @@
 #include "screens/command_line.h"
 
 namespace screens {
+
+// A program's answer to the lanes VOMBER_LANES asks its step to use.
+enum class LanesAnswer { Taken, Unknown, Lacking };  // Lacking: this processor cannot run them
 
 struct ProgramStart {
   std::string_view name;
@@ -26,6 +29,8 @@ struct ProgramStart {
   bool (*loadStartFile)(std::string_view path, bool batch, std::string& why);
   bool (*checkGraphics)();
   const BatchProgram* batch;
+  // Takes the value of VOMBER_LANES (empty when unset) for the whole process, or refuses it.
+  LanesAnswer (*takeLanes)(std::string_view value);
 };
 
 CommandLine ReadCommandLine(int argc, const char* const* argv);

@@ -10,6 +10,7 @@
 #include "screens/start_file.h"
 #include "threebody/data_files.h"
 #include "threebody/data_screens.h"
+#include "threebody/double_step.h"
 #include "threebody/dynamics.h"
 #include "threebody/parameters.h"
 #include "threebody/run_status.h"
@@ -148,6 +149,9 @@ std::optional<int> StartOutsideTheScreens(const screens::CommandLine& request) {
       .loadStartFile = LoadStartFile,
       .checkGraphics = CheckGraphics,
       .batch = &kBatchProgram,
+      .takeLanes = [](std::string_view value) {
+        return TakeLanesNamed(value) ? screens::LanesAnswer::Taken : screens::LanesAnswer::Unknown;
+      },
   };
   return screens::StartOutsideTheScreens(kStart, request);
 }
