@@ -47,19 +47,27 @@ constexpr SoftExtended SoftExtended::FromInt64(std::int64_t v) {
   return -r;
 }
 
-constexpr double SoftExtended::ToDouble() const {
-  const bool negative = SignBit();
-  const std::uint64_t sign = negative ? (std::uint64_t{1} << 63) : 0;
-  if (IsNaN()) return std::bit_cast<double>(sign | (std::uint64_t{0x7ff} << 52) | (std::uint64_t{1} << 51) |
-                                            ((m_ >> 11) & ((std::uint64_t{1} << 52) - 1)));
-  if (IsInf()) return std::bit_cast<double>(sign | (std::uint64_t{0x7ff} << 52));
-  if (IsZero()) return std::bit_cast<double>(sign);
-  const soft::Parts p = soft::Unpack(*this);
-  int biased = p.e + 1023;
+namespace soft {
+
+// The bits of the value rounded once to a narrower binary format with `kFraction` stored
+// fraction bits and `kExponentBits` exponent bits (double: 52 and 11, float: 23 and 8), gradual
+// underflow included. Through double to float would round twice.
+template <int kFraction, int kExponentBits>
+constexpr std::uint64_t NarrowBits(SoftExtended x) {
+  constexpr int kMaxBiased = (1 << kExponentBits) - 1;
+  constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << kFraction) - 1;
+  const std::uint64_t sign = x.SignBit() ? std::uint64_t{1} << (kFraction + kExponentBits) : 0;
+  const std::uint64_t infinity = sign | (std::uint64_t{kMaxBiased} << kFraction);
+  if (x.IsNaN())
+    return infinity | (std::uint64_t{1} << (kFraction - 1)) | ((x.Significand() >> (63 - kFraction)) & kFractionMask);
+  if (x.IsInf()) return infinity;
+  if (x.IsZero()) return sign;
+  const Parts p = Unpack(x);
+  int biased = p.e + kMaxBiased / 2;
   std::uint64_t keep = 0;
   std::uint64_t rest = 0;  // the dropped bits, left-aligned, the lowest one sticky
-  int drop = 11;
-  if (biased <= 0) drop = 11 + 1 - biased;
+  int drop = 63 - kFraction;
+  if (biased <= 0) drop += 1 - biased;
   if (drop >= 64) {
     keep = 0;
     rest = drop == 64 ? p.m : 1;
@@ -67,18 +75,25 @@ constexpr double SoftExtended::ToDouble() const {
     keep = p.m >> drop;
     rest = p.m << (64 - drop);
   }
-  if (rest > kIntegerBit || (rest == kIntegerBit && (keep & 1))) ++keep;
+  if (rest > SoftExtended::kIntegerBit || (rest == SoftExtended::kIntegerBit && (keep & 1))) ++keep;
   if (biased <= 0) {
-    // keep holds the subnormal fraction; a carry into bit 52 makes it the least normal value.
-    return std::bit_cast<double>(sign | keep);
+    // keep holds the subnormal fraction; a carry into the integer bit makes it the least normal value.
+    return sign | keep;
   }
-  if (keep >> 53) {
+  if (keep >> (kFraction + 1)) {
     keep >>= 1;
     ++biased;
   }
-  if (biased >= 0x7ff) return std::bit_cast<double>(sign | (std::uint64_t{0x7ff} << 52));
-  return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(biased) << 52) |
-                               (keep & ((std::uint64_t{1} << 52) - 1)));
+  if (biased >= kMaxBiased) return infinity;
+  return sign | (static_cast<std::uint64_t>(biased) << kFraction) | (keep & kFractionMask);
+}
+
+}  // namespace soft
+
+constexpr double SoftExtended::ToDouble() const { return std::bit_cast<double>(soft::NarrowBits<52, 11>(*this)); }
+
+constexpr float SoftExtended::ToFloat() const {
+  return std::bit_cast<float>(static_cast<std::uint32_t>(soft::NarrowBits<23, 8>(*this)));
 }
 
 constexpr std::int64_t SoftExtended::ToInt64() const {

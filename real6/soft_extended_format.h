@@ -37,13 +37,14 @@ class SoftExtended {
   static constexpr SoftExtended FromInt64(std::int64_t v);
   static constexpr SoftExtended FromUint64(std::uint64_t v);
   constexpr double ToDouble() const;
+  constexpr float ToFloat() const;
   // Towards zero; the x87's integer indefinite (INT64_MIN) for NaN and out-of-range values.
   constexpr std::int64_t ToInt64() const;
   // Towards zero for values in [0, 2^64); 2^63 for the rest (undefined in C++ anyway).
   constexpr std::uint64_t ToUint64() const;
 
   constexpr explicit operator double() const { return ToDouble(); }
-  constexpr explicit operator float() const { return static_cast<float>(ToDouble()); }
+  constexpr explicit operator float() const { return ToFloat(); }
   template <std::integral T>
   constexpr explicit operator T() const {
     if constexpr (std::is_unsigned_v<T> && sizeof(T) == 8) {
