@@ -99,7 +99,8 @@ Pair ExactQuotient(Operands& o) {
   const std::uint64_t b = Odd(o, lb);
   const u128 product = u128{b} * Odd(o, lc);
   const auto high = static_cast<std::uint64_t>(product >> 64);
-  const int length = high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(product));
+  const int length =
+      high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(product));
   const auto a = static_cast<std::uint64_t>(product << (64 - length));
   return {Value(o.Coin(), OrdinaryExponent(o), a), Value(o.Coin(), OrdinaryExponent(o), b << (64 - lb))};
 }
@@ -147,7 +148,8 @@ Pair SumAtTheEdges(Operands& o) {
 }
 
 // x = m * 2^s with m * 2^s = R^2 + R - c, c a small even number of either sign: sqrt(x) lies
-// within about c / 2^64 of the midpoint R + 1/2 (R^2 + R = c has a root modulo 2^s for even c).
+// within about c / 2^64 of the midpoint R + 1/2 (R^2 + R = c has two roots modulo 2^s for even c,
+// r and -1 - r). Where neither gives a 64-bit R and m, the root of 2^64 - 1 at either parity.
 Soft SqrtNearTie(Operands& o) {
   const int s = o.Coin() ? 63 : 64;
   const u128 modulus = u128{1} << s;
@@ -158,17 +160,18 @@ Soft SqrtNearTie(Operands& o) {
     if (((r * r + r - target) & ((u128{1} << (bit + 1)) - 1)) != 0) r += u128{1} << bit;
   }
   r &= modulus - 1;
-  // The root's class modulo 2^s holding an R in [2^63, 2^64) with m = (R^2 + R - c) / 2^s in
-  // [2^63, 2^64): s = 63 wants R below sqrt(2) * 2^63, s = 64 above.
-  u128 big = s == 63 ? r + (u128{1} << 63) : r;
-  if (big < (u128{1} << 63) || big >= (u128{1} << 64)) return Soft::FromBits(kOnes, static_cast<std::uint16_t>(kBias + o.Below(2)));
-  const u128 square = big * big + big - static_cast<u128>(c);
-  const u128 m = square >> s;
-  if (m < (u128{1} << 63) || m >= (u128{1} << 64)) return Soft::FromBits(kOnes, static_cast<std::uint16_t>(kBias + o.Below(2)));
   // The exponent's parity picks the shift: s = 64 for an odd unbiased exponent.
-  int e = 2 * (o.Below(200) - 100) + (s == 64 ? 1 : 0);
-  if (o.Below(8) == 0) e = 2 * (o.Below(16300) - 8150) + (s == 64 ? 1 : 0);
-  return Value(false, e, static_cast<std::uint64_t>(m));
+  const int half = o.Below(8) != 0 ? o.Below(200) - 100 : o.Below(16300) - 8150;
+  const int e = 2 * half + (s == 64 ? 1 : 0);
+  const u128 low = u128{1} << 63;
+  const u128 high = u128{1} << 64;
+  for (const u128 root : {r, modulus - 1 - r}) {
+    const u128 big = s == 63 ? root + low : root;  // R in [2^63, 2^64)
+    if (big < low || big >= high) continue;
+    const u128 m = (big * big + big - static_cast<u128>(c)) >> s;
+    if (m >= low && m < high) return Value(false, e, static_cast<std::uint64_t>(m));
+  }
+  return Value(false, e, kOnes);
 }
 
 // Values around a narrower type's edges: its least normal value, half its least subnormal one, its
@@ -194,7 +197,8 @@ void Narrowing(const char* name, std::uint64_t n, Operands& o, int leastNormal, 
     const Soft a = NarrowingEdge(o, leastNormal, leastSubnormal, largest);
     ++t.count;
     if (bits(narrow(a)) != bits(narrow(ToHard(a)))) {
-      if (++t.differing <= 5) std::printf("%s %s: %a %a\n", name, Show(a).c_str(), double(narrow(a)), double(narrow(ToHard(a))));
+      if (++t.differing <= 5)
+        std::printf("%s %s: %a %a\n", name, Show(a).c_str(), double(narrow(a)), double(narrow(ToHard(a))));
     }
   }
   Report(t);
