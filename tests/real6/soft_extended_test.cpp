@@ -73,6 +73,8 @@ const Case kCases[] = {
     {"subnormal quotient rounds up into the normal range", Op::kDiv, {0x0001, kOnes}, {0x4000, kTop}, {0x0001, kTop}},
     {"half the least subnormal goes to zero", Op::kMul, {0x0000, 1}, {0x3ffe, kTop}, {0x0000, 0}},
     {"above half the least subnormal goes up to it", Op::kMul, {0x0000, 1}, {0x3ffe, kTop | 1}, {0x0000, 1}},
+    // 2^-16446 (1 + 2^-63 - ...): only the bits shifted out below the subnormal say "above half".
+    {"subnormal quotient keeps its sticky bit", Op::kDiv, {0x20bf, kTop | 2}, {0x60fd, kTop | 1}, {0x0000, 1}},
     // Ties at the 64th bit go to the even neighbour, down or up.
     {"sum tie down to even", Op::kAdd, {0x3fff, kTop}, {0x3fbf, kTop}, {0x3fff, kTop}},
     {"sum tie up to even", Op::kAdd, {0x3fff, kTop | 1}, {0x3fbf, kTop}, {0x3fff, kTop | 2}},
@@ -128,6 +130,9 @@ const Narrowing kNarrowings[] = {
     // 2^-150 (1 + 2^-63): through double it would be the tie 2^-150 and go to zero.
     {"above half float's least subnormal, rounded once", {0x3f69, kTop | 1}, 0x3690000000000000, 0x00000001},
     {"just below float's least normal value", {0x3f80, kOnes}, 0x3810000000000000, 0x00800000},
+    // 1 + 2^-24 + 2^-53: a tie for double (down to even), above half for float (up).
+    {"double's tie to even, float above its half", {0x3fff, 0x8000008000000400}, 0x3ff0000010000000, 0x3f800001},
+    {"float's tie to even", {0x3fff, 0x8000008000000000}, 0x3ff0000010000000, 0x3f800000},
     {"half a unit above double's largest value", {0x43fe, 0xfffffffffffffc00}, 0x7ff0000000000000, 0x7f800000},
 };
 
