@@ -199,6 +199,53 @@ TEST_F(Install, Vomber3FindsItsExamplesToo) {
   e2e::ExitWithYes(s);
 }
 
+// The batch commands the guides, the README and the man pages write ("vombern --run ..." at the
+// start of a line or of a code span; not the sweeps over the reader's own files), each as
+// written, and the outputs it names.
+std::vector<std::vector<std::string>> GuidesBatchCommands() {
+  std::vector<std::vector<std::string>> commands;
+  for (const char* document : {"docs/ORVELIN.DOC", "docs/VOMBERN.DOC", "docs/VOMBER3.DOC", "docs/guide.md",
+                               "README.md", "docs/vombern.1", "docs/vomber3.1"}) {
+    std::istringstream lines(ReadFile(std::string(VOMBER_SOURCE_DIR) + "/" + document));
+    for (std::string line; std::getline(lines, line);) {
+      for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.replace(at, 2, "-");
+      for (const std::string program : {"vombern --run", "vomber3 --run"}) {
+        for (std::size_t at = line.find(program); at != std::string::npos; at = line.find(program, at + 1)) {
+          const std::string before = line.substr(0, at);
+          if (!(before.find_first_not_of(' ') == std::string::npos || before.back() == '`')) continue;
+          std::string text = line.substr(at, std::min(line.find('`', at), line.find("  ", at)) - at);
+          if (text.find_first_of("{}$*|\"") != std::string::npos) continue;
+          std::vector<std::string> words;
+          std::istringstream split(text);
+          for (std::string word; split >> word;) words.push_back(word);
+          commands.push_back(words);
+        }
+      }
+    }
+  }
+  return commands;
+}
+
+TEST_F(Install, EveryBatchCommandOfTheGuidesWorksFromTheHomeFolder) {
+  const std::string home = root + "/home";
+  fs::create_directories(home);
+  const auto commands = GuidesBatchCommands();
+  EXPECT_GE(commands.size(), 8u) << "the guides' commands were not found";
+  for (std::vector<std::string> command : commands) {
+    std::string shown;
+    for (const std::string& word : command) shown += word + " ";
+    command[0] = prefix + "/bin/" + command[0];
+    command.insert(command.begin(), {"env", "-C", home, "HOME=" + home, "XDG_DATA_HOME="});
+    EXPECT_EQ(RunCommand(command), 0) << shown;
+    for (std::size_t k = 1; k + 1 < command.size(); ++k) {
+      const bool output = command[k] == "--csv" || command[k] == "--png" || command[k] == "--save";
+      if (output && command[k + 1] != "-") {
+        EXPECT_TRUE(fs::exists(home + "/" + command[k + 1])) << shown;
+      }
+    }
+  }
+}
+
 // ./install into a fresh home and the user's files there: a batch run as the guides write it
 // from the home folder, a changed example and a new file in the data folder survive installing
 // again and --uninstall, which removes every file the install made and nothing else.
