@@ -63,11 +63,13 @@ std::optional<int> StartOutsideTheScreens(const ProgramStart& program,
   if (batch) platform::signals::InstallForBatch();
   program.setDefaults();
   if (!batch && request.file.empty()) program.chooseDataFolder();
+  // FILE is looked up in the data folder alike for a run from the command line, so that the
+  // guides' commands work from any folder; the run then knows the file it read.
+  CommandLine found = request;
   if (!request.file.empty()) {
     std::string why;
-    const std::string file = request.action == Action::Interactive && program.findStartFile
-                                 ? program.findStartFile(request.file)
-                                 : request.file;
+    const std::string file = program.findStartFile ? program.findStartFile(request.file) : request.file;
+    found.file = file;
     if (!program.loadStartFile(file, batch, why)) {
       platform::WriteStderr(std::string(program.name) + ": " + Printable(why) + "\n");
       return kExitUsage;
@@ -78,7 +80,7 @@ std::optional<int> StartOutsideTheScreens(const ProgramStart& program,
   console::Attach(host);
   plot::Attach(host);
   program.checkGraphics();  // always there: the framebuffer model
-  const int code = RunBatch(*program.batch, request, host);
+  const int code = RunBatch(*program.batch, found, host);
   return code;
 }
 

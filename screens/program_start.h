@@ -21,8 +21,8 @@ struct ProgramStart {
   // The data folder of an interactive start without FILE (a start on FILE works in its folder,
   // a batch run in none).
   void (*chooseDataFolder)();
-  // The path FILE of an interactive start is loaded from (FindStartFile with the program's data
-  // folder); null: FILE as given.
+  // The path FILE of a start, with the screens or with --run, is loaded from (FindStartFile
+  // with the program's data folder); null: FILE as given.
   std::string (*findStartFile)(const std::string& file) = nullptr;
   // Loads FILE into the parameter set (for a batch run by any name); false with why (UTF-8,
   // naming the file).
