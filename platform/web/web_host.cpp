@@ -21,7 +21,7 @@
 #include "platform/status_title.h"
 #include "platform/tempo.h"
 #include "platform/window/overlay.h"
-#include "plot/text_picture.h"
+#include "font/text_picture.h"
 
 // The page's side. Each is a no-op when the page has not set the hook (node, a test page).
 EM_JS(void, vomber_js_present, (const std::uint8_t* rgba, int width, int height), {
@@ -293,7 +293,7 @@ const std::vector<std::uint32_t>& WebHost::ExactFrame(int& width, int& height) {
     exact_.resize(static_cast<std::size_t>(width) * height);
     for (std::size_t i = 0; i < exact_.size(); ++i) exact_[i] = Rgba(graphics_->pixels[i]);
   } else if (text_) {
-    const Framebuffer picture = plot::TextScreenPicture(*text_);
+    const Framebuffer picture = font::TextScreenPicture(*text_);
     width = picture.width;
     height = picture.height;
     exact_.resize(static_cast<std::size_t>(width) * height);
@@ -302,10 +302,10 @@ const std::vector<std::uint32_t>& WebHost::ExactFrame(int& width, int& height) {
     const int column = text_->cursorColumn, row = text_->cursorRow;
     if (column >= 1 && column <= kTextColumns && row >= 1 && row <= kTextRows) {
       const std::uint32_t colour = Rgba(text_->At(column, row).fg);
-      for (int y = plot::kTextCellHeight - 2; y < plot::kTextCellHeight; ++y)
-        for (int x = 0; x < plot::kTextCellWidth; ++x)
-          exact_[static_cast<std::size_t>((row - 1) * plot::kTextCellHeight + y) * width +
-                 (column - 1) * plot::kTextCellWidth + x] = colour;
+      for (int y = font::kTextCellHeight - 2; y < font::kTextCellHeight; ++y)
+        for (int x = 0; x < font::kTextCellWidth; ++x)
+          exact_[static_cast<std::size_t>((row - 1) * font::kTextCellHeight + y) * width +
+                 (column - 1) * font::kTextCellWidth + x] = colour;
     }
   }
   return exact_;

@@ -28,10 +28,11 @@ struct Rule {
 
 const Rule kRules[] = {
     {"real6", "real6", "", false},
+    {"font", "font platform", "", false},
     // The console model; its data-file list reads the folder through the platform's files.
     {"console", "real6 console platform", "platform/files/files.h", false},
-    {"plot", "real6 console plot platform", "", false},
-    {"screens", "real6 console plot screens platform",
+    {"plot", "real6 font console plot platform", "", false},
+    {"screens", "real6 font console plot screens platform",
      "platform/files/files.h platform/files/streams.h platform/files/writer.h platform/clock.h "
      "platform/signals.h "
      "platform/files/data_home.h",
@@ -43,15 +44,15 @@ const Rule kRules[] = {
     {"platform", "platform", "*", true},
     // What the window draws beside the picture (body numbers, the status line, the text screen)
     // is in the programs' own font, which the graphics model holds.
-    {"platform/window", "platform plot real6", "*", true},
+    {"platform/window", "platform font", "*", true},
     // The web page's host draws like the window (the text screen, the overlay).
-    {"platform/web", "platform plot real6", "*", true},
+    {"platform/web", "platform font", "*", true},
     // The programs' entry points in the browser build.
     {"web", "console plot screens nbody threebody platform", "*", true},
-    {"tools", "real6 console plot screens nbody threebody platform tools", "*", true},
+    {"tools", "real6 font console plot screens nbody threebody platform tools", "*", true},
     {"fuzz", "real6 console plot screens nbody threebody platform fuzz", "*", true},
     {"bench", "real6 console plot screens nbody threebody platform bench", "*", true},
-    {"tests", "real6 console plot screens nbody threebody platform tools tests", "*", true},
+    {"tests", "real6 font console plot screens nbody threebody platform tools tests", "*", true},
 };
 
 // The libraries that only their own files include.
