@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz/check.h"
-#include "platform/braille.h"
+#include "platform/terminal/braille.h"
 #include "platform/display.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/batch_host.h"
+#include "platform/hosts/batch_host.h"
 #include "screens/command_line.h"
 #include "screens/run_messages.h"
 #include "real6/extended.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "console/crt.h"
-#include "platform/batch_host.h"
+#include "platform/hosts/batch_host.h"
 #include "platform/files/streams.h"
 #include "platform/signals.h"
 #include "plot/graph.h"

@@ -14,7 +14,7 @@
 #include "nbody/shell.h"
 #include "nbody/simulation.h"
 #include "platform/files/writer.h"
-#include "platform/scripted_host.h"
+#include "platform/hosts/scripted_host.h"
 #include "plot/graph.h"
 #include "plot/png_dump.h"
 #include "font/text_picture.h"

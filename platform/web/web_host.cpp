@@ -17,9 +17,9 @@
 #include "platform/cp865.h"
 #include "platform/files/data_home.h"
 #include "platform/keys.h"
-#include "platform/run_watch.h"
-#include "platform/status_title.h"
-#include "platform/tempo.h"
+#include "platform/hosts/run_watch.h"
+#include "platform/hosts/status_title.h"
+#include "platform/hosts/tempo.h"
 #include "platform/window/overlay.h"
 #include "font/text_picture.h"
 

@@ -39,8 +39,8 @@ const Rule kRules[] = {
      false},
     {"nbody", "real6 console plot screens nbody platform", "platform/files/files.h", false},
     {"threebody", "real6 console plot screens threebody platform", "platform/files/files.h", false},
-    {"nbody/main.cpp", "console plot screens nbody platform", "platform/system_host.h", false},
-    {"threebody/main.cpp", "console plot screens threebody platform", "platform/system_host.h", false},
+    {"nbody/main.cpp", "console plot screens nbody platform", "platform/hosts/system_host.h", false},
+    {"threebody/main.cpp", "console plot screens threebody platform", "platform/hosts/system_host.h", false},
     {"platform", "platform", "*", true},
     // What the window draws beside the picture (body numbers, the status line, the text screen)
     // is in the programs' own font, which the graphics model holds.
@@ -57,9 +57,9 @@ const Rule kRules[] = {
 
 // The libraries that only their own files include.
 const std::map<std::string, std::set<std::string>> kLibraryFiles = {
-    {"curses.h", {"platform/terminal.cpp", "platform/terminfo.cpp"}},
+    {"curses.h", {"platform/terminal/terminal.cpp", "platform/terminal/terminfo.cpp"}},
     {"ncurses.h", {}},
-    {"term.h", {"platform/terminfo.cpp"}},
+    {"term.h", {"platform/terminal/terminfo.cpp"}},
     {"termios.h", {"platform/signals.cpp"}},
     {"SDL.h", {"platform/window/window.cpp"}},
     {"SDL2/SDL.h", {}},
@@ -228,11 +228,11 @@ TEST_F(IncludeRules, EveryFolderIncludesOnlyWhatItsRuleAllows) {
 // codes, the display state, the host interface and the scripted host none.
 TEST_F(IncludeRules, PlatformHeadersDoingOsWorkAreFound) {
   for (const char* h : {"platform/files/files.h", "platform/files/streams.h", "platform/clock.h",
-                        "platform/system_host.h", "platform/terminal.h", "platform/window/window.h",
+                        "platform/hosts/system_host.h", "platform/terminal/terminal.h", "platform/window/window.h",
                         "platform/print/print_service.h"})
     EXPECT_TRUE(osDoing.count(h)) << h;
   for (const char* h : {"platform/keys.h", "platform/display.h", "platform/host.h",
-                        "platform/scripted_host.h", "platform/cp865.h"})
+                        "platform/hosts/scripted_host.h", "platform/cp865.h"})
     EXPECT_FALSE(osDoing.count(h)) << h;
 }
 

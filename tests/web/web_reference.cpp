@@ -16,7 +16,7 @@
 #include "nbody/batch.h"
 #include "nbody/shell.h"
 #include "platform/cp865.h"
-#include "platform/scripted_host.h"
+#include "platform/hosts/scripted_host.h"
 #include "plot/graph.h"
 #include "plot/png_dump.h"
 #include "font/text_picture.h"

@@ -14,7 +14,7 @@
 
 #include "platform/host.h"
 #include "platform/keys.h"
-#include "platform/tempo.h"
+#include "platform/hosts/tempo.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 // The system host: the terminal (taken over at the first presentation), the desktop window, the
 // braille picture, the print service, the clocks and the signals, behind the Host interface.
 // Presentation is paced: at most one frame per frame period, and whenever the program waits.
-#include "platform/system_host.h"
+#include "platform/hosts/system_host.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -16,12 +16,12 @@
 #include "platform/clock.h"
 #include "platform/cp865.h"
 #include "platform/print/print_service.h"
-#include "platform/settings.h"
-#include "platform/run_watch.h"
+#include "platform/hosts/settings.h"
+#include "platform/hosts/run_watch.h"
 #include "platform/signals.h"
-#include "platform/status_title.h"
-#include "platform/tempo.h"
-#include "platform/terminal.h"
+#include "platform/hosts/status_title.h"
+#include "platform/hosts/tempo.h"
+#include "platform/terminal/terminal.h"
 #include "platform/window/overlay.h"
 #include "platform/window/window.h"
 
