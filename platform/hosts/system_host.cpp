@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,6 +14,7 @@
 
 #include "platform/clock.h"
 #include "platform/cp865.h"
+#include "platform/key_queue.h"
 #include "platform/print/print_service.h"
 #include "platform/hosts/settings.h"
 #include "platform/hosts/run_watch.h"
@@ -33,21 +33,6 @@ constexpr int kPaceWaitMs = 50;    // a paced run's wait is split so, for the ti
 
 class SystemHost;
 SystemHost* gLiveHost = nullptr;  // for the atexit path: a program may end with exit()
-
-// Keys waiting for the program; a fixed ring, so that queueing never allocates.
-class KeyQueue {
- public:
-  bool Empty() const { return head_ == tail_; }
-  void Push(KeyEvent key) {
-    if (tail_ - head_ < keys_.size()) keys_[tail_++ % keys_.size()] = key;
-  }
-  KeyEvent Pop() { return keys_[head_++ % keys_.size()]; }
-
- private:
-  std::array<KeyEvent, 256> keys_{};
-  std::size_t head_ = 0;
-  std::size_t tail_ = 0;
-};
 
 class SystemHost final : public Host {
  public:
@@ -242,7 +227,7 @@ bool SystemHost::PrinterWrite(std::string_view bytes) {
 void SystemHost::DiscardTypeahead() {
   Present();
   Drain();
-  while (!queue_.Empty()) queue_.Pop();
+  queue_.Clear();
 }
 
 // The sources are asked only here, at presentations, so a run's steps never pay for the title
