@@ -61,7 +61,7 @@ const std::map<std::string, std::set<std::string>> kLibraryFiles = {
     {"ncurses.h", {}},
     {"term.h", {"platform/terminal/terminfo.cpp"}},
     {"termios.h", {"platform/signals.cpp"}},
-    {"SDL.h", {"platform/window/window.cpp"}},
+    {"SDL.h", {"platform/window/window.cpp", "platform/window/window_events.cpp", "platform/window/private/window_state.h"}},
     {"SDL2/SDL.h", {}},
     {"png.h", {"plot/png_dump.cpp"}},
 };
