@@ -38,7 +38,6 @@ GraphicsAdapter SystemHost::DetectGraphics() {
   return adapter_;
 }
 
-
 void SystemHost::TakeOver() {
   if (takenOver_ || windowOnly_) return;
   if (!terminal_.Open(out_, in_, term_)) {
@@ -65,11 +64,6 @@ void SystemHost::RememberTempo() {
   if (!SaveTempoSetting(settingsPath_, savedTempo_, why))
     title_.Note(settingsPath_ + ": " + why, MonotonicNanos());
 }
-
-// A paced run that is ahead of its tempo waits here, on the poll, for the wall clock to catch
-// up; keys and the window's events are taken meanwhile, and a key for the program ends the wait.
-// The picture is presented meanwhile only when this step's was (a run may keep drawing back
-// until a frame is due); the title goes on either way.
 
 void SystemHost::EndProgram() {
   Shutdown(false);
@@ -107,7 +101,6 @@ void SystemHost::WriteTextLeftOnScreen() const {
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);
 }
-
 
 namespace {
 

@@ -24,9 +24,7 @@ void SystemHost::DiscardTypeahead() {
   queue_.Clear();
 }
 
-// The sources are asked only here, at presentations, so a run's steps never pay for the title
-// or the marks.
-
+// Reads what the terminal and the window have for us.
 void SystemHost::Drain() {
   if (signals::EndRequested()) EndProgram();
   if (signals::TakeResized() && !windowOnly_) {
@@ -69,7 +67,10 @@ bool SystemHost::TakeTempoKey(KeyEvent key) {
   return watch_.TakeTempoKey(key, MonotonicNanos());
 }
 
-
+// A paced run that is ahead of its tempo waits here, on the poll, for the wall clock to catch
+// up; keys and the window's events are taken meanwhile, and a key for the program ends the wait.
+// The picture is presented meanwhile only when this step's was (a run may keep drawing back
+// until a frame is due); the title goes on either way.
 void SystemHost::PaceRun(bool presented) {
   bool waited = false;
   while (queue_.Empty()) {
@@ -151,6 +152,5 @@ void SystemHost::Delay(std::uint16_t milliseconds) {
     if (pacer_.FrameDue(now) && Changed()) Present();
   }
 }
-
 
 }  // namespace platform

@@ -21,7 +21,6 @@ bool SystemHost::Changed() const {
                    text_->cursorRow != cursorRow_);
 }
 
-
 // The picture is saved here rather than when F12 comes in, since a run may keep drawing back
 // until a presentation is due, so only now is the picture whole.
 // In the window it is what the window shows, marks and status line included, at the whole
@@ -71,7 +70,8 @@ bool SystemHost::PrinterWrite(std::string_view bytes) {
   return ok;
 }
 
-
+// The sources are asked only here, at presentations, so a run's steps never pay for the title
+// or the marks.
 void SystemHost::UpdateTitle() {
   bool placesChanged = false;
   const auto title = watch_.Refresh(MonotonicNanos(), placesChanged);
@@ -186,7 +186,5 @@ void SystemHost::MoveToTheWindow() {
   adapter_ = GraphicsAdapter::Window;
   dirty_ = true;
 }
-
-// Reads what the terminal and the window have for us.
 
 }  // namespace platform
