@@ -7,12 +7,12 @@
 
 #include "console/crt.h"
 #include "console/file_list.h"
+#include "font/text_picture.h"
 #include "platform/cp865.h"
 #include "platform/files/data_home.h"
 #include "platform/files/files.h"
 #include "plot/graph.h"
 #include "plot/png_dump.h"
-#include "font/text_picture.h"
 #include "screens/data_file_format.h"
 
 namespace screens {

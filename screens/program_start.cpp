@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "console/crt.h"
-#include "platform/hosts/batch_host.h"
 #include "platform/files/streams.h"
+#include "platform/hosts/batch_host.h"
 #include "platform/signals.h"
 #include "plot/graph.h"
 #include "real6/fp_environment.h"

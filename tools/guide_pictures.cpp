@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/crt.h"
+#include "font/text_picture.h"
 #include "nbody/data_files.h"
 #include "nbody/data_screens.h"
 #include "nbody/parameters.h"
@@ -17,7 +18,6 @@
 #include "platform/hosts/scripted_host.h"
 #include "plot/graph.h"
 #include "plot/png_dump.h"
-#include "font/text_picture.h"
 #include "threebody/data_files.h"
 #include "threebody/data_screens.h"
 #include "threebody/parameters.h"

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "console/crt.h"
-#include "platform/terminal/braille.h"
 #include "platform/hosts/scripted_host.h"
 #include "platform/hosts/system_host.h"
+#include "platform/terminal/braille.h"
 #include "platform/terminal/terminal.h"
 
 namespace {

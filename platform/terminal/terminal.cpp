@@ -15,8 +15,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/terminal/braille.h"
 #include "platform/cp865.h"
+#include "platform/terminal/braille.h"
 
 namespace platform {
 namespace {

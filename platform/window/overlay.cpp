@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
-#include "platform/cp865.h"
 #include "font/glyphs.h"
 #include "font/text_picture.h"
+#include "platform/cp865.h"
 
 namespace platform {
 namespace {

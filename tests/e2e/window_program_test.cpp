@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "font/glyphs.h"
 #include "platform/display.h"
 #include "platform/window/overlay.h"
-#include "font/glyphs.h"
 #include "tests/common/missing_tool.h"
 #include "tests/e2e/tmux_driver.h"
 #include "tests/e2e/vombern_keys.h"

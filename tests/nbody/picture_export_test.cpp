@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "data_dir_fixture.h"
+#include "font/text_picture.h"
 #include "nbody/shell.h"
 #include "nbody/simulation.h"
 #include "platform/files/data_home.h"
 #include "plot/png_dump.h"
-#include "font/text_picture.h"
 #include "real6/extended.h"
 
 namespace nbody {

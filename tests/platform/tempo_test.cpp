@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/keys.h"
 #include "platform/hosts/settings.h"
+#include "platform/keys.h"
 
 namespace platform {
 namespace {

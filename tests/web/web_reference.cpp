@@ -13,13 +13,13 @@
 #include <string_view>
 
 #include "console/crt.h"
+#include "font/text_picture.h"
 #include "nbody/batch.h"
 #include "nbody/shell.h"
 #include "platform/cp865.h"
 #include "platform/hosts/scripted_host.h"
 #include "plot/graph.h"
 #include "plot/png_dump.h"
-#include "font/text_picture.h"
 #include "screens/program_start.h"
 #include "threebody/batch.h"
 #include "threebody/shell.h"
