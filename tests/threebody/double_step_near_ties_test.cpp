@@ -1,9 +1,17 @@
 // Start data whose first step meets one value of the double evaluation a unit or two of its last
-// place beyond a 40-bit half while the exact value lies short of it, with a rounding error so
-// large that a bound a little smaller than the step's lets the double decide it, and wrongly.
+// place beyond a 40-bit half (or on it) while the exact value lies short of it, with a rounding
+// error so large that a smaller bound than the step's lets the double decide it, and wrongly.
 // (Found by a search over systems built for large errors: a difference of a tiny and a large
 // coordinate, a fast body passing close by another.) The step must leave each such value to its
 // slow path and give the extended step's bits.
+//
+// The double and the half lie on the grid of the double's last place: with the double j units
+// beyond the half, a wrong decision needs an error above j units and a bound of at most j + 1/2.
+// For the values of three roundings that rules out half the step's constant (3 u M: j = 0 or 1
+// would need M below the double's power of two, j = 2 an error above 2 units), and the cases take
+// a constant just below. So it does for the velocity increment, whose division errs by a third of
+// a unit; there j = 1 takes both sums rounding at their extremes, and the case has the double on
+// the half itself (j = 0), which any bound under half a unit decides.
 #include <gtest/gtest.h>
 
 #include <array>
