@@ -3,15 +3,15 @@
 // A value of one correctly rounded operation on stored values (a product, a sum, a square root)
 // rounds to Real6 as its exact result does unless its double lies exactly on a 40-bit half.
 // A value of several operations carries a bound k u M, M the sum of the magnitudes of its terms
-// and u the unit roundoff of double: its double is off the exact value by at most n u M, n the
-// number of double roundings on the longest path to it (a rounding before a square counts twice,
-// as its error enters both factors), its extended result by 2^-11 of that, and k is n plus two:
-// the rounding of the bound's two ends takes at most one u M off the bound (the roundings of M
-// and of the bound far less), which leaves a margin of about one u M. When both ends round to the
-// same Real6, so does the extended result. Each constant here is n + 3, one more than needed,
-// kept as it was. A stored value always lies in Real6's range here, and every double
-// intermediate of values in that range stays well inside the double range, so nothing
-// underflows.
+// and u the unit roundoff of double. Its double is off the exact value by at most n u M, n the
+// number of double roundings on the longest path to it, where the path of a product runs through
+// both its factors, whose relative errors add (a rounding before a square counts twice); its
+// extended result is off by 2^-11 of that. k is n plus two: the rounding of the bound's two ends
+// takes at most one u M off the bound (the roundings of M and of the bound far less), which
+// leaves a margin of about one u M. When both ends round to the same Real6, so does the extended
+// result. Each constant here is n + 3, one more than needed, kept as it was. A stored value
+// always lies in Real6's range here, and every double intermediate of values in that range stays
+// well inside the double range, so nothing underflows.
 #include "threebody/double_step.h"
 
 #include <array>
