@@ -7,17 +7,31 @@ namespace platform {
 bool RunWatch::SetStatusSource(RunStatusSource source, std::uint64_t nowNanos) {
   if (source == statusSource_) return false;
   statusSource_ = source;
+  if (source) {
+    run_ = std::move(plan_);
+    plan_ = RunPlan{};
+    tempo_.Set(choice_.For(run_));
+  }
   const RunStatus status = source ? source() : RunStatus{};
   tempo_.RunBegins(source ? &status : nullptr, nowNanos);
   return true;
 }
 
+// At the end picture a tempo key changes the tempo for the file's next run, and is no key for
+// the program: it does not end the picture.
 bool RunWatch::TakeTempoKey(KeyEvent key, std::uint64_t nowNanos) {
   if (TempoKeyDirection(key) == 0 || !statusSource_) return false;
-  const RunStatus status = statusSource_();
-  if (status.phase != RunPhase::Running && status.phase != RunPhase::Paused) return false;
-  tempo_.TakeKey(key, status, nowNanos);
+  tempo_.TakeKey(key, statusSource_(), nowNanos);
+  choice_.SetByKey(run_.file, tempo_.Tempo());
   title_.Refresh();
+  return true;
+}
+
+bool RunWatch::TakeKeySetTempo(std::string& file, double& tempo) {
+  if (!tempo_.ChangedByKey()) return false;
+  tempo_.KeyChangeTaken();
+  file = run_.file;
+  tempo = tempo_.Tempo();
   return true;
 }
 

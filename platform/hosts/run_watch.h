@@ -10,21 +10,29 @@
 #include "platform/host.h"
 #include "platform/hosts/status_title.h"
 #include "platform/hosts/tempo.h"
+#include "platform/hosts/tempo_choice.h"
 
 namespace platform {
 
 class RunWatch {
  public:
-  RunWatch(std::string program, double tempo) : tempo_(tempo), title_(std::move(program)) {}
+  RunWatch(std::string program, TempoChoice choice) : choice_(std::move(choice)), title_(std::move(program)) {}
 
   void SetPlacesSource(BodyPlacesSource source) { placesSource_ = source; }
+  // What the next run's tempo is chosen by; a run begun without one is of no file.
+  void SetRunPlan(RunPlan plan) { plan_ = std::move(plan); }
   // A run begins (a source) or ends (null) at `nowNanos`; false when the source is the same.
+  // A run starts at the tempo chosen for its plan; at its end a tempo set by key is kept for
+  // its file.
   bool SetStatusSource(RunStatusSource source, std::uint64_t nowNanos);
   RunStatusSource StatusSource() const { return statusSource_; }
 
-  // A tempo key while a run goes or is paused: the tempo stepped and the title shown anew; false
-  // for any other key, and for the tempo keys elsewhere (they are the program's there).
+  // A tempo key while a run is on (going, paused, or at its end picture or message): the tempo
+  // stepped and the title shown anew; false for any other key, and for the tempo keys outside
+  // runs (they are the program's there).
   bool TakeTempoKey(KeyEvent key, std::uint64_t nowNanos);
+  // The tempo set by key in the run on or last ended, once: the file it holds for, and it.
+  bool TakeKeySetTempo(std::string& file, double& tempo);
   // How long (ns) a paced running run must wait now; 0 for a free run or none.
   std::uint64_t PaceWait(std::uint64_t nowNanos);
   // The same in whole milliseconds, rounded up and at most `sliceMs`, for a host that waits in
@@ -44,6 +52,9 @@ class RunWatch {
   BodyPlacesSource placesSource_ = nullptr;
   BodyPlaces places_;       // as last asked
   bool marksShown_ = true;  // Shift+F11 turns them off and on
+  TempoChoice choice_;
+  RunPlan plan_;  // handed over for the next run
+  RunPlan run_;   // of the run on or last ended
   RunTempo tempo_;
   StatusTitle title_;
 };

@@ -18,7 +18,9 @@
 #include "platform/files/data_home.h"
 #include "platform/hosts/run_watch.h"
 #include "platform/hosts/status_title.h"
+#include "platform/hosts/step_delay.h"
 #include "platform/hosts/tempo.h"
+#include "platform/hosts/tempo_choice.h"
 #include "platform/key_queue.h"
 #include "platform/keys.h"
 #include "platform/window/overlay.h"
@@ -69,7 +71,7 @@ std::uint32_t Rgba(std::uint8_t colour) {
 
 class WebHost final : public Host {
  public:
-  WebHost(std::string_view name, double tempo) : name_(name), watch_(name_, tempo) {
+  WebHost(std::string_view name, std::optional<double> tempo) : name_(name), watch_(name_, TempoChoice(tempo)) {
     gHost = this;
     SetView(gViewWidth, gViewHeight);
   }
@@ -97,6 +99,8 @@ class WebHost final : public Host {
   void SkipQuietSteps(std::uint64_t steps) override { quietBudget_.Stepped(steps); }
   bool PrinterWrite(std::string_view bytes) override;
   std::uint64_t TimeOfDayMicros() override { return WallClockMicros(); }
+  // The page keeps a tempo set by key for the file's runs until it is closed.
+  void SetRunPlan(const RunPlan& plan) override { watch_.SetRunPlan(plan); }
   void SetRunStatusSource(RunStatusSource source) override { watch_.SetStatusSource(source, MonotonicNanos()); }
   void SetPictureSaver(PictureSaver saver) override { saver_ = saver; }
 
@@ -134,6 +138,7 @@ class WebHost final : public Host {
   void ComposeView(const std::string& status);
   bool TakeTempoKey(KeyEvent key);
   void PaceRun(bool presented);
+  void PresentFrame();
   void Yield(int milliseconds);
   void SavePictureIfAsked();
   void UpdateStatus();
@@ -143,6 +148,7 @@ class WebHost final : public Host {
   const Framebuffer* graphics_ = nullptr;
   Pacer pacer_;
   QuietBudget quietBudget_;
+  StepDelay stepDelay_;  // the run's delays as wall time, the page's own time counted in
   KeyQueue queue_;
   std::vector<std::uint32_t> rgba_;
   bool dirty_ = true;
@@ -311,12 +317,21 @@ bool WebHost::KeyWaiting() {
   const std::uint64_t now = pacer_.TakeClock();
   const bool presented = pacer_.PollDue(now) && pacer_.FrameDue(now);
   if (presented) {
-    // Once a frame: present and let the page run, which is when its keys arrive.
-    Present();
+    // Once a frame: present and let the page run, which is when its keys arrive. What that
+    // takes is owed to the run's delays.
+    PresentFrame();
     Yield(0);
+    stepDelay_.Spent(now, MonotonicNanos());
   }
   PaceRun(presented);
   return !queue_.Empty();
+}
+
+// One frame, and the next due a frame period after it: the page is drawn at the frame rate,
+// never once a step.
+void WebHost::PresentFrame() {
+  Present();
+  pacer_.Presented(MonotonicNanos());
 }
 
 // The tempo keys are the host's while a run goes or is paused; elsewhere they are the program's.
@@ -350,19 +365,31 @@ KeyEvent WebHost::WaitKey() {
   }
 }
 
+// A delay of a run's step lasts its time with the page's own counted in (step_delay.h): a frame
+// only when one is due, and what drawing and a timer's late return take beyond the delay's end
+// (the browser's timers wait 4 ms at least) taken off the next delays.
 void WebHost::Delay(std::uint16_t milliseconds) {
-  std::uint64_t now = milliseconds > 0 ? pacer_.TakeClock() : pacer_.Clock();
-  if (pacer_.FrameDue(now) || milliseconds * 1'000'000ULL >= Pacer::kFramePeriod) {
-    Present();
-    if (milliseconds == 0) Yield(0);
+  if (milliseconds == 0) {
+    if (pacer_.FrameDue(pacer_.Clock())) {
+      PresentFrame();
+      Yield(0);
+    }
+    return;
   }
-  const std::uint64_t end = now + milliseconds * 1'000'000ULL;
+  std::uint64_t now = pacer_.TakeClock();
+  const std::uint64_t end = stepDelay_.Begin(now, milliseconds);
+  if (pacer_.FrameDue(now) || (milliseconds * 1'000'000ULL >= Pacer::kFramePeriod && Changed())) PresentFrame();
+  now = MonotonicNanos();
   while (now < end) {
     const auto left = static_cast<int>((end - now + 999'999) / 1'000'000);
     Yield(left < kWaitSliceMs ? left : kWaitSliceMs);
     now = MonotonicNanos();
-    if (pacer_.FrameDue(now) && Changed()) Present();
+    if (pacer_.FrameDue(now) && Changed()) {
+      PresentFrame();
+      now = MonotonicNanos();
+    }
   }
+  stepDelay_.End(end, now);
 }
 
 // A job ends with its form feed: then the page offers it as text (printed or downloaded).
@@ -380,7 +407,7 @@ bool WebHost::PrinterWrite(std::string_view bytes) {
 }  // namespace
 
 std::unique_ptr<Host> CreateWebHost(std::string_view programName, std::optional<double> tempo) {
-  return std::make_unique<WebHost>(programName, tempo.value_or(kFreeTempo));
+  return std::make_unique<WebHost>(programName, tempo);
 }
 
 bool PrepareWebDataFolder(const std::string& name, std::string& why) {

@@ -14,7 +14,9 @@
 #include "platform/host.h"
 #include "platform/hosts/run_watch.h"
 #include "platform/hosts/status_title.h"
+#include "platform/hosts/step_delay.h"
 #include "platform/hosts/tempo.h"
+#include "platform/hosts/tempo_choice.h"
 #include "platform/key_queue.h"
 #include "platform/print/print_service.h"
 #include "platform/terminal/terminal.h"
@@ -25,9 +27,10 @@ namespace platform {
 class SystemHost final : public Host {
  public:
   SystemHost(std::string_view programName, int colours, std::FILE* out, std::FILE* in, const char* term,
-             bool window, double tempo = kFreeTempo, std::string settingsPath = {}, bool windowOnly = false)
+             bool window, TempoChoice tempo = TempoChoice(kFreeTempo), std::string settingsPath = {},
+             bool windowOnly = false)
       : name_(programName), colours_(colours), out_(out), in_(in), term_(term), windowAllowed_(window),
-        windowOnly_(windowOnly), printer_(name_), watch_(name_, tempo), savedTempo_(tempo),
+        windowOnly_(windowOnly), printer_(name_), watch_(name_, std::move(tempo)),
         settingsPath_(std::move(settingsPath)) {
     incoming_.reserve(64);
     Register(this);
@@ -51,6 +54,7 @@ class SystemHost final : public Host {
   void NamePrinterJob(std::string_view title) override { printer_.NameJob(std::string(title)); }
   void DiscardTypeahead() override;
   std::uint64_t TimeOfDayMicros() override { return WallClockMicros(); }
+  void SetRunPlan(const RunPlan& plan) override;
   void SetRunStatusSource(RunStatusSource source) override;
   void SetPictureSaver(PictureSaver saver) override { saver_ = saver; }
   void SetBodyPlacesSource(BodyPlacesSource source) override { watch_.SetPlacesSource(source); }
@@ -78,6 +82,7 @@ class SystemHost final : public Host {
   void TakeHostKeys();
   bool TakeTempoKey(KeyEvent key);
   void PaceRun(bool presented);
+  void PresentFrame();
   void RememberTempo();
   void TakeOver();
   void Wait(int timeoutMs);
@@ -106,6 +111,7 @@ class SystemHost final : public Host {
   PrintService printer_;
   Pacer pacer_;
   QuietBudget quietBudget_;
+  StepDelay stepDelay_;  // the run's delays as wall time, the host's own time counted in
   KeyQueue queue_;
   std::vector<KeyEvent> incoming_;
   // What was presented last.
@@ -124,7 +130,6 @@ class SystemHost final : public Host {
   const BodyPlaces& places_ = watch_.Places();
   PictureSaver saver_ = nullptr;
   PictureSource pictureSource_ = nullptr;
-  double savedTempo_ = kFreeTempo;
   std::string settingsPath_;
   bool pictureAsked_ = false;
   bool plainPictureAsked_ = false;  // Ctrl+F12: the picture without what the window adds
