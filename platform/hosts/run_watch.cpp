@@ -1,11 +1,36 @@
 #include "platform/hosts/run_watch.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/clock.h"
+#include "platform/files/files.h"
+#include "platform/hosts/settings.h"
 
 namespace platform {
 
+RunWatch::RunWatch(std::string program, std::optional<double> given, std::string settingsPath)
+    : settingsPath_(std::move(settingsPath)), choice_(given), title_(std::move(program)) {
+  if (settingsPath_.empty()) return;
+  choice_ = TempoChoice(given, ReadSettings(settingsPath_, settingsNote_).tempos);
+  if (!settingsNote_.empty()) title_.Note(settingsNote_, MonotonicNanos());
+}
+
+// The file as the settings keep it: whole, so that the same name in another folder is another
+// file.
+void RunWatch::SetRunPlan(RunPlan plan) {
+  if (!plan.file.empty()) {
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(ResolvePath(plan.file), error);
+    if (!error) plan.file = whole.lexically_normal().string();
+  }
+  plan_ = std::move(plan);
+}
+
 bool RunWatch::SetStatusSource(RunStatusSource source, std::uint64_t nowNanos) {
   if (source == statusSource_) return false;
+  if (!source) SaveKeySetTempo(nowNanos);
   statusSource_ = source;
   if (source) {
     run_ = std::move(plan_);
@@ -27,12 +52,11 @@ bool RunWatch::TakeTempoKey(KeyEvent key, std::uint64_t nowNanos) {
   return true;
 }
 
-bool RunWatch::TakeKeySetTempo(std::string& file, double& tempo) {
-  if (!tempo_.ChangedByKey()) return false;
+void RunWatch::SaveKeySetTempo(std::uint64_t nowNanos) {
+  if (!tempo_.ChangedByKey() || settingsPath_.empty()) return;
   tempo_.KeyChangeTaken();
-  file = run_.file;
-  tempo = tempo_.Tempo();
-  return true;
+  std::string why;
+  if (!SaveTempoSetting(settingsPath_, run_.file, tempo_.Tempo(), why)) title_.Note(settingsPath_ + ": " + why, nowNanos);
 }
 
 std::uint64_t RunWatch::PaceWait(std::uint64_t nowNanos) {

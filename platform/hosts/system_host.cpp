@@ -10,12 +10,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "platform/cp865.h"
-#include "platform/files/files.h"
 #include "platform/hosts/private/system_host_state.h"
 #include "platform/hosts/settings.h"
 #include "platform/signals.h"
@@ -53,33 +50,7 @@ void SystemHost::TakeOver() {
   signals::SetTakenOver(true);
 }
 
-// The file's path as the settings keep it: whole, so that the same name in another folder is
-// another file.
-void SystemHost::SetRunPlan(const RunPlan& plan) {
-  RunPlan kept = plan;
-  if (!plan.file.empty()) {
-    std::error_code error;
-    const std::filesystem::path whole = std::filesystem::absolute(ResolvePath(plan.file), error);
-    if (!error) kept.file = whole.lexically_normal().string();
-  }
-  watch_.SetRunPlan(std::move(kept));
-}
-
-void SystemHost::SetRunStatusSource(RunStatusSource source) {
-  if (!watch_.SetStatusSource(source, MonotonicNanos())) return;
-  if (!source) RememberTempo();
-}
-
-// A tempo set by key is written to the user's settings for the run's file when the run is over,
-// so that the file's runs go at it in later starts too; a file that cannot be written is said in
-// the title.
-void SystemHost::RememberTempo() {
-  std::string file;
-  double tempo = kFreeTempo;
-  if (!watch_.TakeKeySetTempo(file, tempo) || settingsPath_.empty()) return;
-  std::string why;
-  if (!SaveTempoSetting(settingsPath_, file, tempo, why)) title_.Note(settingsPath_ + ": " + why, MonotonicNanos());
-}
+void SystemHost::SetRunStatusSource(RunStatusSource source) { watch_.SetStatusSource(source, MonotonicNanos()); }
 
 void SystemHost::EndProgram() {
   Shutdown(false);
@@ -89,7 +60,7 @@ void SystemHost::EndProgram() {
 void SystemHost::Shutdown(bool closeWindow) {
   if (shutDown_) return;
   shutDown_ = true;
-  RememberTempo();
+  watch_.SaveKeySetTempo(MonotonicNanos());
   if (closeWindow) window_.reset();
   if (takenOver_) {
     terminal_.Close();
@@ -124,21 +95,13 @@ void ShutdownAtExit() {
   if (gLiveHost) gLiveHost->Shutdown(false);
 }
 
-// The host with the tempos: the command line's for this start, those remembered by file.
+// The host with the tempos: the command line's for this start, those the settings keep by file.
 std::unique_ptr<Host> MadeHost(std::string_view programName, int colours, std::optional<double> tempo,
                                bool windowOnly) {
-  const std::string name(programName);
-  const std::string settingsPath = SettingsPath();
-  std::string note;
-  Settings settings;
-  if (!settingsPath.empty()) {
-    settings = ReadSettings(settingsPath, note);
-    if (!note.empty()) std::fprintf(stderr, "%s: %s\n", name.c_str(), note.c_str());
-  }
-  auto host = std::make_unique<SystemHost>(programName, colours, stdout, stdin, nullptr, true,
-                                           TempoChoice(tempo, std::move(settings.tempos)), settingsPath,
+  auto host = std::make_unique<SystemHost>(programName, colours, stdout, stdin, nullptr, true, tempo, SettingsPath(),
                                            windowOnly);
-  if (!note.empty()) host->NoteAtStart(note);
+  if (!host->SettingsNote().empty())
+    std::fprintf(stderr, "%s: %s\n", std::string(programName).c_str(), host->SettingsNote().c_str());
   return host;
 }
 

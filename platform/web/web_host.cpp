@@ -20,7 +20,6 @@
 #include "platform/hosts/status_title.h"
 #include "platform/hosts/step_delay.h"
 #include "platform/hosts/tempo.h"
-#include "platform/hosts/tempo_choice.h"
 #include "platform/key_queue.h"
 #include "platform/keys.h"
 #include "platform/window/overlay.h"
@@ -57,6 +56,7 @@ namespace {
 constexpr int kWaitSliceMs = 15;  // how long a wait for a key sleeps between looks at the queue
 constexpr std::uint8_t kMarksKey = scan::kShiftF11;  // as in the desktop window
 constexpr int kLargestView = 4096;                 // canvas pixels across and down, at most
+constexpr const char* kSettings = "/data/settings";  // the tempos set by key, kept as the data are
 
 class WebHost;
 WebHost* gHost = nullptr;  // the page's keys and buttons reach the host here
@@ -71,7 +71,7 @@ std::uint32_t Rgba(std::uint8_t colour) {
 
 class WebHost final : public Host {
  public:
-  WebHost(std::string_view name, std::optional<double> tempo) : name_(name), watch_(name_, TempoChoice(tempo)) {
+  WebHost(std::string_view name, std::optional<double> tempo) : name_(name), watch_(name_, tempo, kSettings) {
     gHost = this;
     SetView(gViewWidth, gViewHeight);
   }
@@ -99,7 +99,6 @@ class WebHost final : public Host {
   void SkipQuietSteps(std::uint64_t steps) override { quietBudget_.Stepped(steps); }
   bool PrinterWrite(std::string_view bytes) override;
   std::uint64_t TimeOfDayMicros() override { return WallClockMicros(); }
-  // The page keeps a tempo set by key for the file's runs until it is closed.
   void SetRunPlan(const RunPlan& plan) override { watch_.SetRunPlan(plan); }
   void SetRunStatusSource(RunStatusSource source) override { watch_.SetStatusSource(source, MonotonicNanos()); }
   void SetPictureSaver(PictureSaver saver) override { saver_ = saver; }
@@ -138,7 +137,6 @@ class WebHost final : public Host {
   void ComposeView(const std::string& status);
   bool TakeTempoKey(KeyEvent key);
   void PaceRun(bool presented);
-  void PresentFrame();
   void Yield(int milliseconds);
   void SavePictureIfAsked();
   void UpdateStatus();
@@ -220,11 +218,16 @@ void WebHost::UpdateStatus() {
   vomber_js_status(title->c_str(), line.c_str());
 }
 
+// The next frame is due a frame period after this one even when nothing had changed: the page
+// is drawn (and its status asked) at the frame rate, never once a step.
 void WebHost::Present() {
   pacer_.ReleaseClock();
   SavePictureIfAsked();
   UpdateStatus();
-  if (!Changed()) return;
+  if (!Changed()) {
+    pacer_.Presented(MonotonicNanos());
+    return;
+  }
   const bool graphics = graphics_ && graphics_->graphicsMode;
   if (graphics && viewWidth_ > 0 && viewHeight_ > 0) {
     ComposeView(watch_.StatusSource() ? title_.Shown() : std::string());
@@ -319,19 +322,12 @@ bool WebHost::KeyWaiting() {
   if (presented) {
     // Once a frame: present and let the page run, which is when its keys arrive. What that
     // takes is owed to the run's delays.
-    PresentFrame();
+    Present();
     Yield(0);
     stepDelay_.Spent(now, MonotonicNanos());
   }
   PaceRun(presented);
   return !queue_.Empty();
-}
-
-// One frame, and the next due a frame period after it: the page is drawn at the frame rate,
-// never once a step.
-void WebHost::PresentFrame() {
-  Present();
-  pacer_.Presented(MonotonicNanos());
 }
 
 // The tempo keys are the host's while a run goes or is paused; elsewhere they are the program's.
@@ -371,21 +367,21 @@ KeyEvent WebHost::WaitKey() {
 void WebHost::Delay(std::uint16_t milliseconds) {
   if (milliseconds == 0) {
     if (pacer_.FrameDue(pacer_.Clock())) {
-      PresentFrame();
+      Present();
       Yield(0);
     }
     return;
   }
   std::uint64_t now = pacer_.TakeClock();
   const std::uint64_t end = stepDelay_.Begin(now, milliseconds);
-  if (pacer_.FrameDue(now) || (milliseconds * 1'000'000ULL >= Pacer::kFramePeriod && Changed())) PresentFrame();
+  if (pacer_.FrameDue(now) || (milliseconds * 1'000'000ULL >= Pacer::kFramePeriod && Changed())) Present();
   now = MonotonicNanos();
   while (now < end) {
     const auto left = static_cast<int>((end - now + 999'999) / 1'000'000);
     Yield(left < kWaitSliceMs ? left : kWaitSliceMs);
     now = MonotonicNanos();
     if (pacer_.FrameDue(now) && Changed()) {
-      PresentFrame();
+      Present();
       now = MonotonicNanos();
     }
   }
