@@ -168,6 +168,7 @@ TEST_F(WindowTempo, KeysInTheWindowMakeTheRunFasterMidRun) {
   Quit();
 }
 
+// PgUp during the run, PgDn at its end picture (which stays); the last is remembered.
 TEST_F(WindowTempo, ATempoSetByKeyIsRememberedForItsFileInTheNextStartAndTheCommandLinesIsNot) {
   const std::string config = work_ + "/config";
   Start({"--tempo", "0.5", "vbndata/kepler.vbn"}, config);
@@ -177,15 +178,20 @@ TEST_F(WindowTempo, ATempoSetByKeyIsRememberedForItsFileInTheNextStartAndTheComm
   EXPECT_TRUE(winx::WaitUntil([&] { return session_->PaneTitle().find("tempo 1 år/s") != std::string::npos; }))
       << session_->PaneTitle();
   ASSERT_TRUE(WaitTitle("vombern – færdig", 30s)) << session_->PaneTitle();
+  // PgDn at the end picture sets the tempo and leaves the picture as it is.
+  session_->Key("NPage");
+  EXPECT_TRUE(winx::WaitUntil([&] { return session_->PaneTitle().find("tempo 0.5 år/s") != std::string::npos; }))
+      << session_->PaneTitle();
+  EXPECT_TRUE(session_->PaneTitle().starts_with("vombern – færdig")) << session_->PaneTitle();
   session_->Type("x");
   ASSERT_TRUE(session_->WaitFor(kMenu));
-  EXPECT_EQ(ReadFile(config + "/vomber/settings"), "tempo " + work_ + "/vbndata/kepler.vbn = 1\n");
+  EXPECT_EQ(ReadFile(config + "/vomber/settings"), "tempo " + work_ + "/vbndata/kepler.vbn = 0.5\n");
   Quit();
 
   Start({"vbndata/kepler.vbn"}, config);
   session_->Type("1");
   ASSERT_TRUE(WaitTitle("vombern – kører – t = ")) << session_->PaneTitle();
-  EXPECT_NE(session_->PaneTitle().find("tempo 1 år/s"), std::string::npos) << session_->PaneTitle();
+  EXPECT_NE(session_->PaneTitle().find("tempo 0.5 år/s"), std::string::npos) << session_->PaneTitle();
   session_->Key("Escape");
   ASSERT_TRUE(session_->WaitFor(kMenu));
   Quit();
