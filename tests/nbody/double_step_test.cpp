@@ -97,7 +97,8 @@ TEST_P(DoubleStep, RandomSystemsOfEverySizeGiveTheLiteralBits) {
   }
   const DoubleStepCounts after = DoubleStepCountsSoFar();
   EXPECT_GT(after.steps, before.steps);
-  // About one value in a thousand lies too close to a rounding boundary for its bound.
+  // Some values lie too close to a rounding boundary for their bounds (one in 200 to one in 1600
+  // on the shipped examples), never many.
   EXPECT_GT(after.recomputed, before.recomputed) << "the extended evaluation never decided";
   EXPECT_LT(after.recomputed - before.recomputed, (after.values - before.values) / 50);
   RecordProperty("recomputed", std::to_string(after.recomputed - before.recomputed));
