@@ -96,6 +96,15 @@ std::vector<Case> Cases() {
        {{1, 1, 0, 0, 0, 0}, {0x1.999999999ap+0, 0x1.ccccccccccp+0, 0, 0, 0x1.4fc68301c8p-1, 0}},
        true,
        StepFault::None},
+      // Body 1's new vx within 2^-64 of a half, its K's 2^26 apart: (K1 + K4) + (K2 + K3) 2
+      // rounds to the other side, and the extended evaluation must take the equations' order.
+      {"extended Runge-Kutta sum in the equations' order",
+       0x1.0a98846f4p+0,
+       0x1.02009a53ecp+1,
+       {{0x1.00772e3c78p+0, 0, -0x1.891acfaf6p-15, 0x1.775ab47956p+8, 0, 0},
+        {0, 0, 0, 0, 0x1.04323960d2p+0, 0}},
+       true,
+       StepFault::None},
       // Neighbours exactly the summed minimum distances apart: the plain law, in every lane of
       // a row.
       {"distance equal to the summed minimum distances",
