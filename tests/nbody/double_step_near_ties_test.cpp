@@ -1,11 +1,12 @@
 // The double step where its decisions are closest: inputs whose double value lies a few u M
 // beside a half of the store's last place while its real error is near the largest its bound
-// allows, so that a bound any smaller would decide on the wrong side; the softening test at and
+// allows, so that half the bound would decide on the wrong side; the softening test at and
 // just beside the summed minimum distances; a value rounding to 2^127; a value of the extended
 // evaluation whose rounding depends on its operand order. Every case bit for bit against the
 // literal step, in every instruction set this processor runs.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,8 @@ struct Case {
   StepFault fault;
 };
 
-// So short a step moves no coordinate of these cases: every stage evaluates the start again,
-// and the accelerations the step leaves are those of the first stage.
+// So short a step moves no body of these cases: every stage evaluates the start positions
+// again, and the accelerations the step leaves are those of the first stage.
 constexpr double kStill = 0x1p-40;
 
 // Bodies k = 1..9 at (k, 2k), each pair of neighbours a distance r = the stored sqrt 5 apart;
@@ -50,8 +51,9 @@ std::vector<Body> Diagonal(double rminOdd, double rminEven) {
 std::vector<Case> Cases() {
   const double r = Real6(real6::Sqrt(5.0_ext)).AsDouble();
   return {
-      // The squared distance 2.07 u M above a half (M the square), its error 2.2 u M the other
-      // way: a bound of 3 u M would keep the double's rounding.
+      // The squared distance's double lies 2.9 u M above a half (M is the square), the exact
+      // value 3.1 u M below the double: the lower end of a bound of 3 u M would round onto the
+      // half and keep the double's rounding.
       {"squared distance",
        1.0,
        kStill,
@@ -59,8 +61,9 @@ std::vector<Case> Cases() {
         {-0x1.4161896906p-21, -0x1.6f1298929ap-21, 0, 0, 0x1p-10, 0}},
        true,
        StepFault::None},
-      // Body 1's second partial sum: a small first term, then one whose six roundings all
-      // went up; a bound of 4 u M would keep the double's rounding.
+      // Body 1's second partial sum, a small first term and then one whose roundings all went
+      // up: the double 3.4 u M above a half, the exact value 3.5 u M below the double; the
+      // lower end of a bound of 4 u M would round onto the half.
       {"partial sum",
        0x1.175e81ac06p+0,
        kStill,
@@ -69,9 +72,9 @@ std::vector<Case> Cases() {
         {0x1.12fe987a2p+0, 0x1.e96b8ae8e2p-1, 0, 0, 0x1.0fc14878dap+0, 0}},
        true,
        StepFault::None},
-      // Body 1's new vx: a close pull at the first two stages, faint ones after, so that
-      // K1 + 2 K2 and the two sums after it round at nearly the same size; a bound of 3.5 u M
-      // would keep the double's rounding.
+      // Body 1's new vx: a close pull at the first two stages and faint ones after, so that
+      // K1 + 2 K2 and the two sums after it round at one size: the double 2.8 u M beyond a
+      // half, the exact value 2.9 u M back; the end of a bound of 3.5 u M would round onto it.
       {"Runge-Kutta sum",
        0x1.14c5baa232p+0,
        0x1.099fb67124p+1,
@@ -79,8 +82,8 @@ std::vector<Case> Cases() {
         {0, 0, 0, 0, 0x1.0a5053245ap+0, 0}},
        true,
        StepFault::None},
-      // Body 1's new vy: it passes body 2 closely at the last stage only, so K4 is most of the
-      // magnitude of the sum; a bound without |K4| would decide.
+      // Body 1's new vy: it passes body 2 closely at the last stage only, so that |K4| dt/6 is
+      // 700 times the rest of M; a bound without it would decide (the error is 0.47 u M).
       {"Runge-Kutta sum led by K4",
        0x1.0165b08adep+0,
        0x1.089bff95a2p+1,
@@ -96,8 +99,9 @@ std::vector<Case> Cases() {
        {{1, 1, 0, 0, 0, 0}, {0x1.999999999ap+0, 0x1.ccccccccccp+0, 0, 0, 0x1.4fc68301c8p-1, 0}},
        true,
        StepFault::None},
-      // Body 1's new vx within 2^-64 of a half, its K's 2^26 apart: (K1 + K4) + (K2 + K3) 2
-      // rounds to the other side, and the extended evaluation must take the equations' order.
+      // Body 1's new vx within 2^-64 of a half, its later K's some 2^-26 of K1, so that the
+      // extended sums round: (K1 + K4) + (K2 + K3) 2 lands on the other side, and the extended
+      // evaluation must take the equations' order.
       {"extended Runge-Kutta sum in the equations' order",
        0x1.0a98846f4p+0,
        0x1.02009a53ecp+1,
@@ -105,8 +109,8 @@ std::vector<Case> Cases() {
         {0, 0, 0, 0, 0x1.04323960d2p+0, 0}},
        true,
        StepFault::None},
-      // Neighbours exactly the summed minimum distances apart: the plain law, in every lane of
-      // a row.
+      // Neighbours exactly the summed minimum distances apart, such a pair in each lane of a
+      // vector in turn: the plain law.
       {"distance equal to the summed minimum distances",
        1.0,
        kStill,
@@ -120,7 +124,8 @@ std::vector<Case> Cases() {
        Diagonal(r - 0x1p-20, 0x1p-20 + 0x1p-59),
        false,
        StepFault::None},
-      // A stage's x rounds to 2^127 (its double decided, 2^127 - 2^85): beyond the range.
+      // The first stage's x is 2^127 - 2^85 in double, far enough from a half for its bound to
+      // decide, and rounds to 2^127: beyond the range.
       {"stage value rounding to 2^127",
        1.0,
        0x1p-10,
