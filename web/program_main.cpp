@@ -36,6 +36,13 @@ std::string WritingOutput(const screens::CommandLine& request) {
   return {};
 }
 
+// The program's end, told to the page. A save's fsync on the browser's storage suspends main, so
+// from then on its return is nobody's: the runtime ends here, with the code, whatever waited.
+[[noreturn]] void End(int code) {
+  emscripten_force_exit(code);
+  std::abort();  // not reached: the call does not return
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,7 +55,7 @@ int main(int argc, char** argv) {
   std::string why;
   if (!platform::PrepareWebDataFolder(WEB_DATA_FOLDER, why)) {
     platform::WriteStderr(std::string(WEB_PROGRAM_NAME) + ": " + why + "\n");
-    return 1;
+    End(1);
   }
   if (request.action == screens::CommandLine::Action::Interactive) {
     if (char* linked = vomber_js_linked_file()) {
@@ -56,9 +63,12 @@ int main(int argc, char** argv) {
       std::free(linked);
     }
   }
-  if (const std::optional<int> exit = VOMBER_PROGRAM::StartOutsideTheScreens(request)) return *exit;
-  auto host = platform::CreateWebHost(WEB_PROGRAM_NAME, request.tempo);
-  console::Attach(*host);
-  plot::Attach(*host);
-  return VOMBER_PROGRAM::RunProgramAsLoaded();
+  if (const std::optional<int> exit = VOMBER_PROGRAM::StartOutsideTheScreens(request)) End(*exit);
+  const int code = [&] {
+    auto host = platform::CreateWebHost(WEB_PROGRAM_NAME, request.tempo);
+    console::Attach(*host);
+    plot::Attach(*host);
+    return VOMBER_PROGRAM::RunProgramAsLoaded();
+  }();
+  End(code);
 }
