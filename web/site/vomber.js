@@ -402,7 +402,7 @@
   }
 
   // The runtime's own end (see web/program_main.cpp) unwinds through the page's callbacks.
-  const exitUnwind = (e) => e && (e.name === 'ExitStatus' || e instanceof Error === false && /ExitStatus/.test(String(e && e.name)));
+  const exitUnwind = (e) => e && e.name === 'ExitStatus';
   window.addEventListener('error', (e) => { if (exitUnwind(e.error)) e.preventDefault(); });
   window.addEventListener('unhandledrejection', (e) => { if (exitUnwind(e.reason)) e.preventDefault(); });
 
