@@ -73,11 +73,17 @@ async function untilStored(page, name, bytes = null) {
   }
 }
 
-// A run to its end, with its tempo and marks set by touch: SPACE right after "1" pauses it at its
-// first step, the tempo keys slow it and make it free again (the tempo kept in the page's
+// A run to its end, with its tempo and marks set by touch: SPACE with "1" pauses it at its first
+// step, the tempo keys slow it and make it free again (the tempo kept in the page's
 // storage each time), a tap on the picture goes on; at the end, the marks off and on.
 async function runByTouch(page, label) {
-  await tap(page, '1 ');
+  // Both keys in one turn of the page, so that SPACE waits in the queue when the run starts (a
+  // run this short may be over before a second tap arrives).
+  await page.evaluate(() => {
+    for (const ch of [49, 32])
+      document.querySelector(`#touchkeys button[data-ch="${ch}"]`)
+        .dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, cancelable: true, pointerType: 'touch' }));
+  });
   await until(page, () => /pause/.test(document.title), 'the pause from SPACE');
   const tempo = () => page.evaluate(() => (/tempo (fri|[0-9.]+)/.exec(document.title) || [])[1]);
   const kept = () => page.evaluate(() => localStorage.getItem('vomber.tempo'));
@@ -102,6 +108,9 @@ async function runByTouch(page, label) {
   })(), 'the picture without the marks (Mærker)', withMarks);
   await shot(page, `${label}-no-marks`);
   await tapButton(page, '[data-action="marks"]');
+  // Shift+F12 by touch: the picture F12 saves, to the print dialog.
+  await page.tap('#print-picture');
+  await until(page, () => window.vomberPage.printedPictures.length > 0, 'the picture printed by «Udskriv billede»');
   await page.tap('#screen'); // the end picture's key
   await until(page, () => !/færdig/.test(document.title), 'the menu after a tap on the end picture');
 }

@@ -50,6 +50,7 @@
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', () => {
     document.body.classList.toggle('full', document.fullscreenElement !== null);
+    document.getElementById('fullscreen').textContent = document.fullscreenElement ? 'Luk fuld skærm' : 'Fuld skærm';
     fit();
   });
 
