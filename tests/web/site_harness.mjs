@@ -225,7 +225,8 @@ function waitForDownload(name, timeoutMs) {
 export async function finish(figures = []) {
   await browser.close();
   server.close();
-  console.log(`page opened to its first screen in ${Math.min(...loadTimes).toFixed(2)}..${Math.max(...loadTimes).toFixed(2)} s`);
+  if (loadTimes.length > 0)
+    console.log(`page opened to its first screen in ${Math.min(...loadTimes).toFixed(2)}..${Math.max(...loadTimes).toFixed(2)} s`);
   for (const line of results) console.log(line);
   for (const line of figures) console.log(line);
   console.log(`screenshots: ${shots}`);

@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { root, browser, work, shots, openProgram, type, check, expectScreen, finish } from './site_harness.mjs';
+import { root, origin, browser, work, shots, openProgram, type, check, expectScreen, finish } from './site_harness.mjs';
 
 const nativeVombern = process.env.NATIVE;
 const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
@@ -243,6 +243,29 @@ await check('files brought in: a taken name asks, a long name and a large file a
   for (const name of ['efter.vbn', 'egen1.vbn'])
     if (!(await fileBytes(page, name))) throw new Error(`${name} was lost over a reload`);
   await page.close();
+});
+
+// Storage the browser refuses: no database at all (as a private window may have it), or one
+// that is full when a save goes to it. Either is said on the page.
+await check('storage that cannot be written is said on the page', async () => {
+  const faults = [
+    ['no database', () => { indexedDB.open = () => { throw new DOMException('no database here', 'InvalidStateError'); }; }, '', /privat vindue/],
+    ['full', () => { IDBObjectStore.prototype.put = () => { throw new DOMException('the quota is used up', 'QuotaExceededError'); }; },
+      '52fuld.vbn\\r', /kunne ikke gemme datamappen/],
+  ];
+  for (const [name, fault, keys, said] of faults) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport(phone);
+    await page.evaluateOnNewDocument(fault);
+    await page.goto(`${origin}/play.html?p=vombern`);
+    await until(page, () => window.vomberPage && window.vomberPage.frames > 0, `the page with ${name}`);
+    await type(page, keys);
+    await until(page, (re) => window.vomberPage.notices.some((n) => new RegExp(re).test(n)) &&
+      !document.getElementById('notice').hidden, `the notice of ${name}`, said.source);
+    await shot(page, `storage-${name.replace(/ /g, '-')}`);
+    await context.close();
+  }
 });
 
 // The picture and the keys together on each screen, the keys beside the picture on a phone held

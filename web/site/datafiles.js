@@ -23,8 +23,8 @@ window.vomberFiles = (page, { folder, dataRoot, module, notice, ask, download })
     m.FS.syncfs(false, (error) => {
       syncing = false;
       if (error) {
-        const why = String((error && (error.message || error.name)) || error);
-        if (why !== refused) notice(`Browseren kunne ikke gemme datamappen (${why}). Filerne er her, til siden lukkes; hent dem under «Filer» for at beholde dem.`);
+        const why = storageFault(error);
+        if (why !== refused) notice(`Browseren kunne ikke gemme datamappen: ${why}. Filerne er her, til siden lukkes; hent dem under «Filer» for at beholde dem.`);
         refused = why;
         page.syncFailures++;
       } else {
@@ -38,6 +38,13 @@ window.vomberFiles = (page, { folder, dataRoot, module, notice, ask, download })
       if (after) after(error);
       refreshList();
     });
+  }
+
+  // The storage's refusal in words, its own name beside them.
+  function storageFault(error) {
+    const name = (error && error.name) || String(error);
+    if (name === 'QuotaExceededError') return 'lagerpladsen er brugt op';
+    return `lageret kan ikke bruges (${name})`;
   }
 
   function readStored(m, done) {
@@ -189,7 +196,7 @@ window.vomberFiles = (page, { folder, dataRoot, module, notice, ask, download })
     for (const name of names.sort()) {
       const li = document.createElement('li');
       const button = document.createElement('button');
-      button.textContent = '⭳';
+      button.textContent = 'Hent';
       button.title = `Hent ${name}`;
       button.dataset.name = name;
       button.addEventListener('click', () => download(name, m.FS.readFile(`${dir}/${name}`)));
