@@ -98,6 +98,9 @@ async function runByTouch(page, label) {
   if (await kept() !== 'fri') throw new Error(`the page kept the tempo ${await kept()}, not fri`);
   await page.tap('#screen');
   await until(page, () => /færdig/.test(document.title), 'the run\'s end', undefined, 120000);
+  // The picture's own status line is a few pixels high on a phone: the page shows it as text.
+  const line = await page.$eval('#statusline', (e) => (getComputedStyle(e).display === 'none' ? '' : e.textContent));
+  if (!/færdig.*t = /.test(line)) throw new Error(`the status under the picture reads "${line}"`);
   const withMarks = await shownSum(page);
   await tapButton(page, '[data-action="marks"]');
   await until(page, (sum) => window.vomberPage.lastFrame && (() => {
