@@ -126,53 +126,7 @@
     page.printedPictures.push(name);
   }
 
-  // The browser's print dialog on a frame of the page's own.
-  async function printInFrame(fill) {
-    const frameElement = document.createElement('iframe');
-    frameElement.style.display = 'none';
-    document.body.appendChild(frameElement);
-    await fill(frameElement.contentDocument);
-    frameElement.contentWindow.focus();
-    frameElement.contentWindow.print();
-    setTimeout(() => frameElement.remove(), 60000);
-  }
-
-  // ---- What the page says: refusals and faults, in Danish, until dismissed. ----
-  function notice(text) {
-    page.notices.push(text);
-    const li = document.createElement('li');
-    li.textContent = text;
-    document.getElementById('notice-list').append(li);
-    document.getElementById('notice').hidden = false;
-  }
-  document.getElementById('notice-close').addEventListener('click', () => {
-    document.getElementById('notice').hidden = true;
-    document.getElementById('notice-list').textContent = '';
-    canvas.focus();
-  });
-
-  // A question with its answers as buttons; the answer's key.
-  function ask(text, choices) {
-    const box = document.getElementById('question');
-    document.getElementById('question-text').textContent = text;
-    const row = document.getElementById('question-choices');
-    row.textContent = '';
-    page.question = text;
-    box.hidden = false;
-    return new Promise((resolve) => {
-      for (const [key, label] of choices) {
-        const button = document.createElement('button');
-        button.textContent = label;
-        button.dataset.answer = key;
-        button.addEventListener('click', () => {
-          box.hidden = true;
-          page.question = null;
-          resolve(key);
-        });
-        row.append(button, ' ');
-      }
-    });
-  }
+  const { notice, ask, printInFrame } = window.vomberPanels(page, canvas);
 
   // ---- The data folder, and the data set shared in a link. ----
   const files = window.vomberFiles(page, { folder, dataRoot, module: () => module, notice, ask, download });
@@ -226,6 +180,13 @@
     field.select();
     if (navigator.clipboard) navigator.clipboard.writeText(field.value).catch(() => document.execCommand('copy'));
     else document.execCommand('copy');
+  });
+  // The device's own way of sending a link (mail, messages), where it has one.
+  const send = document.getElementById('share-send');
+  send.hidden = !navigator.share;
+  send.addEventListener('click', () => {
+    const url = document.getElementById('share-link').value;
+    if (url) navigator.share({ title: `${program}: ${page.currentFile}`, url }).catch(() => {});
   });
   document.getElementById('share-close').addEventListener('click', () => {
     document.getElementById('share').hidden = true;
