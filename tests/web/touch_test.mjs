@@ -149,6 +149,8 @@ await check('phone: a file by name, an exponent, tempo, run, marks; shared and r
   await other.goto(link);
   await until(other, () => window.vomberPage && window.vomberPage.frames > 0, 'the linked page');
   if (await other.evaluate(() => window.vomberPage.linkedFile) !== 'mit.vbn') throw new Error('the link\'s file was not placed as mit.vbn');
+  const linkedArgs = await other.evaluate(() => window.vomberPage.args.join(' '));
+  if (linkedArgs !== `--tempo ${stored}`) throw new Error(`the link started the program with "${linkedArgs}", not its tempo ${stored}`);
   if (!(await fileBytes(other, 'mit.vbn')).equals(shared)) throw new Error('the link\'s file is not the shared bytes');
   await tap(other, '1');
   await until(other, () => /færdig/.test(document.title), 'the linked run\'s end', undefined, 120000);
@@ -199,6 +201,29 @@ await check('refused links say why and leave the storage as it was', async () =>
     await refused.close();
     if (await storedFiles(context) !== before) throw new Error(`${query} changed the stored files`);
   }
+  await context.close();
+});
+
+// A link whose file has the name of a stored file with other bytes: the link's goes beside it.
+await check('a link never replaces a stored file', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openProgram('vombern', '', { context, viewport: phone });
+  await type(page, '52egen.vbn\\r');
+  const own = await untilStored(page, 'egen.vbn');
+  const kepler = fs.readFileSync(path.join(root, 'vbndata', 'kepler.vbn'));
+  const fragment = await page.evaluate((bytes) => window.vomberShare.pack('egen.vbn', Uint8Array.from(bytes)), Array.from(kepler));
+  await page.close();
+  const linked = await openProgram('vombern', `#${fragment}`, { context, viewport: phone });
+  await until(linked, () => window.vomberPage.linkedFile, 'the linked file');
+  if (await linked.evaluate(() => window.vomberPage.linkedFile) !== 'egen1.vbn') throw new Error('the link\'s file was not put beside as egen1.vbn');
+  if (!(await linked.evaluate(() => window.vomberPage.notices.some((n) => /som «egen1\.vbn»/.test(n))))) throw new Error('the page did not say where the link\'s file went');
+  await untilStored(linked, 'egen1.vbn', kepler);
+  if (!(await storedBytes(linked, 'egen.vbn')).equals(own)) throw new Error('the link changed the stored egen.vbn');
+  // Opened again (a reload), the link finds its file and makes no second copy.
+  await linked.reload();
+  await until(linked, () => window.vomberPage && window.vomberPage.linkedFile, 'the linked file after a reload');
+  if (await linked.evaluate(() => window.vomberPage.linkedFile) !== 'egen1.vbn') throw new Error('the link opened again made another copy');
+  await shot(linked, 'link-beside');
   await context.close();
 });
 

@@ -63,18 +63,28 @@ window.vomberFiles = (page, { folder, dataRoot, module, notice, ask, download })
   }
   const exists = (name) => module().FS.analyzePath(`${dir}/${name}`).exists;
   function sameBytes(name, bytes) {
-    const old = module().FS.readFile(`${dir}/${name}`);
-    return old.length === bytes.length && old.every((b, i) => b === bytes[i]);
+    try {
+      const old = module().FS.readFile(`${dir}/${name}`);
+      return old.length === bytes.length && old.every((b, i) => b === bytes[i]);
+    } catch (e) {
+      return false; // a folder of that name
+    }
   }
-  // The name, or the first free one of name1, name2 … before its extension (cut to fit).
-  function freeName(name) {
-    if (!exists(name)) return name;
+  // The name, then name1, name2 … before its extension (cut to fit the field).
+  function* candidates(name) {
+    yield name;
     const dot = name.lastIndexOf('.');
     const stem = dot > 0 ? name.slice(0, dot) : name, ext = dot > 0 ? name.slice(dot) : '';
     for (let k = 1; k < 1000; k++) {
       const tail = `${k}${ext}`;
-      const candidate = [...stem].slice(0, Math.max(1, longestName - [...tail].length)).join('') + tail;
+      yield [...stem].slice(0, Math.max(1, longestName - [...tail].length)).join('') + tail;
+    }
+  }
+  // The first of them that is free; with bytes, one that already holds them comes first.
+  function freeName(name, bytes = null) {
+    for (const candidate of candidates(name)) {
       if (!exists(candidate)) return candidate;
+      if (bytes && sameBytes(candidate, bytes)) return candidate;
     }
     return null;
   }
@@ -134,7 +144,8 @@ window.vomberFiles = (page, { folder, dataRoot, module, notice, ask, download })
     if (!linked) return '';
     const { name, bytes } = linked;
     linked = null;
-    let target = exists(name) && sameBytes(name, bytes) ? name : freeName(name);
+    // A file of its names with the same bytes is the link's already (opened before, a reload).
+    const target = freeName(name, bytes);
     if (!target) {
       notice(`Der er ikke et frit navn til linkets «${name}» i ${folder}.`);
       return '';
