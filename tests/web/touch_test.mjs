@@ -191,6 +191,7 @@ await check('refused links say why and leave the storage as it was', async () =>
     ['&args=vbndata/nix.vbn', /nix\.vbn: filen findes ikke/],
     ['&args=--hurtig', /ukendt tilvalg/],
     ['#n=x.vbn&d=*', /linkets data er ødelagt/],
+    ['#n=bad.vbn&d=eHl6', /bad\.vbn: ikke en gyldig datafil/], // "xyz": a link's file the program cannot load
   ];
   for (const [query, reason] of links) {
     const refused = await openProgram('vombern', query, { context, viewport: phone });

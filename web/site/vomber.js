@@ -131,7 +131,8 @@
   // ---- The data folder, and the data set shared in a link. ----
   const files = window.vomberFiles(page, { folder, dataRoot, module: () => module, notice, ask, download });
   const syncFiles = () => files.sync();
-  window.addEventListener('pagehide', () => syncFiles());
+  // A refused start leaves the storage as it was, also when the page is left.
+  window.addEventListener('pagehide', () => { if (!page.ended || page.exitCode === 0) syncFiles(); });
 
   document.getElementById('files-folder').textContent = folder;
   document.getElementById('files-button').addEventListener('click', () => {
