@@ -10,7 +10,7 @@ namespace {
 
 // A4 is 8.27 inches across; half-inch margins leave 7.27. The print service fits as many
 // whole characters as the pitch puts in that width, so the pitch leaves a little room over.
-constexpr double kLineInches = 7.2;
+constexpr double kLineInches = 7.1;
 constexpr double kPitch = 12.0;  // 80 columns 6.7 inches wide: inside A4 and Letter
 
 std::string Tenths(double value) {

@@ -13,8 +13,8 @@ namespace platform {
 // The characters of the longest line of UTF-8 text (lines end at LF, CR or FF).
 int WidestLine(std::string_view utf8);
 
-// Characters an inch at which `columns` fit A4's width inside half-inch margins: 12 up to 80
-// columns (the printout's own width), more for wider ones, in tenths.
+// Characters an inch at which `columns` fit A4's width inside half-inch margins with a little to
+// spare: 12 up to 80 columns (the printout's own width), more for wider ones, in tenths.
 double CharactersPerInch(int columns);
 
 // The lp options ("-o", "cpi=12", ...) for a text printout.
