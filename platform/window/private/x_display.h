@@ -3,9 +3,9 @@
 // code that includes Xlib.
 #pragma once
 
-#include <SDL.h>
-
 #include <string_view>
+
+struct SDL_Window;
 
 namespace platform {
 
