@@ -271,7 +271,7 @@ std::string NetWmName(const std::string& id) {
 }
 
 // Started with --window (no terminal, so the C library's locale stays "C" as from a desktop
-// entry), the title follows the state as UTF-8: the name at the menu, the finished run's status
+// entry), the window has the project's icon and the title follows the state as UTF-8: the name at the menu, the finished run's status
 // with its Danish letters and signs, the name again back at the menu.
 TEST_F(WindowProgram, TitleFollowsTheRunAsUtf8) {
   StartDetached({VOMBERN_PATH, "--window"});
@@ -280,6 +280,8 @@ TEST_F(WindowProgram, TitleFollowsTheRunAsUtf8) {
   ASSERT_TRUE(WaitText(id, kMenu));
   std::string title;
   EXPECT_TRUE(winx::WaitUntil([&] { return (title = NetWmName(id)) == "vombern"; })) << title;
+  EXPECT_NE(winx::Query({"xprop", "-id", id, "_NET_WM_ICON"}).find("Icon (64 x 64)"), std::string::npos)
+      << "the project's icon";
   ASSERT_TRUE(winx::WaitUntil([&] { return winx::FocusedWindow() == id; }));
   Key("1");
   EXPECT_TRUE(winx::WaitUntil([&] {
