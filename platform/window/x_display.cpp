@@ -1,6 +1,7 @@
-// Xlib's error handlers for the window's connection, and the window's name as UTF-8. Xlib's own print on the terminal and end the
-// program; these end it quietly when the server is gone and let a lost focus race pass. SDL loads
-// Xlib itself, so the handler setters are looked up in the library already loaded.
+// Xlib's error handlers for the window's connection, and the window's name as UTF-8. Xlib's own
+// handlers print on the terminal and end the program; these end it quietly when the server is
+// gone and let a lost focus race pass. SDL loads Xlib itself, so the functions are looked up in
+// the library already loaded.
 #include "platform/window/private/x_display.h"
 
 #include <SDL.h>

@@ -271,8 +271,9 @@ std::string NetWmName(const std::string& id) {
 }
 
 // Started with --window (no terminal, so the C library's locale stays "C" as from a desktop
-// entry), the window has the project's icon and the title follows the state as UTF-8: the name at the menu, the finished run's status
-// with its Danish letters and signs, the name again back at the menu.
+// entry), the window has the project's icon and the title follows the state as UTF-8: the name
+// at the menu, the finished run's status with its Danish letters and signs, the name again back
+// at the menu.
 TEST_F(WindowProgram, TitleFollowsTheRunAsUtf8) {
   StartDetached({VOMBERN_PATH, "--window"});
   const std::string id = WaitWindow();
