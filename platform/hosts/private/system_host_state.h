@@ -75,6 +75,7 @@ class SystemHost final : public Host {
   void OfferTheWindowIfTooSmall();
   void MoveToTheWindow();
   const Framebuffer* WindowPicture() const;
+  std::optional<Framebuffer> ShownInWindow() const;
   void SavePictureIfAsked();
   void PrintPictureIfAsked();
   void UpdateTitle();
