@@ -247,13 +247,15 @@ class Step {
 
   [[gnu::noinline]] double SixthOffTheFastPath(double k1, double k2, double k3, double bound) {
     if (bound == 0.0) return 0.0;
-    const real6::Extended extended =
-        (static_cast<real6::Extended>(k1) + static_cast<real6::Extended>(k2) * 4.0_ext + k3) / 6.0_ext;
+    const auto extended = [=, this] {
+      return Again((static_cast<real6::Extended>(k1) + static_cast<real6::Extended>(k2) * 4.0_ext +
+                    k3) / 6.0_ext);
+    };
     const double a = k2 * 4.0, s1 = k1 + a, s2 = s1 + k3;
-    if (!ExactSum(k1, a, s1) || !ExactSum(s1, k3, s2)) return Again(extended);
+    if (!ExactSum(k1, a, s1) || !ExactSum(s1, k3, s2)) return extended();
     const double d = s2 / 6.0;
     const Bits b = ToBits(d);
-    if (!InRange(Round40(b))) return Again(extended);
+    if (!InRange(Round40(b))) return extended();
     if (!OnHalf(b)) return FromBits(Round40(b));
     return ResolveHalf(b, std::fabs(s2) - 6.0 * std::fabs(d) >= -6.0 * HalfUlp64(d));
   }
