@@ -20,63 +20,16 @@
 #include <cstdint>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "real6/plain_twins.h"
 #include "threebody/parameters.h"
 #include "real6/extended.h"
+#include "threebody/double_step_rounding.h"
 
 namespace threebody {
 
 namespace {
 
-using Bits = std::uint64_t;
-
-constexpr double kU = 0x1p-53;
-using real6::bits::kCut, real6::bits::kHalf, real6::bits::kLowest, real6::bits::kSign,
-    real6::bits::kSpan;
-
-inline Bits ToBits(double d) { return std::bit_cast<Bits>(d); }
-inline double FromBits(Bits b) { return std::bit_cast<double>(b); }
-// The 40-bit rounding of a double, an exact half away from zero; a carry raises the exponent.
-inline Bits Round40(Bits b) { return (b + kHalf) & ~kCut; }
-inline bool InRange(Bits r) { return ((r & ~kSign) - kLowest) < kSpan; }
-inline bool OnHalf(Bits b) { return (b & kCut) == kHalf; }
-// The same rounding for the value that the step goes on with: on x86-64 in the SSE register the
-// double is in, as the way through a general register and back lies on the step's longest chain
-// of dependent operations, six times an evaluation; the checks only feed predicted branches.
-inline double Rounded40(double d) {
-#if defined(__SSE2__)
-  const __m128i b = _mm_castpd_si128(_mm_set_sd(d));
-  const __m128i r = _mm_and_si128(_mm_add_epi64(b, _mm_set1_epi64x(static_cast<long long>(kHalf))),
-                                  _mm_set1_epi64x(static_cast<long long>(~kCut)));
-  return _mm_cvtsd_f64(_mm_castsi128_pd(r));
-#else
-  return FromBits(Round40(ToBits(d)));
-#endif
-}
-
-DoubleStepCounts counts;  // what the steps so far met off the fast path
-bool extendedAlone = false;  // VOMBER_LANES=extended
-
-// A double h on a 40-bit half (41 significant bits) stores as Round40 when the extended result
-// reaches it, or beyond, and as its truncation otherwise. The extended result of q reaches h
-// when |q| >= |h| - ulp/2 of the 64-bit significand (at that point it rounds to even, to h).
-inline double HalfUlp64(double h) {
-  return FromBits(ToBits(h) & (Bits{0x7ff} << 52)) * 0x1p-64;
-}
-// The stored value of an extended evaluation of the turning frame, where the double leaves it
-// open (the overflow mark or NaN as well: the run refuses them).
-[[gnu::noinline]] double FrameAgain(real6::Extended extended) {
-  ++counts.frameRecomputed;
-  return Real6(extended).AsDouble();
-}
-inline double ResolveHalf(Bits h, bool reached) {
-  ++counts.halvesResolved;
-  return FromBits(reached ? Round40(h) : h & ~kCut);
-}
+using namespace double_rounding;  // NOLINT(google-build-using-namespace)
 
 // Softening constants of a run, kept while the minimum distances stay as they are.
 struct Softening {
@@ -116,28 +69,6 @@ class Step {
 
   bool failed = false;  // a value beyond Real6's range, or a zero denominator
 
-  // The stored value of one correctly rounded operation, from its double result d, unless d
-  // lies on a half or outside the range: then `slow` decides.
-  template <typename Slow>
-  static double SingleOr(double d, Slow slow) {
-    const Bits b = ToBits(d);
-    if (!OnHalf(b) && InRange(Round40(b))) [[likely]]
-      return Rounded40(d);
-    return slow();
-  }
-
-  // The stored value of a longer evaluation, from its double result and the bound on its error,
-  // unless a half lies within the bound or the value outside the range: then `slow` decides.
-  template <typename Slow>
-  static double BoundedOr(double d, double bound, Slow slow) {
-    // d lies between the two ends, and the rounding keeps the order of values of one sign: ends
-    // that round alike (of one sign, then) have d round with them.
-    const Bits low = Round40(ToBits(d - bound));
-    if (low == Round40(ToBits(d + bound)) && InRange(low)) [[likely]]
-      return Rounded40(d);
-    return slow();
-  }
-
   // One correctly rounded operation; `extended` gives the extended evaluation's value when the
   // double cannot decide. A zero is exact (no double intermediate here underflows), and stored
   // as 0.
@@ -162,7 +93,7 @@ class Step {
   // two halves of at most 21 bits, decides: the extended root reaches h - ulp/2 exactly when
   // S - h^2 > -h ulp (the two sides lie on a grid that the tiny (ulp/2)^2 cannot straddle).
   double Root(double S) {
-    const double d = std::sqrt(S);
+    const double d = SquareRoot(S);
     return SingleOr(d, [&] { return RootOffTheFastPath(S, d); });
   }
 
@@ -283,11 +214,6 @@ class Step {
     return ResolveHalf(b, std::fabs(s2) - 6.0 * std::fabs(d) >= -6.0 * HalfUlp64(d));
   }
 
-  static bool ExactSum(double a, double b, double s) {
-    const double back = s - a;
-    return (a - (s - back)) + (b - back) == 0.0;
-  }
-
   // The extended evaluation's stored value, for the rare value the bound leaves open.
   [[gnu::noinline, gnu::cold]] double Again(real6::Extended extended) {
     ++counts.recomputed;
@@ -387,49 +313,6 @@ bool DoubleAdvanceStep() {
     *position[i] = Real6::FromStored(qNext[i]);
     *velocity[i] = Real6::FromStored(vNext[i]);
   }
-  return true;
-}
-
-// r12 = sqrt((x1 - x2)^2 + (y1 - y2)^2), the root of an unstored sum: the differences (counted
-// twice), the squares and the sum are four roundings of the sum, two under the root, and the
-// root's own makes three; k = 5 would do, 6 is kept. dot and cross, (q3 - q1) (q2 - q1) sums as in
-// the step: the differences, the product and the sum, four roundings on a term's path; k = 6
-// would do, 7 is kept. xrel = xr1 + dot / r12: the quotient and the sum of stored values, two
-// roundings; k = 4 would do, 5 is kept. yrel = cross / r12 is one rounding. A value the double
-// cannot decide is worked out again alone, from the stored values it reads.
-bool DoubleRelativeFrame(Real6 x1, Real6 y1, Real6 x2, Real6 y2, Real6 x3, Real6 y3, Real6 xr1,
-                         Real6& xrel, Real6& yrel, Real6& r12) {
-  if (real6::kPlainTwins || extendedAlone) return false;
-  using real6::Extended;
-  const double X1 = x1.AsDouble(), Y1 = y1.AsDouble(), X2 = x2.AsDouble(), Y2 = y2.AsDouble(),
-               X3 = x3.AsDouble(), Y3 = y3.AsDouble(), XR1 = xr1.AsDouble();
-  const auto bounded = [](double d, double bound, auto extended) {
-    if (bound == 0.0) return 0.0;  // every term was zero
-    return Step::BoundedOr(d, bound, [&] { return FrameAgain(extended()); });
-  };
-  const double dx = X1 - X2, dy = Y1 - Y2;
-  const double root = std::sqrt(dx * dx + dy * dy);
-  const double R = bounded(root, 6 * kU * root, [=] {
-    return real6::Sqrt((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2));
-  });
-  if (!(R > 0.0 && R < std::numeric_limits<double>::infinity())) return false;
-  const double dot1 = (X3 - X1) * (X2 - X1), dot2 = (Y3 - Y1) * (Y2 - Y1);
-  const double cross1 = (X3 - X1) * (Y1 - Y2), cross2 = (Y3 - Y1) * (X2 - X1);
-  const double dot = bounded(dot1 + dot2, 7 * kU * (std::fabs(dot1) + std::fabs(dot2)), [=] {
-    return (x3 - x1) * (x2 - x1) + (y3 - y1) * (y2 - y1);
-  });
-  const double cross =
-      bounded(cross1 + cross2, 7 * kU * (std::fabs(cross1) + std::fabs(cross2)),
-              [=] { return (x3 - x1) * (y1 - y2) + (y3 - y1) * (x2 - x1); });
-  const double quotient = dot / R;
-  const double x = bounded(XR1 + quotient, 5 * kU * (std::fabs(XR1) + std::fabs(quotient)),
-                           [=] { return xr1 + static_cast<Extended>(dot) / R; });
-  const double y = cross == 0.0 ? 0.0 : Step::SingleOr(cross / R, [=] {
-    return FrameAgain(static_cast<Extended>(cross) / R);
-  });
-  r12 = Real6::FromStored(R);
-  xrel = Real6::FromStored(x);
-  yrel = Real6::FromStored(y);
   return true;
 }
 

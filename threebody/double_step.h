@@ -43,6 +43,7 @@ struct DoubleStepCounts {
   long long halvesResolved = 0;
   long long recomputed = 0;
   long long frameRecomputed = 0;  // values of the turning frame worked out again
+  long long frameCancelled = 0;   // its xrel decided by the exact rest where the sum cancels
 };
 DoubleStepCounts DoubleStepCountsSoFar();
 

@@ -2,7 +2,8 @@
 // evaluation alone (VOMBER_LANES=extended), every stored value bit for bit: random positions at
 // every scale, body 3 on the perpendicular bisector of bodies 1 and 2 with xr1 = -r12 / 2 (the
 // Lagrange example, whose xrel cancels to 0 in double where the extended quotient decides it),
-// and the frames of the shipped examples' runs. A value the double leaves open is worked out alone.
+// and the frames of the shipped examples' runs. A value the double leaves open is worked out alone;
+// a cancelling xrel first from the exact rest of its quotient.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -64,7 +65,7 @@ TEST(DoubleFrameTest, RandomPositionsAtEveryScaleBitForBit) {
   }
 }
 
-TEST(DoubleFrameTest, CancellingXrelIsLeftToTheExtendedQuotient) {
+TEST(DoubleFrameTest, CancellingXrelIsDecidedByTheExactRest) {
   SetDefaults();
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> unit(0.1, 2.0);
@@ -77,7 +78,23 @@ TEST(DoubleFrameTest, CancellingXrelIsLeftToTheExtendedQuotient) {
     q.ExpectTheExtendedBits();
     if (HasFailure()) return;
   }
-  EXPECT_GT(DoubleStepCountsSoFar().frameRecomputed, before.frameRecomputed);
+  // Decided by the exact rest of the quotient, without the extended evaluation.
+  EXPECT_GT(DoubleStepCountsSoFar().frameCancelled, before.frameCancelled + 1900);
+}
+
+// The same cancellation with the rest of the quotient 883.5 - 2^-25.6 of its 64-bit last place,
+// within the margin of a tie: left to the extended quotient.
+TEST(DoubleFrameTest, CancellingXrelNearATieIsLeftToTheExtendedQuotient) {
+  SetDefaults();
+  const Real6 half = 0x1.819a322926p-2_ext;
+  ASSERT_EQ(static_cast<Extended>(half), 0x1.819a322926p-2_ext);
+  params.xr1 = -half;
+  const DoubleStepCounts before = DoubleStepCountsSoFar();
+  Positions{Real6(-half), 0.0_ext, half, 0.0_ext, 0.0_ext, 0x1.bd073f5124p+0_ext}
+      .ExpectTheExtendedBits();
+  const DoubleStepCounts after = DoubleStepCountsSoFar();
+  EXPECT_EQ(after.frameCancelled, before.frameCancelled);
+  EXPECT_GT(after.frameRecomputed, before.frameRecomputed);
 }
 
 TEST(DoubleFrameTest, ZeroDistanceIsTheExtendedEvaluations) {
