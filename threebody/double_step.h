@@ -42,6 +42,7 @@ bool TakeLanesNamed(std::string_view name);
 struct DoubleStepCounts {
   long long halvesResolved = 0;
   long long recomputed = 0;
+  long long decidedInPairs = 0;  // values decided in double-double before the extended evaluation
   long long frameRecomputed = 0;  // values of the turning frame worked out again
   long long frameCancelled = 0;   // its xrel decided by the exact rest where the sum cancels
 };

@@ -22,14 +22,6 @@ using namespace double_rounding;  // NOLINT(google-build-using-namespace)
   return Real6(extended).AsDouble();
 }
 
-// Halves of a double for products without rounding (Dekker's, as there is no fused
-// multiply-add): 26 and 27 significant bits.
-void Split(double a, double& high, double& low) {
-  const double c = 0x1.0000002p+27 * a;  // 2^27 + 1
-  high = c - (c - a);
-  low = a - high;
-}
-
 // xr1 + dot / r12 of stored values where the double sum cancels (Lagrange's L4 point, every
 // step). The extended quotient is q + k u, q the double quotient, u its 64-bit last place and k
 // the exact rest dot - q r12 over r12 in units of u, to the nearest; then xr1 + q + k u, with
@@ -39,20 +31,16 @@ void Split(double a, double& high, double& low) {
 double CancelledSum(double xr1, double dot, double r12) {
   constexpr double kOpen = std::numeric_limits<double>::quiet_NaN();
   const double q = dot / r12, s = xr1 + q;
-  if (!ExactSum(xr1, q, s)) return kOpen;
-  double qHigh, qLow, rHigh, rLow;
-  Split(q, qHigh, qLow);
-  Split(r12, rHigh, rLow);
-  const double product = q * r12;  // + error, exactly q r12
-  const double error = ((qHigh * rHigh - product) + qHigh * rLow + qLow * rHigh) + qLow * rLow;
-  const double rest = (dot - product) - error;  // exact: the remainder of a rounded quotient
+  if (!SumIsExact(xr1, q, s)) return kOpen;
+  const Pair product = ExactProduct(q, r12);
+  const double rest = (dot - product.hi) - product.lo;  // exact: the remainder of a quotient
   const double z = rest / r12 / (2.0 * HalfUlp64(q));
   const double k = std::nearbyint(z);
   if (!(std::fabs(z - k) < 0.5 - 0x1p-20)) return kOpen;
   const bool powerOfTwo = (ToBits(q) & ((Bits{1} << 52) - 1)) == 0;
   if (powerOfTwo && k != 0.0 && (z < 0.0) != (q < 0.0)) return kOpen;
   const double t = k * (2.0 * HalfUlp64(q)), sum = s + t;
-  if (!ExactSum(s, t, sum)) return kOpen;
+  if (!SumIsExact(s, t, sum)) return kOpen;
   if (sum == 0.0) return 0.0;
   const Bits r = Round40(ToBits(sum));
   if (!InRange(r)) return kOpen;

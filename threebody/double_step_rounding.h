@@ -70,9 +70,65 @@ inline double ResolveHalf(Bits h, bool reached) {
 }
 
 // Whether a + b is s exactly (the rest of TwoSum is 0).
-inline bool ExactSum(double a, double b, double s) {
+inline bool SumIsExact(double a, double b, double s) {
   const double back = s - a;
   return (a - (s - back)) + (b - back) == 0.0;
+}
+
+// A value as the unevaluated sum of two doubles, hi the rounded value (Dekker's and Knuth's
+// exact sums and products, without a fused multiply-add): for the values a double bound leaves
+// open, whose error then is some 2^-100 of their terms.
+struct Pair {
+  double hi, lo;
+};
+inline Pair QuickSum(double a, double b) {  // |a| >= |b|
+  const double s = a + b;
+  return {s, b - (s - a)};
+}
+inline Pair ExactSum(double a, double b) {
+  const double s = a + b, back = s - a;
+  return {s, (a - (s - back)) + (b - back)};
+}
+// Halves of 26 and 27 significant bits, whose products are exact.
+inline void Split(double a, double& high, double& low) {
+  const double c = 0x1.0000002p+27 * a;  // 2^27 + 1
+  high = c - (c - a);
+  low = a - high;
+}
+inline Pair ExactProduct(double a, double b) {
+  double aHigh, aLow, bHigh, bLow;
+  Split(a, aHigh, aLow);
+  Split(b, bHigh, bLow);
+  const double p = a * b;
+  return {p, ((aHigh * bHigh - p) + aHigh * bLow + aLow * bHigh) + aLow * bLow};
+}
+inline Pair operator+(Pair a, Pair b) {
+  const Pair s = ExactSum(a.hi, b.hi);
+  return QuickSum(s.hi, s.lo + (a.lo + b.lo));
+}
+inline Pair operator*(Pair a, Pair b) {
+  const Pair p = ExactProduct(a.hi, b.hi);
+  return QuickSum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
+}
+inline Pair operator/(Pair a, double b) {
+  const double q = a.hi / b;
+  const Pair back = ExactProduct(q, b);
+  return QuickSum(q, (((a.hi - back.hi) - back.lo) + a.lo) / b);
+}
+
+// The stored value of x, a Pair within a tiny part of `bound` of the exact value, when the
+// extended result, off that by at most `bound`, lies on its side of the nearest 40-bit half;
+// else `slow` decides.
+template <typename Slow>
+double PairDecidedOr(Pair x, double bound, Slow slow) {
+  const Bits b = ToBits(x.hi);
+  const Bits half = (b & ~kCut) | kHalf;  // the half in x's 40-bit place
+  const double beyond = (x.hi - FromBits(half)) + x.lo;  // the first difference is exact
+  const Bits r = (beyond > 0.0) == (x.hi > 0.0) ? Round40(half) : half & ~kCut;
+  if (!(std::fabs(beyond) > bound * (1.0 + 0x1p-40)) || !InRange(Round40(b)) || !InRange(r))
+    return slow();
+  ++counts.decidedInPairs;
+  return FromBits(r);
 }
 
 // The stored value of one correctly rounded operation, from its double result d, unless d lies
