@@ -1,6 +1,7 @@
 // The exact step (every store a Real6) by each of its paths beside the same evaluation over
-// ordered pairs in plain real6::Extended and in plain double, for 3, 14 and 21 bodies: what the
-// stored reals cost. Read the ratios of one run.
+// ordered pairs in plain real6::Extended and in plain double, for 3, 8, 9, 14 and 21 bodies (8
+// and 9 either side of a block of the widest lanes): what the stored reals cost. Read the ratios
+// of one run.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -188,12 +189,12 @@ void BM_StepReal6Defaults(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(BM_StepReal6)->Arg(3)->Arg(14)->Arg(21);
+BENCHMARK(BM_StepReal6)->Arg(3)->Arg(8)->Arg(9)->Arg(14)->Arg(21);
 BENCHMARK(BM_StepReal6Extended)->Arg(1)->Arg(2)->Arg(3)->Arg(14)->Arg(21);
 BENCHMARK(BM_StepReal6Literal)->Arg(3)->Arg(14)->Arg(21);
-BENCHMARK(BM_StepReal6DoubleBaseline)->Arg(1)->Arg(2)->Arg(3)->Arg(14)->Arg(21);
-BENCHMARK(BM_StepReal6DoubleAvx2)->Arg(1)->Arg(2)->Arg(3)->Arg(14)->Arg(21);
-BENCHMARK(BM_StepReal6DoubleAvx512)->Arg(1)->Arg(2)->Arg(3)->Arg(14)->Arg(21);
+BENCHMARK(BM_StepReal6DoubleBaseline)->Arg(1)->Arg(2)->Arg(3)->Arg(8)->Arg(9)->Arg(14)->Arg(21);
+BENCHMARK(BM_StepReal6DoubleAvx2)->Arg(1)->Arg(2)->Arg(3)->Arg(8)->Arg(9)->Arg(14)->Arg(21);
+BENCHMARK(BM_StepReal6DoubleAvx512)->Arg(1)->Arg(2)->Arg(3)->Arg(8)->Arg(9)->Arg(14)->Arg(21);
 BENCHMARK(BM_StepPlain<real6::Extended>)->Arg(3)->Arg(14)->Arg(21);
-BENCHMARK(BM_StepPlain<double>)->Arg(3)->Arg(14)->Arg(21);
+BENCHMARK(BM_StepPlain<double>)->Arg(3)->Arg(8)->Arg(9)->Arg(14)->Arg(21);
 BENCHMARK(BM_StepReal6Defaults);
