@@ -221,32 +221,33 @@ struct Kernel {
 
   // The sums of the G blocks from o. A puller whose term the doubles leave open in one of them is
   // added out of line, the extended evaluation deciding those values, so that the loop keeps its
-  // sums and constants in registers.
+  // sums and constants in registers. The sums before each puller are stored on the way, off the
+  // chain of additions: kept in registers for that rare call, they would go through memory on it.
   template <int G>
   static void SumBlocks(StepData& d, int o, double (*sums)[kLanes]) {
+    static_assert(G <= 2);
+    alignas(64) double before[2][2 * W];
     D ax[G], ay[G];
     for (int g = 0; g < G; ++g) ax[g] = ay[g] = Splat(0.0);
     for (int j = 0; j < d.n; ++j) {
-      for (; j < d.n; ++j) {
-        if (d.gm[j] == 0.0) continue;
-        D sx[G], sy[G];
-        I all = ~I{};
+      if (d.gm[j] == 0.0) continue;
+      I all = ~I{};
+      for (int g = 0; g < G; ++g) {
+        Store(before[0] + g * W, ax[g]);
+        Store(before[1] + g * W, ay[g]);
+        const D inv = Load(d.inv[j] + o + g * W);
+        I okx, oky;
+        ax[g] = Partial(ax[g], Term(d, 0, j, Load(d.cur[0] + o + g * W), inv), okx);
+        ay[g] = Partial(ay[g], Term(d, 1, j, Load(d.cur[1] + o + g * W), inv), oky);
+        all &= okx & oky;
+      }
+      if (!L::All(all)) [[unlikely]] {
+        AddCarefully(d, o, j, G, before);
         for (int g = 0; g < G; ++g) {
-          const D inv = Load(d.inv[j] + o + g * W);
-          I okx, oky;
-          sx[g] = Partial(ax[g], Term(d, 0, j, Load(d.cur[0] + o + g * W), inv), okx);
-          sy[g] = Partial(ay[g], Term(d, 1, j, Load(d.cur[1] + o + g * W), inv), oky);
-          all &= okx & oky;
-        }
-        if (!L::All(all)) [[unlikely]]
-          break;
-        for (int g = 0; g < G; ++g) {
-          ax[g] = sx[g];
-          ay[g] = sy[g];
+          ax[g] = Load(before[0] + g * W);
+          ay[g] = Load(before[1] + g * W);
         }
       }
-      if (j < d.n) [[unlikely]]
-        AddCarefully<G>(d, o, j, ax, ay);
     }
     for (int g = 0; g < G; ++g) {
       Store(sums[0] + o + g * W, ax[g]);
@@ -254,20 +255,18 @@ struct Kernel {
     }
   }
 
-  // Puller j's terms into the sums of the G blocks from o, the extended evaluation deciding the
-  // values the doubles leave open.
-  template <int G>
-  [[gnu::noinline, gnu::cold]] static void AddCarefully(StepData& d, int o, int j, D (&ax)[G],
-                                                        D (&ay)[G]) {
-    for (int g = 0; g < G; ++g) {
+  // Puller j's terms into the sums a of the `blocks` blocks from o, the extended evaluation
+  // deciding the values the doubles leave open.
+  [[gnu::noinline, gnu::cold]] static void AddCarefully(StepData& d, int o, int j, int blocks,
+                                                        double (*a)[2 * W]) {
+    for (int g = 0; g < blocks; ++g) {
       const int og = o + g * W;
-      const D inv = Load(d.inv[j] + og);
+      const D inv = Load(d.inv[j] + og), px = Load(a[0] + g * W), py = Load(a[1] + g * W);
       I okx, oky;
-      const D sx = Partial(ax[g], Term(d, 0, j, Load(d.cur[0] + og), inv), okx);
-      const D sy = Partial(ay[g], Term(d, 1, j, Load(d.cur[1] + og), inv), oky);
-      const D px = ax[g], py = ay[g];
-      ax[g] = Fix(sx, ~okx, [&](int l) { return ExtendedSum(d, 0, og + l, j, px[l]); });
-      ay[g] = Fix(sy, ~oky, [&](int l) { return ExtendedSum(d, 1, og + l, j, py[l]); });
+      const D sx = Partial(px, Term(d, 0, j, Load(d.cur[0] + og), inv), okx);
+      const D sy = Partial(py, Term(d, 1, j, Load(d.cur[1] + og), inv), oky);
+      Store(a[0] + g * W, Fix(sx, ~okx, [&](int l) { return ExtendedSum(d, 0, og + l, j, px[l]); }));
+      Store(a[1] + g * W, Fix(sy, ~oky, [&](int l) { return ExtendedSum(d, 1, og + l, j, py[l]); }));
     }
   }
 
