@@ -138,11 +138,16 @@ void StepReal6(benchmark::State& st, nbody::StepPath path) {
     benchmark::DoNotOptimize(params.state);
   }
   nbody::UseStepPath(nbody::StepPath::Automatic);
-  // The share of the double evaluation's stored values that the extended evaluation decided.
+  // The shares of the double evaluation's stored values that the extended evaluation and that
+  // the double-double evaluation of a partial sum decided.
   const nbody::DoubleStepCounts after = nbody::DoubleStepCountsSoFar();
-  if (after.values > before.values)
-    st.counters["extended"] = static_cast<double>(after.recomputed - before.recomputed) /
-                              static_cast<double>(after.values - before.values);
+  if (after.values > before.values) {
+    const double values = static_cast<double>(after.values - before.values);
+    const long long dd = after.doubleDouble - before.doubleDouble;
+    st.counters["extended"] =
+        static_cast<double>(after.recomputed - before.recomputed - dd) / values;
+    st.counters["doubledouble"] = static_cast<double>(dd) / values;
+  }
 }
 
 void BM_StepReal6(benchmark::State& st) { StepReal6(st, nbody::StepPath::Automatic); }
