@@ -266,9 +266,9 @@ struct Kernel {
       const D sx = Partial(px, Term(d, 0, j, Load(d.cur[0] + og), inv), okx);
       const D sy = Partial(py, Term(d, 1, j, Load(d.cur[1] + og), inv), oky);
       Store(a[0] + g * W,
-            Fix(sx, ~okx, [&](int l) { return SumInDoubleDouble(d, 0, og + l, j, px[l]); }));
+            Fix(sx, ~okx, [&](int l) { return OpenSum(d, 0, og + l, j, px[l]); }));
       Store(a[1] + g * W,
-            Fix(sy, ~oky, [&](int l) { return SumInDoubleDouble(d, 1, og + l, j, py[l]); }));
+            Fix(sy, ~oky, [&](int l) { return OpenSum(d, 1, og + l, j, py[l]); }));
     }
   }
 

@@ -124,6 +124,14 @@ double SumInDoubleDouble(StepData& d, int c, int i, int j, double a) {
   return ExtendedSum(d, c, i, j, a);
 }
 
+double OpenSum(StepData& d, int c, int i, int j, double a) {
+#if VOMBER_SOFT_EXTENDED
+  return SumInDoubleDouble(d, c, i, j, a);
+#else
+  return ExtendedSum(d, c, i, j, a);  // the x87 works it out faster than the double-double
+#endif
+}
+
 double ExtendedAdvance(StepData& d, double s, double k, double h) {
   return Stored(d, E(s) + E(k) * E(h));
 }

@@ -48,6 +48,9 @@ double ExtendedAdvance(StepData& d, double s, double k, double h);  // s + k h
 double ExtendedFinal(StepData& d, int c, int i);                    // the Runge-Kutta sum
 // The partial sum in double-double where its bound decides, else ExtendedSum.
 double SumInDoubleDouble(StepData& d, int c, int i, int j, double a);
+// A partial sum the doubles leave open: SumInDoubleDouble where the extended arithmetic is in
+// software, else ExtendedSum.
+double OpenSum(StepData& d, int c, int i, int j, double a);
 
 // One step from `start` into cur and k, for each instruction set; false when it failed.
 bool StepBaseline(StepData& d);

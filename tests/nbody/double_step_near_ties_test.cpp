@@ -206,6 +206,7 @@ TEST_P(DoubleStepNearTies, GiveTheLiteralBits) {
 // A partial sum 3.4 u M from a half is decided by its double-double evaluation, one whose
 // extended evaluation lies on a half by the extended evaluation.
 TEST_P(DoubleStepNearTies, TheDoubleDoubleSumDecidesOnlyBeyondItsBound) {
+  if (!VOMBER_SOFT_EXTENDED) GTEST_SKIP() << "the x87 decides such sums itself, faster";
   const struct {
     const char* what;
     bool doubleDouble;  // decided there, else by the extended evaluation
