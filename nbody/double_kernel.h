@@ -160,98 +160,152 @@ struct Kernel {
     return den;
   }
 
+  // Careful, out of line, so that the loop around keeps its constants in registers.
+  [[gnu::noinline, gnu::cold]] static D PairCarefully(StepData& d, int j, int o, I valid) {
+    I ok;
+    return PairBlock<true>(d, j, o, valid, ok);
+  }
+
+  // The pair values of body j with the bodies o .. o+W-1 below it, and the reciprocals (0 beyond
+  // the bodies below j).
+  static void PairAt(StepData& d, int j, int o) {
+    const I valid = Iota() + o < static_cast<double>(j);
+    I ok;
+    D den = PairBlock<false>(d, j, o, valid, ok);
+    if (L::Any(~ok & valid)) [[unlikely]]
+      den = PairCarefully(d, j, o, valid);
+    Store(d.D[j] + o, den);
+    const D one = Splat(1.0), zero = Splat(0.0);
+    Store(d.inv[j] + o, valid ? one / (valid ? den : one) : zero);
+  }
+
+  // Lanes o .. end-1 by f<width>(lane) in blocks of W, and a rest of at most half a block in
+  // narrower ones: every lane is worked out as in any block, and the fewer lanes beyond `end`
+  // the less the step does there. The lanes no block covers are never read.
+  template <typename F>
+  static void Cover(int o, int end, F f) {
+    for (; end - o > (W == 2 ? 0 : W / 2); o += W) f.template operator()<W>(o);
+    if constexpr (W > 2) {
+      if (o < end) Kernel<W / 2>::Cover(o, end, f);
+    }
+  }
+
   // The denominators and their reciprocals at the current positions, then the sums. The pair
   // values are symmetric: each unordered pair is worked out once, in the row of the higher body,
   // and the reciprocals are copied into the other half of the table.
   static void Evaluate(StepData& d, double (*sums)[kLanes]) {
-    const int n = d.n, blocks = (n + W - 1) / W;
-    const D iota = Iota();
-    for (int j = 1; j < n; ++j) {
-      for (int o = 0; o < j; o += W) {
-        const I valid = iota + o < static_cast<double>(j);  // the bodies below j
-        I ok;
-        D den = PairBlock<false>(d, j, o, valid, ok);
-        if (L::Any(~ok & valid)) [[unlikely]]
-          den = PairBlock<true>(d, j, o, valid, ok);
-        Store(d.D[j] + o, den);
-        const D one = Splat(1.0), zero = Splat(0.0);
-        Store(d.inv[j] + o, valid ? one / (valid ? den : one) : zero);
-      }
-    }
+    const int n = d.n;
+    for (int j = 1; j < n; ++j)
+      Cover(0, j, [&]<int K>(int o) { Kernel<K>::PairAt(d, j, o); });
     for (int i = 0; i < n; ++i)
       for (int j = i + 1; j < n; ++j) d.inv[i][j] = d.inv[j][i];
 
     // Body j's term goes to every sum before body j+1's, so each sum takes its terms in
     // increasing order of the puller; a massless puller adds exactly zero. The reciprocal is 0
     // for a body's own lane and beyond the bodies, where the sum keeps its value (a stored value
-    // within its own bound) or 0.
-    for (int o = 0; o < blocks * W; o += W) {
-      D ax = Splat(0.0), ay = Splat(0.0);
-      const D xi = Load(d.cur[0] + o), yi = Load(d.cur[1] + o);
-      for (int j = 0; j < n; ++j) {
-        if (d.gm[j] == 0.0) continue;
-        const D inv = Load(d.inv[j] + o);
-        // G m, the difference, their product, the reciprocal and the product with it: five
-        // roundings on the term, and the sum a sixth: k = 8.
-        const D tx = (d.gm[j] * (d.cur[0][j] - xi)) * inv;
-        const D ty = (d.gm[j] * (d.cur[1][j] - yi)) * inv;
+    // within its own bound) or 0. With 32 registers two blocks' chains run side by side; with 16
+    // the second block's would not stay in them.
+    constexpr int kSide = W == 8 ? 2 : 1;
+    int o = 0;
+    for (; n - o >= kSide * W; o += kSide * W) SumBlocks<kSide>(d, o, sums);
+    Cover(o, n, [&]<int K>(int at) { Kernel<K>::template SumBlocks<1>(d, at, sums); });
+  }
+
+  // One term of body j's pull and the partial sum with it. G m, the difference, their product,
+  // the reciprocal and the product with it: five roundings on the term, and the sum a sixth:
+  // k = 8.
+  static D Term(const StepData& d, int c, int j, D pi, D inv) {
+    return (d.gm[j] * (d.cur[c][j] - pi)) * inv;
+  }
+  static D Partial(D a, D t, I& ok) { return Bounded(a + t, (Abs(a) + Abs(t)) * (8 * kU), ok); }
+
+  // The sums of the G blocks from o. A puller whose term the doubles leave open in one of them is
+  // added out of line, the extended evaluation deciding those values, so that the loop keeps its
+  // sums and constants in registers. The sums before each puller are stored on the way, off the
+  // chain of additions: kept in registers for that rare call, they would go through memory on it.
+  template <int G>
+  static void SumBlocks(StepData& d, int o, double (*sums)[kLanes]) {
+    static_assert(G <= 2);
+    alignas(64) double before[2][2 * W];
+    D ax[G], ay[G];
+    for (int g = 0; g < G; ++g) ax[g] = ay[g] = Splat(0.0);
+    for (int j = 0; j < d.n; ++j) {
+      if (d.gm[j] == 0.0) continue;
+      I all = ~I{};
+      for (int g = 0; g < G; ++g) {
+        Store(before[0] + g * W, ax[g]);
+        Store(before[1] + g * W, ay[g]);
+        const D inv = Load(d.inv[j] + o + g * W);
         I okx, oky;
-        D sx = Bounded(ax + tx, (Abs(ax) + Abs(tx)) * (8 * kU), okx);
-        D sy = Bounded(ay + ty, (Abs(ay) + Abs(ty)) * (8 * kU), oky);
-        if (!L::All(okx & oky)) [[unlikely]] {
-          sx = Fix(sx, ~okx, [&](int l) { return ExtendedSum(d, 0, o + l, j, ax[l]); });
-          sy = Fix(sy, ~oky, [&](int l) { return ExtendedSum(d, 1, o + l, j, ay[l]); });
-        }
-        ax = sx;
-        ay = sy;
+        ax[g] = Partial(ax[g], Term(d, 0, j, Load(d.cur[0] + o + g * W), inv), okx);
+        ay[g] = Partial(ay[g], Term(d, 1, j, Load(d.cur[1] + o + g * W), inv), oky);
+        all &= okx & oky;
       }
-      Store(sums[0] + o, ax);
-      Store(sums[1] + o, ay);
+      if (!L::All(all)) [[unlikely]] {
+        AddCarefully(d, o, j, G, before);
+        for (int g = 0; g < G; ++g) {
+          ax[g] = Load(before[0] + g * W);
+          ay[g] = Load(before[1] + g * W);
+        }
+      }
+    }
+    for (int g = 0; g < G; ++g) {
+      Store(sums[0] + o + g * W, ax[g]);
+      Store(sums[1] + o + g * W, ay[g]);
+    }
+  }
+
+  // Puller j's terms into the sums a of the `blocks` blocks from o, the extended evaluation
+  // deciding the values the doubles leave open.
+  [[gnu::noinline, gnu::cold]] static void AddCarefully(StepData& d, int o, int j, int blocks,
+                                                        double (*a)[2 * W]) {
+    for (int g = 0; g < blocks; ++g) {
+      const int og = o + g * W;
+      const D inv = Load(d.inv[j] + og), px = Load(a[0] + g * W), py = Load(a[1] + g * W);
+      I okx, oky;
+      const D sx = Partial(px, Term(d, 0, j, Load(d.cur[0] + og), inv), okx);
+      const D sy = Partial(py, Term(d, 1, j, Load(d.cur[1] + og), inv), oky);
+      Store(a[0] + g * W,
+            Fix(sx, ~okx, [&](int l) { return OpenSum(d, 0, og + l, j, px[l]); }));
+      Store(a[1] + g * W,
+            Fix(sy, ~oky, [&](int l) { return OpenSum(d, 1, og + l, j, py[l]); }));
     }
   }
 
   // The state of the next stage: start + K h, the product and the sum two roundings: k = 4.
   // More than it needs: each rounding is at most half a unit in the last place of a value no
   // larger than M, and no input is known that k = 2 would decide wrongly; the count stands.
-  static void Advance(StepData& d, int stage, double h) {
-    const int n = d.n, blocks = (n + W - 1) / W;
-    const D iota = Iota();
+  static void AdvanceAt(StepData& d, int stage, double h, int o) {
+    const I body = Iota() + o < static_cast<double>(d.n);
     for (int c = 0; c < 4; ++c) {
-      for (int b = 0; b < blocks; ++b) {
-        const int o = b * W;
-        const D s0 = Load(d.start[c] + o), k = Load(d.k[stage][c] + o);
-        const D kh = k * h;
-        I ok;
-        D v = Bounded(s0 + kh, (Abs(s0) + Abs(kh)) * (4 * kU), ok);
-        const I bad = ~ok & (iota + o < static_cast<double>(n));
-        if (L::Any(bad)) [[unlikely]]
-          v = Fix(v, bad, [&](int l) { return ExtendedAdvance(d, s0[l], k[l], h); });
-        Store(d.cur[c] + o, v);
-      }
+      const D s0 = Load(d.start[c] + o), k = Load(d.k[stage][c] + o);
+      const D kh = k * h;
+      I ok;
+      D v = Bounded(s0 + kh, (Abs(s0) + Abs(kh)) * (4 * kU), ok);
+      const I bad = ~ok & body;
+      if (L::Any(bad)) [[unlikely]]
+        v = Fix(v, bad, [&](int l) { return ExtendedAdvance(d, s0[l], k[l], h); });
+      Store(d.cur[c] + o, v);
     }
   }
 
   // start + (((K1 + K2 2) + K3 2) + K4) dt6: on the path of K1 three sums, the product and the
   // last sum, five roundings (the doublings are exact): k = 7.
-  static void Finish(StepData& d) {
-    const int n = d.n, blocks = (n + W - 1) / W;
-    const D iota = Iota();
+  static void FinishAt(StepData& d, int o) {
+    const I body = Iota() + o < static_cast<double>(d.n);
     const double h = d.dt6, habs = h < 0 ? -h : h;
     for (int c = 0; c < 4; ++c) {
-      for (int b = 0; b < blocks; ++b) {
-        const int o = b * W;
-        const D s0 = Load(d.start[c] + o);
-        const D k1 = Load(d.k[0][c] + o), k2 = Load(d.k[1][c] + o), k3 = Load(d.k[2][c] + o),
-                k4 = Load(d.k[3][c] + o);
-        const D inc = (((k1 + k2 * 2.0) + k3 * 2.0) + k4) * h;
-        const D terms = (Abs(k1) + Abs(k2) * 2.0 + Abs(k3) * 2.0 + Abs(k4)) * habs;
-        I ok;
-        D v = Bounded(s0 + inc, (Abs(s0) + terms) * (7 * kU), ok);
-        const I bad = ~ok & (iota + o < static_cast<double>(n));
-        if (L::Any(bad)) [[unlikely]]
-          v = Fix(v, bad, [&](int l) { return ExtendedFinal(d, c, o + l); });
-        Store(d.cur[c] + o, v);
-      }
+      const D s0 = Load(d.start[c] + o);
+      const D k1 = Load(d.k[0][c] + o), k2 = Load(d.k[1][c] + o), k3 = Load(d.k[2][c] + o),
+              k4 = Load(d.k[3][c] + o);
+      const D inc = (((k1 + k2 * 2.0) + k3 * 2.0) + k4) * h;
+      const D terms = (Abs(k1) + Abs(k2) * 2.0 + Abs(k3) * 2.0 + Abs(k4)) * habs;
+      I ok;
+      D v = Bounded(s0 + inc, (Abs(s0) + terms) * (7 * kU), ok);
+      const I bad = ~ok & body;
+      if (L::Any(bad)) [[unlikely]]
+        v = Fix(v, bad, [&](int l) { return ExtendedFinal(d, c, o + l); });
+      Store(d.cur[c] + o, v);
     }
   }
 
@@ -260,15 +314,17 @@ struct Kernel {
     for (int stage = 0; stage < 4; ++stage) {
       // The derivative: the velocities, then the sums, in the lanes in use.
       double(&k)[4][kLanes] = d.k[stage];
-      const int lanes = (d.n + W - 1) / W * W;
-      __builtin_memcpy(k[0], d.cur[2], lanes * sizeof(double));
-      __builtin_memcpy(k[1], d.cur[3], lanes * sizeof(double));
+      for (int o = 0; o < d.n; o += W) {  // in line: a call to copy a few lanes costs more
+        Store(k[0] + o, Load(d.cur[2] + o));
+        Store(k[1] + o, Load(d.cur[3] + o));
+      }
       Evaluate(d, k + 2);
       if (d.failed) return false;
       if (stage < 3) {
-        Advance(d, stage, h[stage]);
+        const double hs = h[stage];
+        Cover(0, d.n, [&]<int K>(int o) { Kernel<K>::AdvanceAt(d, stage, hs, o); });
       } else {
-        Finish(d);
+        Cover(0, d.n, [&]<int K>(int o) { Kernel<K>::FinishAt(d, o); });
       }
       if (d.failed) return false;
     }

@@ -2,7 +2,9 @@
 // extended evaluation of single values, and the choice of instruction set.
 #include "nbody/double_step.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -47,6 +49,87 @@ double ExtendedDenominator(StepData& d, double q, double r) {
 double ExtendedSum(StepData& d, int c, int i, int j, double a) {
   return Stored(d, E(a) + ((E(d.G) * E(d.m[j])) * (E(d.cur[c][j]) - E(d.cur[c][i]))) /
                               E(i < j ? d.D[j][i] : d.D[i][j]));
+}
+
+namespace {
+
+// Double-double arithmetic: a value as an unevaluated sum hi + lo of two doubles. Every operation
+// here is exact but for those the bound of SumInDoubleDouble counts; no multiply-add is formed
+// (contraction is off), so the product's low part comes from Dekker's splitting.
+struct Pair {
+  double hi, lo;
+};
+Pair TwoSum(double a, double b) {
+  const double s = a + b, bb = s - a;
+  return {s, (a - (s - bb)) + (b - bb)};
+}
+Pair FastTwoSum(double a, double b) {  // |a| >= |b|, or a = 0
+  const double s = a + b;
+  return {s, b - (s - a)};
+}
+Pair Split(double a) {  // two halves of 26 and 27 bits
+  const double c = 0x1.0000002p27 * a, hi = c - (c - a);
+  return {hi, a - hi};
+}
+Pair TwoProduct(double a, double b) {
+  const double p = a * b;
+  const Pair x = Split(a), y = Split(b);
+  return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
+}
+
+constexpr std::uint64_t kHalfBit = std::uint64_t{1} << 12;  // the 41st significant bit
+constexpr std::uint64_t kCutBits = (std::uint64_t{1} << 13) - 1;
+
+double Round40(double v) {
+  return std::bit_cast<double>((std::bit_cast<std::uint64_t>(v) + kHalfBit) & ~kCutBits);
+}
+
+}  // namespace
+
+// a + (G m_j) (p_j - p_i) / D in double-double, within 2^-97 M of its exact value (M = |a| + |t|,
+// t the term): the products, the difference and the sums exact, the cross terms of the product,
+// the remainder of the quotient and the low parts of the sum each rounded once, far below that.
+// The extended evaluation rounds G m, the difference, the product, the quotient and the sum, each
+// by at most 2^-64 of its value: within 5.0001 2^-64 M of the exact value. Where the
+// double-double value lies more than 8 2^-64 M from the half of the store's last place in its
+// 40-bit bucket, the extended result lies on its side, and rounds as a double just beside the
+// half on that side does. Otherwise (also where a cancellation leaves the value so small that
+// the bound reaches another bucket's half), and where the result leaves the range, the extended
+// evaluation decides. docs/architecture.md has the argument.
+double SumInDoubleDouble(StepData& d, int c, int i, int j, double a) {
+  const double D = i < j ? d.D[j][i] : d.D[i][j];
+  const Pair p = TwoProduct(d.G, d.m[j]);
+  const Pair dx = TwoSum(d.cur[c][j], -d.cur[c][i]);
+  Pair n = TwoProduct(p.hi, dx.hi);
+  n = FastTwoSum(n.hi, n.lo + (p.hi * dx.lo + p.lo * dx.hi));
+  const double q1 = n.hi / D;
+  const Pair back = TwoProduct(q1, D);
+  const Pair t = FastTwoSum(q1, (((n.hi - back.hi) - back.lo) + n.lo) / D);
+  Pair v = TwoSum(a, t.hi);
+  v = TwoSum(v.hi, v.lo + t.lo);  // not FastTwoSum: after a cancellation t.lo may be larger
+  const double bound = (std::fabs(a) + std::fabs(t.hi)) * (8 * 0x1p-64);
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(v.hi);
+  const double half = std::bit_cast<double>((bits & ~kCutBits) | kHalfBit);
+  const double beside = (v.hi - half) + v.lo;  // v.hi - half is exact: one bucket
+  // The bound below an eighth of the bucket keeps the halves of the buckets beside out of reach.
+  if (bound < std::fabs(v.hi) * 0x1p-43 && std::fabs(beside) > bound) {
+    const double r = Round40(std::nextafter(half, beside > 0 ? HUGE_VAL : -HUGE_VAL));
+    const double m = std::fabs(r);
+    if (m >= 0x1p-128 && m < 0x1p127) {
+      ++d.recomputed;
+      ++d.doubleDouble;
+      return r;
+    }
+  }
+  return ExtendedSum(d, c, i, j, a);
+}
+
+double OpenSum(StepData& d, int c, int i, int j, double a) {
+#if VOMBER_SOFT_EXTENDED
+  return SumInDoubleDouble(d, c, i, j, a);
+#else
+  return ExtendedSum(d, c, i, j, a);  // the x87 works it out faster than the double-double
+#endif
 }
 
 double ExtendedAdvance(StepData& d, double s, double k, double h) {
@@ -181,6 +264,7 @@ bool DoubleRungeKuttaStep(DoubleLanes width) {
   d.dt6 = p.dt6.AsDouble();
   d.failed = false;
   d.recomputed = 0;
+  d.doubleDouble = 0;
   if (n != tableBodies) {
     // The reciprocals are 0 on the diagonal and beyond the bodies, which no step writes.
     std::memset(d.inv, 0, sizeof d.inv);
@@ -211,6 +295,7 @@ bool DoubleRungeKuttaStep(DoubleLanes width) {
       break;
   }
   counts.recomputed += d.recomputed;
+  counts.doubleDouble += d.doubleDouble;
   if (!done) {
     ++counts.stepsLeft;
     return false;

@@ -1,8 +1,9 @@
 // The vombern step worked out in double arithmetic with error bounds, with the same results as the
 // extended evaluation to the last bit: a value whose bound straddles a rounding boundary of the
 // store, about one in five hundred on the shipped examples, is worked out again by the extended
-// evaluation in its own operand order, and a step that meets a value the store cannot hold or a
-// zero denominator is left to the extended step, which finds the fault.
+// evaluation in its own operand order (a partial sum first in double-double, with its own bound),
+// and a step that meets a value the store cannot hold or a zero denominator is left to the
+// extended step, which finds the fault.
 #pragma once
 
 #include <string_view>
@@ -30,12 +31,15 @@ LanesNamed TakeLanesNamed(std::string_view name, bool (*runs)(DoubleLanes) = Dou
 bool DoubleRungeKuttaStep(DoubleLanes lanes);
 
 // What the double steps so far met (tests and measurements): the steps done, those left to the
-// extended step, the values they stored and those of them the extended evaluation decided.
+// extended step, the values they stored, those of them the bounds of the doubles left open
+// (worked out again) and those of these that a partial sum's double-double evaluation decided
+// (the extended evaluation decided the rest).
 struct DoubleStepCounts {
   long long steps = 0;
   long long stepsLeft = 0;
   long long values = 0;
   long long recomputed = 0;
+  long long doubleDouble = 0;
 };
 DoubleStepCounts DoubleStepCountsSoFar();
 

@@ -34,7 +34,8 @@ struct alignas(64) StepData {
   alignas(64) double inv[kLanes][kLanes];
 
   bool failed = false;       // a value the store cannot hold, or a zero denominator
-  long long recomputed = 0;  // values the extended evaluation decided
+  long long recomputed = 0;    // values the bounds of the doubles left open
+  long long doubleDouble = 0;  // those of them the double-double evaluation decided
 };
 
 // The stored values of the extended evaluation, for the values the bounds leave open. Each
@@ -45,6 +46,11 @@ double ExtendedDenominator(StepData& d, double q, double r);        // q r
 double ExtendedSum(StepData& d, int c, int i, int j, double a);     // a + Gm_j (pj - pi) / D_ij
 double ExtendedAdvance(StepData& d, double s, double k, double h);  // s + k h
 double ExtendedFinal(StepData& d, int c, int i);                    // the Runge-Kutta sum
+// The partial sum in double-double where its bound decides, else ExtendedSum.
+double SumInDoubleDouble(StepData& d, int c, int i, int j, double a);
+// A partial sum the doubles leave open: SumInDoubleDouble where the extended arithmetic is in
+// software, else ExtendedSum.
+double OpenSum(StepData& d, int c, int i, int j, double a);
 
 // One step from `start` into cur and k, for each instruction set; false when it failed.
 bool StepBaseline(StepData& d);

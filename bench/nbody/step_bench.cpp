@@ -1,6 +1,7 @@
 // The exact step (every store a Real6) by each of its paths beside the same evaluation over
-// ordered pairs in plain real6::Extended and in plain double, for 3, 14 and 21 bodies: what the
-// stored reals cost. Read the ratios of one run.
+// ordered pairs in plain real6::Extended and in plain double, for 3, 8, 9, 14 and 21 bodies (8
+// and 9 either side of a block of the widest lanes): what the stored reals cost. Read the ratios
+// of one run.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -137,11 +138,16 @@ void StepReal6(benchmark::State& st, nbody::StepPath path) {
     benchmark::DoNotOptimize(params.state);
   }
   nbody::UseStepPath(nbody::StepPath::Automatic);
-  // The share of the double evaluation's stored values that the extended evaluation decided.
+  // The shares of the double evaluation's stored values that the extended evaluation and that
+  // the double-double evaluation of a partial sum decided.
   const nbody::DoubleStepCounts after = nbody::DoubleStepCountsSoFar();
-  if (after.values > before.values)
-    st.counters["extended"] = static_cast<double>(after.recomputed - before.recomputed) /
-                              static_cast<double>(after.values - before.values);
+  if (after.values > before.values) {
+    const double values = static_cast<double>(after.values - before.values);
+    const long long dd = after.doubleDouble - before.doubleDouble;
+    st.counters["extended"] =
+        static_cast<double>(after.recomputed - before.recomputed - dd) / values;
+    st.counters["doubledouble"] = static_cast<double>(dd) / values;
+  }
 }
 
 void BM_StepReal6(benchmark::State& st) { StepReal6(st, nbody::StepPath::Automatic); }
@@ -188,12 +194,12 @@ void BM_StepReal6Defaults(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(BM_StepReal6)->Arg(3)->Arg(14)->Arg(21);
+BENCHMARK(BM_StepReal6)->Arg(3)->Arg(8)->Arg(9)->Arg(14)->Arg(21);
 BENCHMARK(BM_StepReal6Extended)->Arg(1)->Arg(2)->Arg(3)->Arg(14)->Arg(21);
 BENCHMARK(BM_StepReal6Literal)->Arg(3)->Arg(14)->Arg(21);
-BENCHMARK(BM_StepReal6DoubleBaseline)->Arg(1)->Arg(2)->Arg(3)->Arg(14)->Arg(21);
-BENCHMARK(BM_StepReal6DoubleAvx2)->Arg(1)->Arg(2)->Arg(3)->Arg(14)->Arg(21);
-BENCHMARK(BM_StepReal6DoubleAvx512)->Arg(1)->Arg(2)->Arg(3)->Arg(14)->Arg(21);
+BENCHMARK(BM_StepReal6DoubleBaseline)->Arg(1)->Arg(2)->Arg(3)->Arg(8)->Arg(9)->Arg(14)->Arg(21);
+BENCHMARK(BM_StepReal6DoubleAvx2)->Arg(1)->Arg(2)->Arg(3)->Arg(8)->Arg(9)->Arg(14)->Arg(21);
+BENCHMARK(BM_StepReal6DoubleAvx512)->Arg(1)->Arg(2)->Arg(3)->Arg(8)->Arg(9)->Arg(14)->Arg(21);
 BENCHMARK(BM_StepPlain<real6::Extended>)->Arg(3)->Arg(14)->Arg(21);
-BENCHMARK(BM_StepPlain<double>)->Arg(3)->Arg(14)->Arg(21);
+BENCHMARK(BM_StepPlain<double>)->Arg(3)->Arg(8)->Arg(9)->Arg(14)->Arg(21);
 BENCHMARK(BM_StepReal6Defaults);

@@ -2,8 +2,9 @@
 // beside a half of the store's last place while its real error is near the largest its bound
 // allows, so that half the bound would decide on the wrong side; the softening test at and
 // just beside the summed minimum distances; a value rounding to 2^127; a value of the extended
-// evaluation whose rounding depends on its operand order. Every case bit for bit against the
-// literal step, in every instruction set this processor runs.
+// evaluation whose rounding depends on its operand order; a partial sum that its double-double
+// evaluation must leave to the extended one. Every case bit for bit against the literal step, in
+// every instruction set this processor runs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -110,6 +111,16 @@ std::vector<Case> Cases() {
        {{1, 1, 0, 0, 0, 0}, {0x1.999999999ap+0, 0x1.ccccccccccp+0, 0, 0, 0x1.4fc68301c8p-1, 0}},
        true,
        StepFault::None},
+      // Body 1's first partial sum, whose extended evaluation lands exactly on a half (and
+      // rounds away from zero) while its exact value lies 1.89 2^-64 M below it: the
+      // double-double evaluation must leave it to the extended one, as a bound under 1.89
+      // 2^-64 M would not.
+      {"partial sum that the extended evaluation puts on a half",
+       0x1.0f9603dbeep+0,
+       kStill,
+       {{0, 0, 0, 0, 0, 0}, {0x1.5d12df598ep+0, 0x1.1ba689f7aep-1, 0, 0, 0x1.4a18af1cdcp-1, 0}},
+       true,
+       StepFault::None},
       // Body 1's new vx within 2^-64 of a half, its later K's some 2^-26 of K1, so that the
       // extended sums round: (K1 + K4) + (K2 + K3) 2 lands on the other side, and the extended
       // evaluation must take the equations' order.
@@ -188,6 +199,33 @@ TEST_P(DoubleStepNearTies, GiveTheLiteralBits) {
     if (c.nearTie) {
       EXPECT_EQ(after.steps, before.steps + 1) << c.what;
       EXPECT_GT(after.recomputed, before.recomputed) << c.what << ": the double decided it";
+    }
+  }
+}
+
+// A partial sum 3.4 u M from a half is decided by its double-double evaluation, one whose
+// extended evaluation lies on a half by the extended evaluation.
+TEST_P(DoubleStepNearTies, TheDoubleDoubleSumDecidesOnlyBeyondItsBound) {
+  if (!VOMBER_SOFT_EXTENDED) GTEST_SKIP() << "the x87 decides such sums itself, faster";
+  const struct {
+    const char* what;
+    bool doubleDouble;  // decided there, else by the extended evaluation
+  } kWho[] = {{"partial sum", true},
+               {"partial sum that the extended evaluation puts on a half", false}};
+  for (const auto& who : kWho) {
+    for (const Case& c : Cases()) {
+      if (std::string(c.what) != who.what) continue;
+      SetUpCase(c);
+      const DoubleStepCounts before = DoubleStepCountsSoFar();
+      StepBy(GetParam(), params);
+      const DoubleStepCounts after = DoubleStepCountsSoFar();
+      const long long dd = after.doubleDouble - before.doubleDouble;
+      const long long extended = after.recomputed - before.recomputed - dd;
+      if (who.doubleDouble) {
+        EXPECT_GT(dd, 0) << c.what;
+      } else {
+        EXPECT_GT(extended, 0) << c.what;
+      }
     }
   }
 }
