@@ -274,7 +274,7 @@ struct Kernel {
 
   // The state of the next stage: start + K h, the product and the sum two roundings: k = 4.
   // More than it needs: each rounding is at most half a unit in the last place of a value no
-  // larger than M, and no input is known that k = 2 would decide wrongly; the count stands.
+  // larger than M, so k = 2 is sound (below 1.5 it is not); the count stands.
   static void AdvanceAt(StepData& d, int stage, double h, int o) {
     const I body = Iota() + o < static_cast<double>(d.n);
     for (int c = 0; c < 4; ++c) {
