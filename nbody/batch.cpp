@@ -4,6 +4,7 @@
 
 #include "nbody/data_files.h"
 #include "nbody/data_screens.h"
+#include "nbody/double_step.h"
 #include "nbody/dynamics.h"
 #include "nbody/parameters.h"
 #include "nbody/run_status.h"
@@ -87,6 +88,9 @@ const screens::BatchProgram kBatchProgram{
     .stepTime = [] { return static_cast<real6::Extended>(params.dt); },
     .startEnergy = StartDataEnergy,
     .runEnergy = RunStateEnergy,
+    .startBodies = StartDataBodies,
+    .runBodies = RunStateBodies,
+    .gravity = [] { return static_cast<real6::Extended>(params.G); },
     .csvColumns = CsvColumns,
     .csvValues = CsvValues,
     .stopDataFile = StopDataFile,
@@ -103,6 +107,14 @@ std::optional<int> StartOutsideTheScreens(const screens::CommandLine& request) {
       .loadStartFile = LoadStartFile,
       .checkGraphics = CheckGraphics,
       .batch = &kBatchProgram,
+      .takeLanes = [](std::string_view value) {
+        switch (TakeLanesNamed(value)) {
+          case LanesNamed::Taken: return screens::LanesAnswer::Taken;
+          case LanesNamed::Lacking: return screens::LanesAnswer::Lacking;
+          case LanesNamed::Unknown: break;
+        }
+        return screens::LanesAnswer::Unknown;
+      },
   };
   return screens::StartOutsideTheScreens(kStart, request);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "nbody/double_step_data.h"
 #include "nbody/dynamics.h"
@@ -133,6 +134,29 @@ DoubleLanes WidestDoubleLanes() {
                                     : DoubleLanesRun(DoubleLanes::Avx2) ? DoubleLanes::Avx2
                                                                         : DoubleLanes::Baseline;
   return widest;
+}
+
+LanesNamed TakeLanesNamed(std::string_view name, bool (*runs)(DoubleLanes)) {
+  struct Named {
+    std::string_view name;
+    StepPath path;
+    std::optional<DoubleLanes> lanes;  // what the processor must run; nothing: any processor
+  };
+  static constexpr Named kNames[] = {
+      {"", StepPath::Automatic, std::nullopt},
+      {"auto", StepPath::Automatic, std::nullopt},
+      {"extended", StepPath::Extended, std::nullopt},
+      {"baseline", StepPath::DoubleBaseline, DoubleLanes::Baseline},
+      {"avx2", StepPath::DoubleAvx2, DoubleLanes::Avx2},
+      {"avx512", StepPath::DoubleAvx512, DoubleLanes::Avx512},
+  };
+  for (const Named& named : kNames) {
+    if (named.name != name) continue;
+    if (named.lanes && !runs(*named.lanes)) return LanesNamed::Lacking;
+    UseStepPath(named.path);
+    return LanesNamed::Taken;
+  }
+  return LanesNamed::Unknown;
 }
 
 bool DoubleRungeKuttaStep(DoubleLanes width) {

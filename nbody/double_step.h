@@ -5,6 +5,8 @@
 // left to the extended step, which finds the fault.
 #pragma once
 
+#include <string_view>
+
 namespace nbody {
 
 // The instruction sets the double evaluation is built for.
@@ -15,6 +17,13 @@ bool DoubleLanesRun(DoubleLanes lanes);
 
 // The widest this processor runs.
 DoubleLanes WidestDoubleLanes();
+
+// The step that a name of its lanes asks for (the programs' VOMBER_LANES), taken for the rest of
+// the process: "baseline", "avx2" and "avx512" the double evaluation in those lanes, "extended"
+// the extended step, "auto" or "" the build's choice. A name it does not know, or lanes that
+// `runs` says this processor cannot run (a test's stand-in answers for it), take nothing.
+enum class LanesNamed { Taken, Unknown, Lacking };
+LanesNamed TakeLanesNamed(std::string_view name, bool (*runs)(DoubleLanes) = DoubleLanesRun);
 
 // One RungeKuttaStep of the run state (state, deriv, ax, ay; not t). False, with nothing
 // written, when the extended step must do it.

@@ -2,6 +2,7 @@
 #include "screens/batch_run.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -70,6 +71,7 @@ struct Table {
   std::uint64_t nextRow = 0;                  // steps at the next row
   std::uint64_t lastRow = ~std::uint64_t{0};  // steps at the last row written
   real6::Extended e0 = 0.0_ext;
+  OrbitEnergies orbits;  // followed where one body alone has mass
   bool decimalComma = false;
   char separator = ',';
   platform::FileFault fault = platform::FileFault::None;  // the first failed write: no more rows
@@ -83,6 +85,24 @@ struct Run {
   bool endNeeded = false;  // another output needs the run's end, whatever becomes of the table
 };
 Run current;  // the run the ticks belong to (the step loop takes a plain function)
+
+double EnergyErrorNow(const Table& table, const BatchProgram& p) {
+  if (!table.orbits.Followed()) return EnergyErrorOf(p.runEnergy(), table.e0).value;
+  std::array<EnergyBody, kMostEnergyBodies> bodies;
+  const std::size_t n = p.runBodies(bodies);
+  return table.orbits.Error(std::span<const EnergyBody>(bodies.data(), n), p.gravity());
+}
+
+// The table's energy column from the start data: the orbit energies where one body alone has
+// mass, else the system's energy; its name says which.
+std::string_view BeginEnergyColumn(Table& table, const BatchProgram& p) {
+  table.e0 = p.startEnergy();
+  std::array<EnergyBody, kMostEnergyBodies> bodies;
+  const std::size_t n = p.startBodies && p.runBodies && p.gravity ? p.startBodies(bodies) : 0;
+  if (n > 0 && table.orbits.Begin(std::span<const EnergyBody>(bodies.data(), n), p.gravity()))
+    return kOrbitEnergyColumn;
+  return table.e0 != 0.0_ext ? kRelativeEnergyColumn : kAbsoluteEnergyColumn;
+}
 
 void WriteRow(std::uint64_t steps) {
   Table& table = *current.table;
@@ -100,7 +120,7 @@ void WriteRow(std::uint64_t steps) {
     }
   }
   table.line += table.separator;
-  AppendNumber(table.line, EnergyErrorOf(p.runEnergy(), table.e0).value, table.decimalComma);
+  AppendNumber(table.line, EnergyErrorNow(table, p), table.decimalComma);
   table.line += '\n';
   table.out.Write(table.line);
   table.lastRow = steps;
@@ -252,6 +272,15 @@ int RunBatch(const BatchProgram& program, const CommandLine& request, platform::
     Complain(program, problem);
     return kExitUsage;
   }
+  // Every output is looked at before the run, so that a long run is not lost on a name that
+  // cannot be written; the table is opened at once.
+  for (const std::string* path : {&request.save, &request.png}) {
+    if (path->empty()) continue;
+    if (const platform::FileFault fault = platform::WritableFault(*path); fault != platform::FileFault::None) {
+      Reported(program, *path, fault);
+      return kExitUsage;
+    }
+  }
   Table table;
   const bool withTable = !request.csv.empty();
   if (withTable) {
@@ -263,10 +292,11 @@ int RunBatch(const BatchProgram& program, const CommandLine& request, platform::
     table.every = request.every;
     table.decimalComma = request.decimalComma;
     table.separator = request.decimalComma ? ';' : ',';
-    table.e0 = program.startEnergy();
     table.line = "t,";
     program.csvColumns(table.line);
-    table.line += table.e0 != 0.0_ext ? ",dE/E0\n" : ",dE\n";
+    table.line += ',';
+    table.line += BeginEnergyColumn(table, program);
+    table.line += '\n';
     if (request.decimalComma) std::replace(table.line.begin(), table.line.end(), ',', ';');
     table.out.Write(table.line);
   }

@@ -4,11 +4,14 @@
 // and the exit code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/batch_host.h"
 #include "screens/command_line.h"
+#include "screens/run_energy.h"
 #include "screens/run_messages.h"
 #include "real6/extended.h"
 
@@ -35,6 +38,12 @@ struct BatchProgram {
   // The energy of the start data and of the run state now.
   real6::Extended (*startEnergy)();
   real6::Extended (*runEnergy)();
+  // The bodies of the start data and of the run state (their count), and G: where one body
+  // alone has mass, the table gives the massless bodies' orbit energy error as the window does.
+  // Null: the system's energy error.
+  std::size_t (*startBodies)(std::span<EnergyBody> out) = nullptr;
+  std::size_t (*runBodies)(std::span<EnergyBody> out) = nullptr;
+  real6::Extended (*gravity)() = nullptr;
   // The CSV columns after t and before the energy error, and their values now.
   void (*csvColumns)(std::string& line);
   void (*csvValues)(std::string& line);
@@ -45,6 +54,12 @@ struct BatchProgram {
 
 // The run of the command line's Batch request on host (attached to the console and graphics).
 int RunBatch(const BatchProgram& program, const CommandLine& request, platform::BatchHost& host);
+
+// The CSV's last column: the massless bodies' orbit energy error where one body alone has mass
+// (OrbitEnergies), else the system's energy error, relative or, where E0 is 0, absolute.
+inline constexpr std::string_view kOrbitEnergyColumn = "deps/eps0";
+inline constexpr std::string_view kRelativeEnergyColumn = "dE/E0";
+inline constexpr std::string_view kAbsoluteEnergyColumn = "dE";
 
 // A number as the shortest text that reads back as exactly the same double, whatever the locale;
 // with a decimal comma where a spreadsheet set to Danish reads one.

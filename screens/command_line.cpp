@@ -150,7 +150,9 @@ std::string UsageText(std::string_view program) {
          "som med \"Hent datafil\": bibliotek bliver filens mappe og filnavnet dens\n"
          "navn, så en senere \"Gem datafil\" gemmer ved siden af den; derfor skal FILE\n"
          "passe i datafilskærmens felter (navn 15 tegn, mappe 65). Med --run kan FILE\n"
-         "hedde hvad som helst.\n"
+         "hedde hvad som helst. Findes FILE ikke, hvor programmet startes, hentes den\n"
+         "fra databiblioteket (~/.local/share/vomber/vbndata eller vb3data), med og\n"
+         "uden --run.\n"
          "\n"
          "  --run        kør FILE (eller standarddata) fra tstart til tstop som tast 1\n"
          "               i hovedmenuen, uden skærm og uden taster; skriv derefter:\n"
@@ -159,7 +161,9 @@ std::string UsageText(std::string_view program) {
          "  --csv UD     en tabel (kommasepareret, decimalpunktum): en overskrift, en\n"
          "               række ved starten, for hver K skridt og ved slutningen: t,\n"
          "               x y vx vy for hver vombe og den relative energifejl (E-E0)/E0\n"
-         "               (E-E0 når E0 er 0)" +
+         "               (E-E0 når E0 er 0); når kun ét legeme har masse, de masseløse\n"
+         "               legemers fejl i baneenergien om det, deps/eps0, som vinduet\n"
+         "               viser den" +
          (program == "vomber3" ? std::string(";\n               med fksrel også vombernes "
                                              "koordinater i det drejende KS")
                                : std::string()) +

@@ -8,7 +8,8 @@
 namespace screens {
 
 // The installed examples of a program's data folder `name` ("vbndata"), found from the running
-// executable as the install laid them out.
+// executable as the install laid them out: PREFIX/share/vomber/examples/name, a folder of the
+// install's own that a user's data folder never is, whatever the prefix.
 std::string ShippedDataFolder(const std::string& name);
 
 // The text for bibliotek (code page 865). "name" itself when the current folder has it.

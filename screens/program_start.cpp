@@ -6,12 +6,25 @@
 #include "console/crt.h"
 #include "platform/batch_host.h"
 #include "platform/files/streams.h"
+#include "platform/process_environment.h"
 #include "platform/signals.h"
 #include "plot/graph.h"
 #include "real6/fp_environment.h"
 #include "screens/printable.h"
 
 namespace screens {
+
+namespace {
+
+// The refusal of VOMBER_LANES's value, one line without the program's name.
+std::string LanesRefusal(std::string_view value, LanesAnswer answer) {
+  const std::string shown = Printable(value);
+  if (answer == LanesAnswer::Lacking)
+    return "VOMBER_LANES=" + shown + ": denne processor kan ikke køre " + shown;
+  return "VOMBER_LANES kræver auto, baseline, avx2, avx512 eller extended, ikke '" + shown + "'";
+}
+
+}  // namespace
 
 CommandLine ReadCommandLine(int argc, const char* const* argv) {
   std::vector<std::string_view> args;
@@ -31,6 +44,12 @@ std::optional<int> StartOutsideTheScreens(const ProgramStart& program,
     case Action::Interactive:
     case Action::Batch: break;
   }
+  // The step's lanes, before anything is loaded or computed.
+  const std::string lanes = platform::EnvironmentValue("VOMBER_LANES");
+  if (const LanesAnswer answer = program.takeLanes(lanes); answer != LanesAnswer::Taken) {
+    platform::WriteStderr(std::string(program.name) + ": " + LanesRefusal(lanes, answer) + "\n");
+    return kExitUsage;
+  }
   // Every number a run prints or saves would differ in its last bits.
   if (const std::string fault = real6::FloatingPointFault(); !fault.empty()) {
     platform::WriteStderr(std::string(program.name) +
@@ -44,11 +63,13 @@ std::optional<int> StartOutsideTheScreens(const ProgramStart& program,
   if (batch) platform::signals::InstallForBatch();
   program.setDefaults();
   if (!batch && request.file.empty()) program.chooseDataFolder();
+  // FILE is looked up in the data folder alike for a run from the command line, so that the
+  // guides' commands work from any folder; the run then knows the file it read.
+  CommandLine found = request;
   if (!request.file.empty()) {
     std::string why;
-    const std::string file = request.action == Action::Interactive && program.findStartFile
-                                 ? program.findStartFile(request.file)
-                                 : request.file;
+    const std::string file = program.findStartFile ? program.findStartFile(request.file) : request.file;
+    found.file = file;
     if (!program.loadStartFile(file, batch, why)) {
       platform::WriteStderr(std::string(program.name) + ": " + Printable(why) + "\n");
       return kExitUsage;
@@ -59,7 +80,7 @@ std::optional<int> StartOutsideTheScreens(const ProgramStart& program,
   console::Attach(host);
   plot::Attach(host);
   program.checkGraphics();  // always there: the framebuffer model
-  const int code = RunBatch(*program.batch, request, host);
+  const int code = RunBatch(*program.batch, found, host);
   return code;
 }
 

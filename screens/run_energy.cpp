@@ -55,6 +55,28 @@ int SoleMassOfMasslessOrbits(std::span<const EnergyBody> bodies) {
   return massless ? sole : -1;
 }
 
+bool OrbitEnergies::Begin(std::span<const EnergyBody> start, real6::Extended G) {
+  *this = OrbitEnergies{};
+  centre_ = SoleMassOfMasslessOrbits(start);
+  if (centre_ < 0 || start.size() > kMostEnergyBodies) return false;
+  for (std::size_t k = 0; k < start.size(); ++k) {
+    if (start[k].m != 0.0) continue;
+    start_[k] = SpecificOrbitalEnergy(start[k], start[static_cast<std::size_t>(centre_)], G);
+    scale_ += real6::Abs(start_[k]);
+  }
+  if (!std::isfinite(static_cast<double>(scale_))) scale_ = 0.0_ext;
+  return Followed();
+}
+
+double OrbitEnergies::Error(std::span<const EnergyBody> now, real6::Extended G) const {
+  real6::Extended error = 0.0_ext;
+  for (std::size_t k = 0; k < now.size() && k < kMostEnergyBodies; ++k) {
+    if (now[k].m != 0.0) continue;
+    error += real6::Abs(SpecificOrbitalEnergy(now[k], now[static_cast<std::size_t>(centre_)], G) - start_[k]);
+  }
+  return static_cast<double>(error / scale_);
+}
+
 EnergyError EnergyErrorOf(real6::Extended e, real6::Extended e0) {
   if (e == e0) return {0.0, e0 != 0.0_ext};  // no change, whatever the sign of e0
   if (e0 == 0.0_ext) return {static_cast<double>(e - e0), false};

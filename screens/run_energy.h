@@ -3,6 +3,8 @@
 // stored values, so that working it out never touches the run's own arithmetic.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <span>
 
 #include "platform/host.h"
@@ -27,6 +29,27 @@ real6::Extended SpecificOrbitalEnergy(const EnergyBody& body, const EnergyBody& 
 
 // The one body with mass among bodies that also hold massless ones; -1 when there is none such.
 int SoleMassOfMasslessOrbits(std::span<const EnergyBody> bodies);
+
+// The most bodies a program hands over.
+inline constexpr std::size_t kMostEnergyBodies = 21;
+
+// Where one body alone has mass, the system's energy is that body's kinetic energy, which never
+// changes and says nothing; the massless bodies' specific orbital energies about it are followed
+// instead. Their error is their deviations from the start added up as magnitudes, relative to
+// the start's magnitudes.
+class OrbitEnergies {
+ public:
+  // From the start's bodies; false (nothing followed) where they are not such, or where the
+  // start's orbit energies are all 0 or not finite.
+  bool Begin(std::span<const EnergyBody> start, real6::Extended G);
+  bool Followed() const { return scale_ > 0.0_ext; }
+  double Error(std::span<const EnergyBody> now, real6::Extended G) const;
+
+ private:
+  int centre_ = -1;
+  std::array<real6::Extended, kMostEnergyBodies> start_{};
+  real6::Extended scale_ = 0.0_ext;
+};
 
 // The error of energy e against the start energy e0: relative, or absolute where e0 is 0.
 struct EnergyError {

@@ -23,45 +23,22 @@ struct Status {
   RunEnd end = RunEnd::Finished;
   bool stateReady = false;  // the run state holds this run's values
   real6::Extended e0 = 0.0_ext;
-  // Where one body alone has mass: that body, the start's orbit energies of the others, and the
-  // sum of their magnitudes (0: no orbit energies).
-  int centre = -1;
-  std::array<real6::Extended, kMostStatusBodies> orbit0{};
-  real6::Extended orbitScale = 0.0_ext;
+  OrbitEnergies orbits;  // where one body alone has mass
 };
 Status status;
 
-// The massless bodies' orbit energies at the start, where one body alone has mass: the energy
-// is then that body's kinetic energy, which never changes, and says nothing.
+// The massless bodies' orbit energies at the start, where one body alone has mass.
 void BeginOrbitEnergies(const RunStatusProgram& program) {
   if (!program.startBodies || !program.runBodies || !program.gravity) return;
   Bodies bodies;
   const std::size_t n = program.startBodies(bodies);
-  const std::span<const EnergyBody> start(bodies.data(), n);
-  status.centre = SoleMassOfMasslessOrbits(start);
-  if (status.centre < 0) return;
-  const real6::Extended G = program.gravity();
-  for (std::size_t k = 0; k < n; ++k) {
-    if (start[k].m != 0.0) continue;
-    status.orbit0[k] = SpecificOrbitalEnergy(start[k], start[static_cast<std::size_t>(status.centre)], G);
-    status.orbitScale += real6::Abs(status.orbit0[k]);
-  }
-  if (!std::isfinite(static_cast<double>(status.orbitScale))) status.orbitScale = 0.0_ext;
+  status.orbits.Begin(std::span<const EnergyBody>(bodies.data(), n), program.gravity());
 }
 
-// The orbit energies' error now: their deviations from the start added up as magnitudes,
-// relative to the start's magnitudes.
 double OrbitEnergyError() {
   Bodies bodies;
   const std::size_t n = status.program->runBodies(bodies);
-  const real6::Extended G = status.program->gravity();
-  real6::Extended error = 0.0_ext;
-  for (std::size_t k = 0; k < n; ++k) {
-    if (bodies[k].m != 0.0) continue;
-    error += real6::Abs(SpecificOrbitalEnergy(bodies[k], bodies[static_cast<std::size_t>(status.centre)], G) -
-                   status.orbit0[k]);
-  }
-  return static_cast<double>(error / status.orbitScale);
+  return status.orbits.Error(std::span<const EnergyBody>(bodies.data(), n), status.program->gravity());
 }
 
 }  // namespace
@@ -106,7 +83,7 @@ platform::RunStatus CurrentRunStatus() {
   platform::RunStatus s;
   s.phase = status.phase;
   if (status.program == nullptr) return s;
-  const bool orbits = status.orbitScale > 0.0_ext;
+  const bool orbits = status.orbits.Followed();
   if (!status.stateReady) {
     s.t = status.program->startTime();
     s.energyRelative = status.e0 != 0.0_ext || orbits;

@@ -10,6 +10,7 @@
 #include "screens/start_file.h"
 #include "threebody/data_files.h"
 #include "threebody/data_screens.h"
+#include "threebody/double_step.h"
 #include "threebody/dynamics.h"
 #include "threebody/parameters.h"
 #include "threebody/run_status.h"
@@ -132,6 +133,9 @@ const screens::BatchProgram kBatchProgram{
     .stepTime = [] { return static_cast<real6::Extended>(params.dt); },
     .startEnergy = StartDataEnergy,
     .runEnergy = RunStateEnergy,
+    .startBodies = StartDataBodies,
+    .runBodies = RunStateBodies,
+    .gravity = [] { return static_cast<real6::Extended>(params.G); },
     .csvColumns = CsvColumns,
     .csvValues = CsvValues,
     .stopDataFile = StopDataFile,
@@ -148,6 +152,9 @@ std::optional<int> StartOutsideTheScreens(const screens::CommandLine& request) {
       .loadStartFile = LoadStartFile,
       .checkGraphics = CheckGraphics,
       .batch = &kBatchProgram,
+      .takeLanes = [](std::string_view value) {
+        return TakeLanesNamed(value) ? screens::LanesAnswer::Taken : screens::LanesAnswer::Unknown;
+      },
   };
   return screens::StartOutsideTheScreens(kStart, request);
 }

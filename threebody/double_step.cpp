@@ -39,6 +39,7 @@ inline bool InRange(Bits r) { return ((r & ~kSign) - kLowest) < kSpan; }
 inline bool OnHalf(Bits b) { return (b & kCut) == kHalf; }
 
 DoubleStepCounts counts;  // what the steps so far met off the fast path
+bool extendedAlone = false;  // VOMBER_LANES=extended
 
 // A double h on a 40-bit half (41 significant bits) stores as Round40 when the extended result
 // reaches it, or beyond, and as its truncation otherwise. The extended result of q reaches h
@@ -267,8 +268,20 @@ class Step {
 
 }  // namespace
 
+bool TakeLanesNamed(std::string_view name) {
+  for (const std::string_view doubleStep : {"", "auto", "baseline", "avx2", "avx512"}) {
+    if (name == doubleStep) {
+      extendedAlone = false;
+      return true;
+    }
+  }
+  if (name != "extended") return false;
+  extendedAlone = true;
+  return true;
+}
+
 bool DoubleAdvanceStep() {
-  if constexpr (real6::kPlainTwins) return false;
+  if (real6::kPlainTwins || extendedAlone) return false;
   ThreeBodyParameters& p = params;
   softening.Follow(p);
   Step step(p);

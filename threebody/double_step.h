@@ -8,12 +8,21 @@
 // evaluation whose error the bound covers gives the same stored value.
 #pragma once
 
+#include <string_view>
+
 namespace threebody {
 
 // One AdvanceStep of the stop data, as the extended evaluation does it. False, with nothing
 // written, when a denominator is zero or a value falls outside the range of Real6: then the
-// extended step does it, and finds the fault.
+// extended step does it, and finds the fault. False always when the extended step alone was
+// asked for.
 bool DoubleAdvanceStep();
+
+// The step that a name of vombern's lanes asks for (the programs' VOMBER_LANES), taken for the
+// rest of the process: "extended" the extended step alone; "auto", "" and the lanes "baseline",
+// "avx2" and "avx512" this double step, which is in no lanes and runs on every processor. False,
+// with nothing taken, for a name it does not know.
+bool TakeLanesNamed(std::string_view name);
 
 // What the steps so far met off the fast path (tests and measurements): values on a 40-bit half
 // decided by exact arithmetic, and values worked out again by the extended evaluation.

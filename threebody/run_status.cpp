@@ -34,20 +34,6 @@ std::size_t Into(const Bodies& bodies, std::span<screens::EnergyBody> out) {
   return bodies.size();
 }
 
-std::size_t RunStateBodies(std::span<screens::EnergyBody> out) {
-  const StopData& s = params.stopdata;
-  return Into(WithMasses({Moving(s.x1, s.y1, s.vx1, s.vy1), Moving(s.x2, s.y2, s.vx2, s.vy2),
-                          Moving(s.x3, s.y3, s.vx3, s.vy3)}),
-              out);
-}
-
-std::size_t StartDataBodies(std::span<screens::EnergyBody> out) {
-  const ThreeBodyParameters& p = params;
-  return Into(WithMasses({Moving(p.x1, p.y1, p.vx1, p.vy1), Moving(p.x2, p.y2, p.vx2, p.vy2),
-                          Moving(p.x3, p.y3, p.vx3, p.vy3)}),
-              out);
-}
-
 // Where the run draws each body: the stop data, or in the turning frame the places DrawStep
 // worked out last.
 void BodyPlaces(platform::BodyPlaces& places) {
@@ -66,6 +52,20 @@ void BodyPlaces(platform::BodyPlaces& places) {
 }
 
 }  // namespace
+
+std::size_t RunStateBodies(std::span<screens::EnergyBody> out) {
+  const StopData& s = params.stopdata;
+  return Into(WithMasses({Moving(s.x1, s.y1, s.vx1, s.vy1), Moving(s.x2, s.y2, s.vx2, s.vy2),
+                          Moving(s.x3, s.y3, s.vx3, s.vy3)}),
+              out);
+}
+
+std::size_t StartDataBodies(std::span<screens::EnergyBody> out) {
+  const ThreeBodyParameters& p = params;
+  return Into(WithMasses({Moving(p.x1, p.y1, p.vx1, p.vy1), Moving(p.x2, p.y2, p.vx2, p.vy2),
+                          Moving(p.x3, p.y3, p.vx3, p.vy3)}),
+              out);
+}
 
 real6::Extended RunStateEnergy() {
   const StopData& s = params.stopdata;

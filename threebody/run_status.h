@@ -2,6 +2,10 @@
 // program's energies, and the run calls under the program's own names.
 #pragma once
 
+#include <cstddef>
+#include <span>
+
+#include "screens/run_energy.h"
 #include "screens/run_status.h"
 #include "real6/extended.h"
 
@@ -21,5 +25,9 @@ void BeginRunStatus();
 // The energy of the run state (the stop data with the masses and minimum distances) and of the start data.
 real6::Extended RunStateEnergy();
 real6::Extended StartDataEnergy();
+
+// The bodies of the run state and of the start data as the energies read them; their count.
+std::size_t RunStateBodies(std::span<screens::EnergyBody> out);
+std::size_t StartDataBodies(std::span<screens::EnergyBody> out);
 
 }  // namespace threebody

@@ -404,6 +404,24 @@ Identity IdentityOf(const std::string& path) {
 
 }  // namespace
 
+FileFault WritableFault(const std::string& path) {
+  if (path == "-") return FileFault::None;
+  const std::string target = FollowLinks(path);
+  struct stat dir {};
+  if (stat(DirectoryOf(target).c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)) return FileFault::DirectoryMissing;
+  struct stat old {};
+  if (stat(target.c_str(), &old) == 0) {
+    if (S_ISFIFO(old.st_mode) || S_ISCHR(old.st_mode)) return FileFault::None;
+    if (!S_ISREG(old.st_mode)) return FileFault::NotRegularFile;
+    if (access(target.c_str(), W_OK) != 0) return WriteFaultOf(errno);
+  } else if (errno != ENOENT) {
+    return WriteFaultOf(errno);
+  }
+  // The new file is made in the folder, even where an old one is replaced.
+  if (access(DirectoryOf(target).c_str(), W_OK | X_OK) != 0) return WriteFaultOf(errno);
+  return FileFault::None;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   const Identity x = IdentityOf(a), y = IdentityOf(b);
   if (!x.spelled.empty() || !y.spelled.empty()) return x.spelled == y.spelled;

@@ -56,6 +56,12 @@ class FileWriter {
 FileFault WriteWholeFile(const std::string& path, std::string_view bytes);
 FileFault WriteNewFile(const std::string& path, std::string_view bytes);
 
+// Whether FileWriter::Open(path) would find path writable, looked at without making anything:
+// the folder of the file (a symlink followed) is there and writable, and an existing file is
+// one the user may write ("-", a pipe and a device count as writable). For outputs checked
+// before a long run, so that the run is not wasted on a name that cannot be written.
+FileFault WritableFault(const std::string& path);
+
 // Removes the named temporaries of writers not yet done; async-signal-safe, for the handlers of
 // the signals that end the process.
 void RemoveUnfinishedFilesAsyncSafe();

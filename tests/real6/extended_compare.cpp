@@ -1,178 +1,36 @@
 // The software extended type against the x87 itself: every operation on random operands drawn
 // across magnitudes and the boundary classes (ties, subnormals, huge values, infinities, NaNs,
-// signed zeros), compared bit for bit. `extended_compare N [seed]` runs N operands per
-// operation (N/10 for the decimal conversion and ln, which cost more), prints each operation's
+// signed zeros), then on the operand classes aimed at its rounding's edges (extended_edges.cpp),
+// compared bit for bit. `extended_compare N [seed]` runs N operands per operation (N/10 for the
+// decimal conversion and ln, which cost more, and for each edge class), prints each operation's
 // count and differences, and fails on any difference; `extended_compare N seed text` runs N
 // of the decimal conversion and ln alone.
+#include <bit>
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <functional>
-#include <random>
 #include <string>
-#include <vector>
 
-#include "real6/extended.h"
 #include "real6/real6.h"
+#include "tests/real6/extended_compare.h"
 
 namespace {
 
-using Hard = real6::HardwareExtended;
-using Soft = real6::SoftExtended;
+using namespace extended_compare;
 
-Hard ToHard(Soft s) {
-  Hard h = 0;
-  unsigned char raw[sizeof(Hard)] = {};
-  const std::uint64_t m = s.Significand();
-  const std::uint16_t se = s.SignExponent();
-  std::memcpy(raw, &m, 8);
-  std::memcpy(raw + 8, &se, 2);
-  std::memcpy(&h, raw, sizeof h);
-  return h;
-}
-
-Soft ToSoft(Hard h) {
-  std::uint64_t m = 0;
-  std::uint16_t se = 0;
-  unsigned char raw[sizeof(Hard)];
-  std::memcpy(raw, &h, sizeof raw);
-  std::memcpy(&m, raw, 8);
-  std::memcpy(&se, raw + 8, 2);
-  return Soft::FromBits(m, se);
-}
-
-bool Same(Soft s, Hard h) {
-  const Soft t = ToSoft(h);
-  return t.Significand() == s.Significand() && t.SignExponent() == s.SignExponent();
-}
-
-std::string Show(Soft s) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%04x:%016" PRIx64 " (%.21Lg)", s.SignExponent(), s.Significand(),
-                ToHard(s));
-  return text;
-}
-
-class Operands {
- public:
-  explicit Operands(std::uint64_t seed) : gen_(seed) {}
-
-  std::uint64_t Bits() { return gen_(); }
-  int Below(int n) { return static_cast<int>(gen_() % static_cast<std::uint64_t>(n)); }
-
-  // A significand: random, or with its low bits all zero or all one (ties and carries).
-  std::uint64_t Significand() {
-    std::uint64_t m = gen_() | Soft::kIntegerBit;
-    switch (Below(6)) {
-      case 0: m &= ~((std::uint64_t{1} << Below(64)) - 1); break;
-      case 1: m |= (std::uint64_t{1} << Below(64)) - 1; break;
-      case 2: m = Soft::kIntegerBit | (std::uint64_t{1} << Below(63)); break;
-      default: break;
+double AnyDouble(Operands& o) {
+  switch (o.Below(8)) {
+    case 0: {
+      std::uint64_t b = o.Bits() & ~(std::uint64_t{0x7ff} << 52);  // subnormal or zero
+      b >>= o.Below(53);
+      return std::bit_cast<double>(b);
     }
-    return m | Soft::kIntegerBit;
+    case 1: return std::bit_cast<double>(o.Bits() | (std::uint64_t{0x7ff} << 52));  // NaN/inf-ish
+    case 2: return std::bit_cast<double>((o.Bits() & (std::uint64_t{1} << 63)) | (std::uint64_t{0x7ff} << 52));
+    default: return std::bit_cast<double>(o.Bits());
   }
-
-  // A canonical encoding of any class; `near` biases the exponent to lie close to it.
-  Soft Any(int near = -1) {
-    const bool negative = (gen_() & 1) != 0;
-    const auto sign = static_cast<std::uint16_t>(negative ? 0x8000 : 0);
-    const int kind = Below(100);
-    if (kind < 2) return Soft::FromBits(0, sign);                       // zero
-    if (kind < 4) return Soft::FromBits(Soft::kIntegerBit, sign | 0x7fff);  // infinity
-    if (kind < 6) {                                                      // NaN, quiet or not
-      std::uint64_t m = Soft::kIntegerBit | (gen_() >> 2);
-      if (Below(2) != 0) m |= Soft::kQuietBit;
-      if ((m << 1) == 0) m |= 1;
-      return Soft::FromBits(m, sign | 0x7fff);
-    }
-    if (kind < 12) {  // subnormal
-      std::uint64_t m = Significand() >> (1 + Below(63));
-      if (m == 0) m = 1;
-      return Soft::FromBits(m, sign);
-    }
-    int e = 0;
-    if (near >= 0 && kind < 70) {
-      e = near + Below(140) - 70;
-    } else if (kind < 80) {
-      e = 16383 + Below(200) - 100;  // ordinary magnitudes
-    } else if (kind < 88) {
-      e = 1 + Below(130);  // just above the subnormals
-    } else if (kind < 94) {
-      e = 0x7ffe - Below(130);  // huge
-    } else {
-      e = 1 + Below(0x7ffe);
-    }
-    if (e < 1) e = 1;
-    if (e > 0x7ffe) e = 0x7ffe;
-    return Soft::FromBits(Significand(), static_cast<std::uint16_t>(sign | e));
-  }
-
-  double AnyDouble() {
-    switch (Below(8)) {
-      case 0: {
-        std::uint64_t b = gen_() & ~(std::uint64_t{0x7ff} << 52);  // subnormal or zero
-        b >>= Below(53);
-        return std::bit_cast<double>(b);
-      }
-      case 1: return std::bit_cast<double>(gen_() | (std::uint64_t{0x7ff} << 52));  // NaN/inf-ish
-      case 2: return std::bit_cast<double>((gen_() & (std::uint64_t{1} << 63)) | (std::uint64_t{0x7ff} << 52));
-      default: return std::bit_cast<double>(gen_());
-    }
-  }
-
- private:
-  std::mt19937_64 gen_;
-};
-
-struct Tally {
-  std::string name;
-  std::uint64_t count = 0;
-  std::uint64_t differing = 0;
-};
-
-int exitCode = 0;
-
-void Report(const Tally& t) {
-  std::printf("%-14s %12" PRIu64 " operands  %" PRIu64 " differing\n", t.name.c_str(), t.count, t.differing);
-  if (t.differing != 0) exitCode = 1;
-}
-
-template <typename SoftOp, typename HardOp>
-void Binary(const char* name, std::uint64_t n, Operands& ops, SoftOp soft, HardOp hard) {
-  Tally t{name};
-  for (std::uint64_t i = 0; i < n; ++i) {
-    const Soft a = ops.Any();
-    const Soft b = ops.Below(2) != 0 ? ops.Any(a.SignExponent() & 0x7fff) : ops.Any();
-    const Soft s = soft(a, b);
-    const Hard h = hard(ToHard(a), ToHard(b));
-    ++t.count;
-    if (!Same(s, h)) {
-      if (++t.differing <= 5)
-        std::printf("%s %s %s: soft %s x87 %s\n", name, Show(a).c_str(), Show(b).c_str(), Show(s).c_str(),
-                    Show(ToSoft(h)).c_str());
-    }
-  }
-  Report(t);
-}
-
-template <typename SoftOp, typename HardOp>
-void Unary(const char* name, std::uint64_t n, Operands& ops, SoftOp soft, HardOp hard,
-           std::function<Soft(Operands&)> draw = [](Operands& o) { return o.Any(); }) {
-  Tally t{name};
-  for (std::uint64_t i = 0; i < n; ++i) {
-    const Soft a = draw(ops);
-    const Soft s = soft(a);
-    const Hard h = hard(ToHard(a));
-    ++t.count;
-    if (!Same(s, h)) {
-      if (++t.differing <= 5)
-        std::printf("%s %s: soft %s x87 %s\n", name, Show(a).c_str(), Show(s).c_str(), Show(ToSoft(h)).c_str());
-    }
-  }
-  Report(t);
 }
 
 // Values where an integral rounding has work to do: exponents around the binary point.
@@ -186,7 +44,7 @@ void Conversions(std::uint64_t n, Operands& ops) {
   Tally fromDouble{"from double"}, toDouble{"to double"}, fromInt{"from int64"}, toInt{"to int64"},
       store{"store real6"}, compare{"compare"};
   for (std::uint64_t i = 0; i < n; ++i) {
-    const double d = ops.AnyDouble();
+    const double d = AnyDouble(ops);
     ++fromDouble.count;
     if (!Same(Soft(d), static_cast<Hard>(d))) ++fromDouble.differing;
 
@@ -383,5 +241,6 @@ int main(int argc, char** argv) {
   Conversions(n, ops);
   Decimals(n / 10 + 1, ops);
   LogExp(n / 10 + 1, ops);
+  Edges(n / 10 + 1, ops);
   return exitCode;
 }

@@ -1,4 +1,4 @@
-// Built with -ffp-contract=fast -mfma (tests/real6/CMakeLists.txt): see fp_probes.h.
+// Built to contract products and sums, with FMA (tests/real6/CMakeLists.txt): see fp_probes.h.
 #include "real6/fp_environment.h"
 #include "tests/real6/fp_probes.h"
 

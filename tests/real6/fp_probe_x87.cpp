@@ -1,4 +1,4 @@
-// Built with -mfpmath=387 (tests/real6/CMakeLists.txt): see fp_probes.h.
+// Built to compute double in the x87 unit (tests/real6/CMakeLists.txt): see fp_probes.h.
 #include "real6/fp_environment.h"
 #include "tests/real6/fp_probes.h"
 

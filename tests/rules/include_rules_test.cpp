@@ -34,7 +34,7 @@ const Rule kRules[] = {
     {"screens", "real6 console plot screens platform",
      "platform/files/files.h platform/files/streams.h platform/files/writer.h platform/clock.h "
      "platform/signals.h "
-     "platform/files/data_home.h",
+     "platform/files/data_home.h platform/process_environment.h",
      false},
     {"nbody", "real6 console plot screens nbody platform", "platform/files/files.h", false},
     {"threebody", "real6 console plot screens threebody platform", "platform/files/files.h", false},

@@ -1,10 +1,13 @@
 // The batch run's own rules on a small stand-in program: the step check before a run, one run
 // for every output (the drawn run's rows at the same steps as those of the plain run), a table
 // that cannot be written ending a run nothing else needs, ticks that come often enough for the
-// progress, the decimal-comma form, and the one way outside text is shown.
+// progress, the decimal-comma form, the energy column where one body alone has mass, every
+// output looked at before the run, and the one way outside text is shown.
 #include "screens/batch_run.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -87,6 +90,7 @@ struct Fake {
   std::uint64_t steps = 0, ticks = 0;
   platform::BatchHost* host = nullptr;
   platform::Framebuffer picture;
+  double secondMass = 0;  // the bodies' program: 0, a massless body about the first
 };
 Fake fake;
 
@@ -164,6 +168,23 @@ const BatchProgram kFake{
         },
 };
 
+// Two bodies for the energy column: the first of mass 1 at rest at the origin, the second at
+// (1, 0) with velocity (0, 1 + t), so that its orbit energy about the first (G = 1) is
+// (1 + t)^2 / 2 - 1 and its error against the start's -1/2 is (1 + t)^2 - 1.
+std::size_t FakeBodies(std::span<EnergyBody> out, real6::Extended t) {
+  out[0] = {0, 0, 0, 0, 1, 0};
+  out[1] = {1, 0, 0, 1 + static_cast<double>(t), fake.secondMass, 0};
+  return 2;
+}
+
+BatchProgram WithBodies() {
+  BatchProgram program = kFake;
+  program.startBodies = [](std::span<EnergyBody> out) { return FakeBodies(out, fake.tstart); };
+  program.runBodies = [](std::span<EnergyBody> out) { return FakeBodies(out, fake.t); };
+  program.gravity = [] { return 1.0_ext; };
+  return program;
+}
+
 class FakeRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -174,14 +195,16 @@ class FakeRunTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
-  int Run(std::vector<std::string_view> args, real6::Extended tstop = 1) {
+  int Run(std::vector<std::string_view> args, real6::Extended tstop = 1,
+          const BatchProgram& program = kFake, double secondMass = 0) {
     const CommandLine request = ParseCommandLine(args);
     EXPECT_EQ(request.action, CommandLine::Action::Batch) << request.error;
     platform::BatchHost host;
     fake = Fake{};
     fake.tstop = tstop;
     fake.host = &host;
-    return RunBatch(kFake, request, host);
+    fake.secondMass = secondMass;
+    return RunBatch(program, request, host);
   }
   std::string Read(const std::string& name) const {
     std::ifstream in(dir + "/" + name, std::ios::binary);
@@ -236,6 +259,60 @@ TEST_F(FakeRunTest, DecimalCommaForm) {
   EXPECT_EQ(back, Read("plain.csv"));
   const std::string_view alone[] = {"--run", "--decimal-comma"};
   EXPECT_NE(ParseCommandLine(alone).error.find("--decimal-comma kræver --csv"), std::string::npos);
+}
+
+// Where one body alone has mass the system's energy never changes: the column is the massless
+// bodies' orbit energy error, as the window shows it, and its name says so; with two masses it
+// is the system's.
+TEST_F(FakeRunTest, EnergyColumnFollowsTheOrbitsWhereOneBodyAloneHasMass) {
+  const BatchProgram bodies = WithBodies();
+  ASSERT_EQ(Run({"--run", "--csv", dir + "/orbit.csv", "--every", "100"}, 1, bodies), kExitDone);
+  const std::string table = Read("orbit.csv");
+  ASSERT_EQ(table.substr(0, table.find('\n')), "t,x,y," + std::string(kOrbitEnergyColumn));
+  const std::string last = table.substr(table.rfind('\n', table.size() - 2) + 1);
+  const double t = std::stod(last.substr(0, last.find(','))), error = std::stod(last.substr(last.rfind(',') + 1));
+  EXPECT_GT(t, 0.99);
+  EXPECT_NEAR(error, (1 + t) * (1 + t) - 1, 1e-12) << last;
+  EXPECT_NE(table.find("\n0,0,-1.25,0\n"), std::string::npos) << "no error at the start";
+
+  ASSERT_EQ(Run({"--run", "--csv", dir + "/system.csv"}, 1, bodies, 1.0), kExitDone);
+  const std::string system = Read("system.csv");
+  EXPECT_EQ(system.substr(0, system.find('\n')), "t,x,y," + std::string(kRelativeEnergyColumn));
+}
+
+// An output that cannot be written is refused before the run, with nothing made: a long run is
+// not lost on it.
+TEST_F(FakeRunTest, EveryOutputIsLookedAtBeforeTheRun) {
+  std::filesystem::create_directory(dir + "/folder");
+  std::vector<std::vector<std::string>> cases = {
+      {"--save", dir + "/missing/s.vbn"},
+      {"--png", dir + "/missing/p.png"},
+      {"--save", dir + "/folder"},
+      {"--png", dir + "/folder"},
+      {"--csv", dir + "/missing/t.csv"},
+  };
+  if (geteuid() != 0) {  // root may write anything
+    std::filesystem::create_directory(dir + "/locked");
+    std::filesystem::permissions(dir + "/locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::ofstream(dir + "/kept.vbn") << "kept";
+    std::filesystem::permissions(dir + "/kept.vbn", std::filesystem::perms::owner_read);
+    cases.push_back({"--save", dir + "/locked/s.vbn"});
+    cases.push_back({"--png", dir + "/kept.vbn"});
+  }
+  for (const auto& output : cases) {
+    const std::string table = dir + "/t.csv", save = dir + "/s.vbn";
+    std::vector<std::string_view> args = {"--run", "--csv", table, output[0], output[1]};
+    if (output[0] == "--csv") args = {"--run", output[0], output[1], "--save", save};
+    EXPECT_EQ(Run(args, 1000), kExitUsage) << output[1];
+    EXPECT_EQ(fake.plainRuns + fake.drawnRuns, 0) << output[1];
+    EXPECT_EQ(fake.steps, 0u) << output[1];
+    EXPECT_FALSE(std::filesystem::exists(dir + "/t.csv")) << output[1];
+    EXPECT_FALSE(std::filesystem::exists(dir + "/s.vbn")) << output[1];
+  }
+  if (geteuid() != 0) {
+    EXPECT_EQ(Read("kept.vbn"), "kept");
+    std::filesystem::permissions(dir + "/locked", std::filesystem::perms::owner_all);
+  }
 }
 
 }  // namespace
