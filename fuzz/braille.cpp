@@ -5,8 +5,8 @@
 #include <string>
 
 #include "fuzz/check.h"
-#include "platform/braille.h"
 #include "platform/display.h"
+#include "platform/terminal/braille.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "console/edit.h"
 #include "console/numbers.h"
 #include "fuzz/check.h"
-#include "platform/scripted_host.h"
+#include "platform/hosts/scripted_host.h"
 #include "real6/extended.h"
 
 namespace {

@@ -4,13 +4,16 @@
 //
 // Every stored value has 40 significant bits. A value of one correctly rounded operation on stored
 // values (the root, the denominator) stores as its exact result does unless its double lies
-// exactly on a 40-bit half. A longer evaluation carries a bound k u M on the distance of both its
-// double and its extended result from the exact one, M the sum of the magnitudes of its terms,
-// u the unit roundoff of double: the double result is off by at most (roundings on its longest
-// path) u M, the extended one by 2^-11 of that, and k is that number of roundings plus two: the
-// rounding of the bound's two ends takes at most one u M off the bound (and the roundings of M and
-// of the bound far less), which leaves a margin of about one u M. When both ends round to one
-// in-range Real6, every value between them does, the extended result with them. Otherwise the extended evaluation decides that value.
+// exactly on a 40-bit half. A longer evaluation carries a bound k u M, M the sum of the magnitudes
+// of its terms and u = 2^-53 the unit roundoff of double, with k = (the double roundings on the
+// longest path to the value) + 2, a rounding whose result is squared counting twice: n roundings
+// put the double within about n u M of the exact value and the extended result within
+// 2^-11 n u M of it; of the two more, the rounding of the bound's ends takes at most one u M, and the
+// other is the margin for the extended result's error and the roundings of M and of the bound.
+// The extended result then lies between the two ends; the store's rounding is monotonic, so when
+// both ends round to one in-range Real6, the extended result does too. Otherwise the extended
+// evaluation decides that value. docs/architecture.md ("Why the double steps decide") has the
+// argument.
 // Stored values lie within 2^-128 .. 2^127, so no double intermediate here underflows or
 // overflows, and a zero bound means that every term was zero and so is the exact value.
 #pragma once
@@ -140,7 +143,8 @@ struct Kernel {
   template <bool careful>
   static D PairBlock(StepData& d, int j, int o, I valid, I& ok) {
     const D dx = Load(d.cur[0] + o) - d.cur[0][j], dy = Load(d.cur[1] + o) - d.cur[1][j];
-    const D sq = dx * dx + dy * dy;  // four roundings on the path of a square: k = 6
+    // dx or dy (counted twice, being squared), its square and the sum: four roundings, k = 6.
+    const D sq = dx * dx + dy * dy;
     I okq, okr, okd;
     D q = Bounded(sq, sq * (6 * kU), okq);
     if (careful && L::Any(~okq & valid))
@@ -187,7 +191,8 @@ struct Kernel {
       for (int j = 0; j < n; ++j) {
         if (d.gm[j] == 0.0) continue;
         const D inv = Load(d.inv[j] + o);
-        // G m, the difference, the reciprocal and two products: five roundings, and the sum: k = 8.
+        // G m, the difference, their product, the reciprocal and the product with it: five
+        // roundings on the term, and the sum a sixth: k = 8.
         const D tx = (d.gm[j] * (d.cur[0][j] - xi)) * inv;
         const D ty = (d.gm[j] * (d.cur[1][j] - yi)) * inv;
         I okx, oky;
@@ -205,7 +210,9 @@ struct Kernel {
     }
   }
 
-  // The state of the next stage: start + K h, two roundings: k = 4.
+  // The state of the next stage: start + K h, the product and the sum two roundings: k = 4.
+  // More than it needs: each rounding is at most half a unit in the last place of a value no
+  // larger than M, and no input is known that k = 2 would decide wrongly; the count stands.
   static void Advance(StepData& d, int stage, double h) {
     const int n = d.n, blocks = (n + W - 1) / W;
     const D iota = Iota();
@@ -224,7 +231,8 @@ struct Kernel {
     }
   }
 
-  // start + (((K1 + K2 2) + K3 2) + K4) dt6: five roundings on the path of K1: k = 7.
+  // start + (((K1 + K2 2) + K3 2) + K4) dt6: on the path of K1 three sums, the product and the
+  // last sum, five roundings (the doublings are exact): k = 7.
   static void Finish(StepData& d) {
     const int n = d.n, blocks = (n + W - 1) / W;
     const D iota = Iota();

@@ -216,10 +216,10 @@ bool DoubleRungeKuttaStep(DoubleLanes width) {
     return false;
   }
   ++counts.steps;
-  // Per evaluation three pair values per ordered pair and a partial sum per massive puller and
-  // coordinate, and per stage the new state.
+  // Per evaluation three pair values per unordered pair (each worked out once) and a partial sum
+  // per massive puller, pulled body and coordinate, and per stage the new state.
   const long long pullers = static_cast<long long>(massive) * (n - 1);
-  counts.values += 4 * (3LL * n * (n - 1) + 2 * pullers + 4LL * n);
+  counts.values += 4 * (3LL * n * (n - 1) / 2 + 2 * pullers + 4LL * n);
 
   NBodyParameters& out = params;
   for (int i = 1; i <= n; ++i) {

@@ -1,8 +1,8 @@
 // The vombern step worked out in double arithmetic with error bounds, with the same results as the
 // extended evaluation to the last bit: a value whose bound straddles a rounding boundary of the
-// store, about one in a thousand, is worked out again by the extended evaluation in its own
-// operand order, and a step that meets a value the store cannot hold or a zero denominator is
-// left to the extended step, which finds the fault.
+// store, about one in five hundred on the shipped examples, is worked out again by the extended
+// evaluation in its own operand order, and a step that meets a value the store cannot hold or a
+// zero denominator is left to the extended step, which finds the fault.
 #pragma once
 
 #include <string_view>

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "font/glyphs.h"
 #include "plot/private/device.h"
-#include "plot/font.h"
 #include "real6/extended.h"
 
 namespace plot {
@@ -256,7 +256,7 @@ void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text) {
   const Rect& c = d.clip;
   if (text.empty() || ax > c.x2 || ax2 < c.x1 || ay > c.y2 || ay + 7 < c.y1) return;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const Glyph& g = GlyphOf(static_cast<std::uint8_t>(text[i]));
+    const font::Glyph& g = font::GlyphOf(static_cast<std::uint8_t>(text[i]));
     const int gx = ax + 8 * static_cast<int>(i);
     if (gx > c.x2 || gx + 7 < c.x1) continue;
     for (int row = 0; row < 8; ++row) {

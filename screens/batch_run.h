@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "platform/batch_host.h"
+#include "platform/hosts/batch_host.h"
 #include "screens/command_line.h"
 #include "screens/run_energy.h"
 #include "screens/run_messages.h"

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <optional>
 
-#include "platform/tempo.h"
+#include "platform/hosts/tempo.h"
 
 #ifndef VOMBER_VERSION
 #error "VOMBER_VERSION comes from the project's version in CMakeLists.txt"

@@ -7,12 +7,12 @@
 
 #include "console/crt.h"
 #include "console/file_list.h"
+#include "font/text_picture.h"
 #include "platform/cp865.h"
 #include "platform/files/data_home.h"
 #include "platform/files/files.h"
 #include "plot/graph.h"
 #include "plot/png_dump.h"
-#include "plot/text_picture.h"
 #include "screens/data_file_format.h"
 
 namespace screens {
@@ -64,7 +64,7 @@ std::vector<int> PictureNumbers(std::string_view stem, const std::vector<std::st
 bool EncodeShownPicture(std::string& png) {
   const platform::Framebuffer& device = plot::Device();
   return device.graphicsMode ? plot::EncodePng(device, png)
-                             : plot::EncodePng(plot::TextScreenPicture(console::Screen()), png);
+                             : plot::EncodePng(font::TextScreenPicture(console::Screen()), png);
 }
 
 std::string PictureFolderPrefix(std::string_view bibliotekPrefix) {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "console/crt.h"
-#include "platform/batch_host.h"
 #include "platform/files/streams.h"
+#include "platform/hosts/batch_host.h"
 #include "platform/process_environment.h"
 #include "platform/signals.h"
 #include "plot/graph.h"

@@ -2,11 +2,14 @@
 //
 // A value of one correctly rounded operation on stored values (a product, a sum, a square root)
 // rounds to Real6 as its exact result does unless its double lies exactly on a 40-bit half.
-// A value of several operations carries a bound k * u * M on the distance of both its double and
-// its extended result from the exact one, where M is the sum of the magnitudes of its terms, u the
-// unit roundoff of double and k the number of roundings on the longest path through it plus three
-// (the extended roundings, the approximations in M and the rounding of the bound's own ends); when
-// both ends of that interval round to the same Real6, so does the extended result. A stored value
+// A value of several operations carries a bound k u M, M the sum of the magnitudes of its terms
+// and u the unit roundoff of double. Its double is off the exact value by at most n u M, n the
+// number of double roundings on the longest path to it, where the path of a product runs through
+// both its factors, whose relative errors add (a rounding before a square counts twice); its
+// extended result is off by 2^-11 of that. k is n plus two: the rounding of the bound's two ends
+// takes at most one u M off the bound (the roundings of M and of the bound far less), which
+// leaves a margin of about one u M. When both ends round to the same Real6, so does the extended
+// result. Each constant here is n + 3, one more than needed, kept as it was. A stored value
 // always lies in Real6's range here, and every double intermediate of values in that range stays
 // well inside the double range, so nothing underflows.
 #include "threebody/double_step.h"
@@ -140,16 +143,19 @@ class Step {
     return SingleOr(d, [&] { return RootOffTheFastPath(S, d); });
   }
 
-  // (K1 + K2 4 + K3) / 6: three roundings. When the sum is exact in double (it is in the
-  // extended evaluation then too), only the division rounds, and on a half the exact
-  // S - 6h decides.
+  // (K1 + K2 4 + K3) / 6: two sums and the division, three roundings; k = 5 would do, 6 is kept
+  // (the terms are K1 / 6, K2 4 / 6 and K3 / 6). When the sum is exact in double (it is in the
+  // extended evaluation then too), only the division rounds, and on a half the exact S - 6h
+  // decides.
   double Sixth(double k1, double k2, double k3) {
     const double bound = 6 * kU * (std::fabs(k1) + 4.0 * std::fabs(k2) + std::fabs(k3)) / 6.0;
     return BoundedOr((k1 + k2 * 4.0 + k3) / 6.0, bound,
                      [&] { return SixthOffTheFastPath(k1, k2, k3, bound); });
   }
 
-  // (x1 - x2)^2 + (y1 - y2)^2: three roundings on the path of a square.
+  // (x1 - x2)^2 + (y1 - y2)^2: the difference, counted twice, the square and the sum, four
+  // roundings on the path of a square; k = 6 would do, 7 is kept. M is d itself: the terms are
+  // squares, and d is off their sum by at most 4 u of it.
   double SumOfSquares(double x1, double x2, double y1, double y2) {
     const double dx = x1 - x2, dy = y1 - y2;
     const double d = dx * dx + dy * dy;
@@ -160,14 +166,16 @@ class Step {
   }
 
   // One body's acceleration Gm_j (q_j - q_i) / C_ij + Gm_k (q_k - q_i) / C_ik, from the
-  // differences and g = Gm / C (two roundings): four roundings on the path of a term.
+  // differences and g = Gm (1 / C): the difference, the reciprocal, g, the product and the sum,
+  // five roundings on the path of a term; k = 7 would do, 8 is kept.
   template <typename Extended>
   double Pull(double g1, double diff1, double g2, double diff2, Extended extended) {
     const double t1 = g1 * diff1, t2 = g2 * diff2;
     return Bounded(t1 + t2, 8 * kU * (std::fabs(t1) + std::fabs(t2)), extended);
   }
 
-  // q + v c1 + K c2, as the positions of the second and third evaluations.
+  // q + v c1 + K c2, as the positions of the second and third evaluations: the product and two
+  // sums, three roundings on the path of v c1; k = 5 would do, 6 is kept.
   double Advanced(double q, double v, double c1, double k, double c2) {
     const double t1 = v * c1, t2 = k * c2;
     const double d = q + t1 + t2;
@@ -316,7 +324,8 @@ bool DoubleAdvanceStep() {
   const Coordinates a3 = step.Evaluate(Ahead(dt, K2, dt2));
   const Coordinates K3 = K(a3);
 
-  // v dt + (K1 + K2 2) dt6: three roundings on the path of K1.
+  // v dt + (K1 + K2 2) dt6: the inner sum, the product and the sum, three roundings on the path
+  // of K1; k = 5 would do, 6 is kept.
   const auto Dq = [&](double vi, double k1, double k2) {
     const double t1 = vi * dt, t2 = (k1 + k2 * 2.0) * dt6;
     const double bound =

@@ -5,7 +5,7 @@
 #include "threebody/batch.h"
 #include "threebody/shell.h"
 #if VOMBER_SYSTEM_HOST
-#include "platform/system_host.h"
+#include "platform/hosts/system_host.h"
 #else
 #include <cstdio>
 #endif

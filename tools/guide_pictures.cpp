@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/crt.h"
+#include "font/text_picture.h"
 #include "nbody/data_files.h"
 #include "nbody/data_screens.h"
 #include "nbody/parameters.h"
@@ -14,10 +15,9 @@
 #include "nbody/shell.h"
 #include "nbody/simulation.h"
 #include "platform/files/writer.h"
-#include "platform/scripted_host.h"
+#include "platform/hosts/scripted_host.h"
 #include "plot/graph.h"
 #include "plot/png_dump.h"
-#include "plot/text_picture.h"
 #include "threebody/data_files.h"
 #include "threebody/data_screens.h"
 #include "threebody/parameters.h"
@@ -56,7 +56,7 @@ void Save(const platform::Framebuffer& picture, const std::string& name) {
 }
 
 void TextPicture(const std::string& name) {
-  Save(plot::TextScreenPicture(console::Screen()), name);
+  Save(font::TextScreenPicture(console::Screen()), name);
 }
 void RunPicture(const std::string& name) { Save(plot::Device(), name); }
 

@@ -25,6 +25,7 @@ if(VOMBER_TESTS)
 endif()
 
 add_subdirectory(real6)
+add_subdirectory(font)
 add_subdirectory(platform)
 add_subdirectory(console)
 add_subdirectory(plot)

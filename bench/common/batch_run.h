@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "console/crt.h"
-#include "platform/batch_host.h"
+#include "platform/hosts/batch_host.h"
 #include "plot/graph.h"
 #include "screens/batch_run.h"
 #include "screens/command_line.h"

@@ -6,7 +6,7 @@
 #include "nbody/dynamics.h"
 #include "nbody/parameters.h"
 #include "nbody/simulation.h"
-#include "platform/scripted_host.h"
+#include "platform/hosts/scripted_host.h"
 #include "plot/graph.h"
 #include "real6/extended.h"
 

@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "console/crt.h"
-#include "platform/braille.h"
-#include "platform/scripted_host.h"
-#include "platform/system_host.h"
-#include "platform/terminal.h"
+#include "platform/hosts/scripted_host.h"
+#include "platform/hosts/system_host.h"
+#include "platform/terminal/braille.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "bench/common/batch_run.h"
 #include "console/crt.h"
-#include "platform/scripted_host.h"
+#include "platform/hosts/scripted_host.h"
 #include "plot/graph.h"
 #include "threebody/batch.h"
 #include "threebody/dynamics.h"

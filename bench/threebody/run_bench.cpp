@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/crt.h"
-#include "platform/scripted_host.h"
+#include "platform/hosts/scripted_host.h"
 #include "plot/frame.h"
 #include "plot/graph.h"
 #include "threebody/dynamics.h"

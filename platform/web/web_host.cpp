@@ -8,20 +8,20 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "font/text_picture.h"
 #include "platform/clock.h"
 #include "platform/cp865.h"
 #include "platform/files/data_home.h"
+#include "platform/hosts/run_watch.h"
+#include "platform/hosts/status_title.h"
+#include "platform/hosts/tempo.h"
+#include "platform/key_queue.h"
 #include "platform/keys.h"
-#include "platform/run_watch.h"
-#include "platform/status_title.h"
-#include "platform/tempo.h"
 #include "platform/window/overlay.h"
-#include "plot/text_picture.h"
 
 // The page's side. Each is a no-op when the page has not set the hook (node, a test page).
 EM_JS(void, vomber_js_present, (const std::uint8_t* rgba, int width, int height), {
@@ -55,20 +55,6 @@ namespace {
 constexpr int kWaitSliceMs = 15;  // how long a wait for a key sleeps between looks at the queue
 constexpr std::uint8_t kMarksKey = scan::kShiftF11;  // as in the desktop window
 constexpr int kLargestView = 4096;                 // canvas pixels across and down, at most
-
-class KeyQueue {
- public:
-  bool Empty() const { return head_ == tail_; }
-  void Push(KeyEvent key) {
-    if (tail_ - head_ < keys_.size()) keys_[tail_++ % keys_.size()] = key;
-  }
-  KeyEvent Pop() { return keys_[head_++ % keys_.size()]; }
-
- private:
-  std::array<KeyEvent, 256> keys_{};
-  std::size_t head_ = 0;
-  std::size_t tail_ = 0;
-};
 
 class WebHost;
 WebHost* gHost = nullptr;  // the page's keys and buttons reach the host here
@@ -293,7 +279,7 @@ const std::vector<std::uint32_t>& WebHost::ExactFrame(int& width, int& height) {
     exact_.resize(static_cast<std::size_t>(width) * height);
     for (std::size_t i = 0; i < exact_.size(); ++i) exact_[i] = Rgba(graphics_->pixels[i]);
   } else if (text_) {
-    const Framebuffer picture = plot::TextScreenPicture(*text_);
+    const Framebuffer picture = font::TextScreenPicture(*text_);
     width = picture.width;
     height = picture.height;
     exact_.resize(static_cast<std::size_t>(width) * height);
@@ -302,10 +288,10 @@ const std::vector<std::uint32_t>& WebHost::ExactFrame(int& width, int& height) {
     const int column = text_->cursorColumn, row = text_->cursorRow;
     if (column >= 1 && column <= kTextColumns && row >= 1 && row <= kTextRows) {
       const std::uint32_t colour = Rgba(text_->At(column, row).fg);
-      for (int y = plot::kTextCellHeight - 2; y < plot::kTextCellHeight; ++y)
-        for (int x = 0; x < plot::kTextCellWidth; ++x)
-          exact_[static_cast<std::size_t>((row - 1) * plot::kTextCellHeight + y) * width +
-                 (column - 1) * plot::kTextCellWidth + x] = colour;
+      for (int y = font::kTextCellHeight - 2; y < font::kTextCellHeight; ++y)
+        for (int x = 0; x < font::kTextCellWidth; ++x)
+          exact_[static_cast<std::size_t>((row - 1) * font::kTextCellHeight + y) * width +
+                 (column - 1) * font::kTextCellWidth + x] = colour;
     }
   }
   return exact_;

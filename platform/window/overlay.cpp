@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
+#include "font/glyphs.h"
+#include "font/text_picture.h"
 #include "platform/cp865.h"
-#include "plot/font.h"
-#include "plot/text_picture.h"
 
 namespace platform {
 namespace {
@@ -17,17 +17,17 @@ constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kStatusColour = 0xFFFF55;  // the frame's yellow
 
 // Signs the status uses that code page 865 has no glyph for, drawn the font's way.
-constexpr plot::Glyph kDelta = {0x10, 0x28, 0x28, 0x44, 0x44, 0x82, 0xFE, 0x00};
-constexpr plot::Glyph kSubscriptZero = {0x00, 0x00, 0x00, 0x38, 0x44, 0x44, 0x44, 0x38};
-constexpr plot::Glyph kEpsilon = {0x00, 0x00, 0x3C, 0x40, 0x38, 0x40, 0x3C, 0x00};
+constexpr font::Glyph kDelta = {0x10, 0x28, 0x28, 0x44, 0x44, 0x82, 0xFE, 0x00};
+constexpr font::Glyph kSubscriptZero = {0x00, 0x00, 0x00, 0x38, 0x44, 0x44, 0x44, 0x38};
+constexpr font::Glyph kEpsilon = {0x00, 0x00, 0x3C, 0x40, 0x38, 0x40, 0x3C, 0x00};
 
-const plot::Glyph& GlyphOfCharacter(char32_t c) {
+const font::Glyph& GlyphOfCharacter(char32_t c) {
   if (c == U'\u0394') return kDelta;
   if (c == U'\u2080') return kSubscriptZero;
   if (c == U'\u03b5') return kEpsilon;
-  if (c == U'\u2013' || c == U'\u2212') return plot::GlyphOf('-');
+  if (c == U'\u2013' || c == U'\u2212') return font::GlyphOf('-');
   const int byte = UnicodeToCp865(c);
-  return plot::GlyphOf(byte >= 32 && byte != 127 ? static_cast<std::uint8_t>(byte) : '?');
+  return font::GlyphOf(byte >= 32 && byte != 127 ? static_cast<std::uint8_t>(byte) : '?');
 }
 
 // The code points of UTF-8 text; a broken sequence becomes '?'.
@@ -71,7 +71,7 @@ void AddCodePoints(int x, int y, int scale, const std::u32string& text, std::uin
   const int width = static_cast<int>(text.size()) * 8 * scale;
   out.push_back({x - scale, y - scale, width + 2 * scale, 10 * scale, kBlack});
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const plot::Glyph& glyph = GlyphOfCharacter(text[i]);
+    const font::Glyph& glyph = GlyphOfCharacter(text[i]);
     const int left = x + static_cast<int>(i) * 8 * scale;
     for (int row = 0; row < 8; ++row) {
       const std::uint8_t bits = glyph[static_cast<std::size_t>(row)];
@@ -213,12 +213,12 @@ Framebuffer ComposeWindowPicture(const Framebuffer& picture, int factor, std::st
   return out;
 }
 
-Framebuffer TextScreenPixels(const TextScreen& screen) { return plot::TextScreenPicture(screen); }
+Framebuffer TextScreenPixels(const TextScreen& screen) { return font::TextScreenPicture(screen); }
 
 Rect TextCursorBox(int column, int row) {
   const int c = std::clamp(column, 1, kTextColumns);
   const int r = std::clamp(row, 1, kTextRows);
-  return {(c - 1) * plot::kTextCellWidth, r * plot::kTextCellHeight - 3, plot::kTextCellWidth, 2};
+  return {(c - 1) * font::kTextCellWidth, r * font::kTextCellHeight - 3, font::kTextCellWidth, 2};
 }
 
 void PaintRects(const std::vector<OverlayRect>& rects, int width, int height, std::vector<std::uint32_t>& argb) {

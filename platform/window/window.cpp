@@ -1,26 +1,21 @@
 // The desktop window through SDL2: the framebuffer filling the window at its own aspect (sharp
-// scaling), fullscreen on F11 or Alt+Enter, keys turned into old key codes. The only file that
-// includes SDL; SDL's and the graphics stack's chatter on stderr is kept off the terminal while
-// SDL starts.
+// scaling, or shrunk keeping every lit pixel), the overlay drawn at the window's resolution.
+// SDL's and the graphics stack's chatter on stderr is kept off the terminal while SDL starts.
+// The window's events are in window_events.cpp, the X server's handlers in x_display.cpp.
 #include "platform/window/window.h"
-#include "platform/keys.h"
 
 #include <SDL.h>
-#include <X11/Xlib.h>
-#include <X11/Xproto.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "platform/cp865.h"
 #include "platform/window/overlay.h"
 #include "platform/window/picture_fit.h"
+#include "platform/window/private/window_state.h"
+#include "platform/window/private/x_display.h"
 
 namespace platform {
 namespace {
@@ -47,41 +42,6 @@ class QuietStderr {
 
 void SilentLog(void*, int, SDL_LogPriority, const char*) {}
 
-// The X server went away (the session ended, a forwarded connection dropped). Xlib cannot go on
-// after this, so the program ends; SDL is left alone on the way out, since every X call on the
-// dead connection would wait forever.
-bool gDisplayLost = false;
-int OnDisplayLost(void*) {
-  gDisplayLost = true;
-  std::exit(1);
-}
-
-// A focus request can lose a race with the window manager (the window is reparented or not yet
-// viewable when it arrives) and the server answers BadMatch. Xlib's default handler ends the
-// program for any protocol error; this one lets that one pass and hands every other error on.
-using ErrorHandler = int (*)(Display*, XErrorEvent*);
-ErrorHandler gOtherErrors = nullptr;
-int OnProtocolError(Display* display, XErrorEvent* error) {
-  if (error->request_code == X_SetInputFocus) return 0;
-  return gOtherErrors ? gOtherErrors(display, error) : 0;
-}
-
-// Xlib's own handlers print on the terminal and end the program. SDL loads Xlib itself, so the
-// handler setters are looked up in the library already loaded.
-void WatchX11Display() {
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (!xlib) return;
-  using IoHandler = int (*)(void*);
-  using SetIoHandler = IoHandler (*)(IoHandler);
-  using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
-  if (auto set = reinterpret_cast<SetIoHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set(OnDisplayLost);
-  if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"))) {
-    gOtherErrors = set(OnProtocolError);
-    if (gOtherErrors == OnProtocolError) gOtherErrors = nullptr;
-  }
-  dlclose(xlib);
-}
-
 // Starts SDL's video quietly; true when it runs on a driver that shows something to a person.
 bool StartVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
@@ -100,78 +60,6 @@ bool StartVideo() {
   return real;
 }
 
-// ---- Keys -------------------------------------------------------------------------------------
-
-// Old key code of a key without text, or nothing (ch 0, scan 0).
-KeyEvent KeyWithoutText(const SDL_Keysym& key) {
-  const bool ctrl = (key.mod & KMOD_CTRL) != 0;
-  if (ctrl && key.sym >= SDLK_a && key.sym <= SDLK_z) {
-    return {static_cast<std::uint8_t>(key.sym - SDLK_a + 1), 0};
-  }
-  if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) {
-    return {0, static_cast<std::uint8_t>(scan::kF1 + (key.sym - SDLK_F1))};
-  }
-  if (key.sym == SDLK_F12) {
-    if ((key.mod & KMOD_SHIFT) != 0) return {0, scan::kShiftF12};
-    return {0, (key.mod & KMOD_CTRL) != 0 ? scan::kCtrlF12 : scan::kF12};
-  }
-  switch (key.sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return {key::kEnter, 0};
-    case SDLK_ESCAPE: return {key::kEscape, 0};
-    case SDLK_BACKSPACE: return {key::kBackspace, 0};
-    case SDLK_TAB: return {key::kTab, 0};
-    case SDLK_HOME: return {0, scan::kHome};
-    case SDLK_UP: return {0, scan::kUp};
-    case SDLK_PAGEUP: return {0, scan::kPgUp};
-    case SDLK_LEFT: return {0, scan::kLeft};
-    case SDLK_RIGHT: return {0, scan::kRight};
-    case SDLK_END: return {0, scan::kEnd};
-    case SDLK_DOWN: return {0, scan::kDown};
-    case SDLK_PAGEDOWN: return {0, scan::kPgDn};
-    case SDLK_INSERT: return {0, scan::kIns};
-    case SDLK_DELETE: return {0, scan::kDel};
-    default: return {0, 0};
-  }
-}
-
-// The keypad's arrows and editing keys; with Num Lock the same keys type digits instead, which
-// shows as text right after the key.
-KeyEvent KeypadKey(SDL_Keycode sym) {
-  switch (sym) {
-    case SDLK_KP_7: return {0, scan::kHome};
-    case SDLK_KP_8: return {0, scan::kUp};
-    case SDLK_KP_9: return {0, scan::kPgUp};
-    case SDLK_KP_4: return {0, scan::kLeft};
-    case SDLK_KP_6: return {0, scan::kRight};
-    case SDLK_KP_1: return {0, scan::kEnd};
-    case SDLK_KP_2: return {0, scan::kDown};
-    case SDLK_KP_3: return {0, scan::kPgDn};
-    case SDLK_KP_0: return {0, scan::kIns};
-    case SDLK_KP_PERIOD: return {0, scan::kDel};
-    default: return {0, 0};
-  }
-}
-
-// Appends the code page 865 bytes of UTF-8 text; characters without one, and those that would
-// read as control codes, are dropped.
-void AppendText(const char* utf8, std::vector<KeyEvent>& keys) {
-  const auto* s = reinterpret_cast<const unsigned char*>(utf8);
-  while (*s) {
-    char32_t c = *s;
-    int more = c < 0x80 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-    if (more > 0) c &= 0x3F >> more;
-    ++s;
-    for (; more > 0 && (*s & 0xC0) == 0x80; --more, ++s) c = (c << 6) | (*s & 0x3F);
-    if (more != 0) continue;  // a broken sequence
-    const int byte = UnicodeToCp865(c);
-    if (byte >= 32 && byte != 127) keys.push_back({static_cast<std::uint8_t>(byte), 0});
-  }
-}
-
-// The text mode's cursor blinks about twice a second.
-bool CursorBlinkOn() { return (SDL_GetTicks() / 230) % 2 == 0; }
-
 // A close request still queued from before the window was hidden is stale once it shows again.
 int DropCloseRequests(void*, SDL_Event* event) {
   return !(event->type == SDL_QUIT ||
@@ -179,51 +67,6 @@ int DropCloseRequests(void*, SDL_Event* event) {
 }
 
 }  // namespace
-
-struct DesktopWindow::Impl {
-  std::string title;
-  char keypadSign = 0;  // the keypad's + or -, sent with its scan code: its text is dropped
-  bool failed = false;  // SDL or the window could not be started: stays invisible
-  bool visible = false;
-  bool fullscreen = false;
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;  // the framebuffer, one texel a pixel
-  int textureWidth = 0;
-  int textureHeight = 0;
-  // The framebuffer at a whole factor, for the smooth last step; remade after each upload.
-  SDL_Texture* scaled = nullptr;
-  int scaledFactor = 0;
-  bool scaledStale = true;
-  // The framebuffer shrunk on the CPU for a window smaller than the picture.
-  SDL_Texture* shrunk = nullptr;
-  int shrunkWidth = 0;
-  int shrunkHeight = 0;
-  std::vector<std::uint32_t> shrunkPixels;
-  // The overlay, and the rectangles it was last drawn as.
-  std::string status;
-  BodyPlaces places;
-  std::vector<OverlayRect> rects;
-  std::vector<SDL_Rect> batch;
-  bool overlayStale = false;  // changed since the last render
-  bool cursorShown = false;
-  OverlayRect cursor;          // in the picture's pixels
-  bool cursorLit = false;      // the blink's phase at the last render
-  bool closeAsked = false;
-  const Framebuffer* last = nullptr;  // owned by the graphics model, outlives our use
-  std::uint64_t uploadedVersion = 0;
-  bool uploaded = false;
-
-  bool Create();
-  bool EnsureTexture(int width, int height);
-  void Upload(const Framebuffer& framebuffer);
-  void Render();
-  bool RenderScaled(int factor);
-  bool RenderShrunk(const SDL_Rect& target);
-  void RenderOverlay(const WindowLayout& layout);
-  void ToggleFullscreen();
-  void Destroy();
-};
 
 bool DesktopWindow::Impl::Create() {
   if (window) return true;
@@ -396,12 +239,6 @@ bool DesktopWindow::Impl::RenderShrunk(const SDL_Rect& target) {
   return true;
 }
 
-void DesktopWindow::Impl::ToggleFullscreen() {
-  if (!window) return;
-  const bool want = !fullscreen;
-  if (SDL_SetWindowFullscreen(window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen = want;
-}
-
 bool DesktopWindow::Probe() { return StartVideo(); }
 
 DesktopWindow::DesktopWindow(std::string_view utf8Title) : impl_(std::make_unique<Impl>()) {
@@ -410,7 +247,7 @@ DesktopWindow::DesktopWindow(std::string_view utf8Title) : impl_(std::make_uniqu
 }
 
 DesktopWindow::~DesktopWindow() {
-  if (gDisplayLost) return;
+  if (X11DisplayLost()) return;
   impl_->Destroy();
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
 }
@@ -497,87 +334,6 @@ void DesktopWindow::Present(const Framebuffer& framebuffer) {
   impl_->last = &framebuffer;
   if (changed) impl_->Upload(framebuffer);
   if (changed || impl_->overlayStale) impl_->Render();
-}
-
-// ---- Events -----------------------------------------------------------------------------------
-
-void DesktopWindow::PumpEvents(std::vector<KeyEvent>& keys) {
-  if (!impl_->window) return;
-  bool close = false;
-  bool redraw = false;
-  KeyEvent keypad;  // a keypad key, an arrow unless its digit follows as text
-  char& keypadSign = impl_->keypadSign;
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    if (event.type == SDL_TEXTINPUT) {
-      keypad = {};
-    } else if (keypad.scan != 0) {
-      keys.push_back(keypad);
-      keypad = {};
-    }
-    switch (event.type) {
-      case SDL_TEXTINPUT:
-        if (keypadSign != 0 && event.text.text[0] == keypadSign && event.text.text[1] == 0) {
-          keypadSign = 0;
-          break;
-        }
-        keypadSign = 0;
-        AppendText(event.text.text, keys);
-        break;
-      case SDL_KEYDOWN:
-        // Shift+F11 is the host's key for the bodies' marks; a held key toggles once.
-        if (event.key.keysym.sym == SDLK_F11 && (event.key.keysym.mod & KMOD_SHIFT) != 0) {
-          if (!event.key.repeat) keys.push_back({0, scan::kShiftF11});
-          break;
-        }
-        // Fullscreen is the window's own business; a held key toggles once.
-        if (event.key.keysym.sym == SDLK_F11 ||
-            (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0)) {
-          if (!event.key.repeat) impl_->ToggleFullscreen();
-          break;
-        }
-        if (event.key.keysym.sym == SDLK_F12 && event.key.repeat) break;
-        // The character with the old keypad scan code, so that the host can tell it from the
-        // main keyboard's; the program reads the character as always.
-        if (event.key.keysym.sym == SDLK_KP_PLUS || event.key.keysym.sym == SDLK_KP_MINUS) {
-          keypadSign = event.key.keysym.sym == SDLK_KP_PLUS ? '+' : '-';
-          keys.push_back({static_cast<std::uint8_t>(keypadSign),
-                          static_cast<std::uint8_t>(keypadSign == '+' ? 78 : 74)});
-          break;
-        }
-        if (const KeyEvent key = KeyWithoutText(event.key.keysym); key.ch != 0 || key.scan != 0) {
-          keys.push_back(key);
-        } else {
-          keypad = KeypadKey(event.key.keysym.sym);
-        }
-        break;
-      case SDL_QUIT: close = true; break;
-      case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) close = true;
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          redraw = true;
-        }
-        break;
-      case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        impl_->uploaded = false;
-        impl_->scaledStale = true;
-        redraw = true;
-        break;
-      default: break;
-    }
-  }
-  if (keypad.scan != 0) keys.push_back(keypad);
-  // A close request comes as a window event and a quit event together: one ESC for both.
-  if (close && impl_->visible) {
-    keys.push_back({key::kEscape, 0});
-    impl_->closeAsked = true;
-  }
-  if (impl_->visible && impl_->cursorShown && impl_->cursorLit != CursorBlinkOn()) redraw = true;
-  if (!redraw || !impl_->visible) return;
-  if (!impl_->uploaded && impl_->last) impl_->Upload(*impl_->last);
-  impl_->Render();
 }
 
 }  // namespace platform

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/crt.h"
-#include "platform/scripted_host.h"
+#include "platform/hosts/scripted_host.h"
 
 namespace vomber::test {
 

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "console/crt.h"
-#include "platform/scripted_host.h"
+#include "platform/hosts/scripted_host.h"
 #include "plot/graph.h"
 
 namespace vomber::test {

@@ -10,7 +10,7 @@
 
 #include "console/crt.h"
 #include "console/numbers.h"
-#include "platform/scripted_host.h"
+#include "platform/hosts/scripted_host.h"
 #include "tests/common/listing_twin.h"
 #include "real6/extended.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/crt.h"
-#include "platform/scripted_host.h"
+#include "platform/hosts/scripted_host.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/display.h"
-#include "platform/system_host.h"
+#include "platform/hosts/system_host.h"
 
 namespace {
 

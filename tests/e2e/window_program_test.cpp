@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "font/glyphs.h"
 #include "platform/display.h"
 #include "platform/window/overlay.h"
-#include "plot/font.h"
 #include "tests/common/missing_tool.h"
 #include "tests/e2e/tmux_driver.h"
 #include "tests/e2e/vombern_keys.h"
@@ -62,7 +62,7 @@ bool ShowsText(const winx::Image& shot, const std::string& text, int row = 0) {
   const auto matchesAt = [&](int r, int c) {
     std::optional<std::uint32_t> ink, paper;
     for (std::size_t i = 0; i < text.size(); ++i) {
-      const plot::Glyph& glyph = plot::GlyphOf(static_cast<std::uint8_t>(text[i]));
+      const font::Glyph& glyph = font::GlyphOf(static_cast<std::uint8_t>(text[i]));
       for (int gy = 0; gy < 16; ++gy)
         for (int gx = 0; gx < 8; ++gx) {
           const int x = layout.picture.x + (c - 1 + static_cast<int>(i)) * 8 + gx;

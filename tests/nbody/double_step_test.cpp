@@ -13,54 +13,15 @@
 
 #include "nbody/dynamics.h"
 #include "real6/extended.h"
+#include "tests/nbody/double_step_paths.h"
 
 namespace nbody {
 namespace {
 
-const char* Name(StepPath path) {
-  switch (path) {
-    case StepPath::DoubleBaseline:
-      return "Baseline";
-    case StepPath::DoubleAvx2:
-      return "Avx2";
-    case StepPath::DoubleAvx512:
-      return "Avx512";
-    default:
-      return "Other";
-  }
-}
-
-struct Outcome {
-  NBodyParameters after;
-  StepFault fault;
-};
-
-Outcome StepBy(StepPath path, const NBodyParameters& before) {
-  params = before;
-  UseStepPath(path);
-  RungeKuttaStep();
-  Outcome o{params, LastStepFault()};
-  UseStepPath(StepPath::Automatic);
-  return o;
-}
-
-::testing::AssertionResult SameStep(const Outcome& want, const Outcome& got, int n) {
-  if (want.fault != got.fault) return ::testing::AssertionFailure() << "the fault differs";
-  if (!SameBits(want.after.t, got.after.t)) return ::testing::AssertionFailure() << "t differs";
-  for (int k = 1; k <= 4 * n; ++k) {
-    if (!SameBits(want.after.state[k], got.after.state[k]))
-      return ::testing::AssertionFailure()
-             << "state[" << k << "] " << want.after.state[k].AsDouble() << " vs "
-             << got.after.state[k].AsDouble();
-    if (!SameBits(want.after.deriv[k], got.after.deriv[k]))
-      return ::testing::AssertionFailure() << "deriv[" << k << "] differs";
-  }
-  for (int i = 1; i <= n; ++i)
-    if (!SameBits(want.after.ax[i], got.after.ax[i]) ||
-        !SameBits(want.after.ay[i], got.after.ay[i]))
-      return ::testing::AssertionFailure() << "acceleration of body " << i << " differs";
-  return ::testing::AssertionSuccess();
-}
+using testing_paths::Name;
+using testing_paths::Outcome;
+using testing_paths::SameStep;
+using testing_paths::StepBy;
 
 // Steps from the current parameters by the path and by the literal step, bit for bit each time;
 // stops at the first fault (a run stops there).
@@ -136,7 +97,8 @@ TEST_P(DoubleStep, RandomSystemsOfEverySizeGiveTheLiteralBits) {
   }
   const DoubleStepCounts after = DoubleStepCountsSoFar();
   EXPECT_GT(after.steps, before.steps);
-  // About one value in a thousand lies too close to a rounding boundary for its bound.
+  // Some values lie too close to a rounding boundary for their bounds (one in 200 to one in 1600
+  // on the shipped examples), never many.
   EXPECT_GT(after.recomputed, before.recomputed) << "the extended evaluation never decided";
   EXPECT_LT(after.recomputed - before.recomputed, (after.values - before.values) / 50);
   RecordProperty("recomputed", std::to_string(after.recomputed - before.recomputed));

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "data_dir_fixture.h"
+#include "font/text_picture.h"
 #include "nbody/shell.h"
 #include "nbody/simulation.h"
 #include "platform/files/data_home.h"
 #include "plot/png_dump.h"
-#include "plot/text_picture.h"
 #include "real6/extended.h"
 
 namespace nbody {
@@ -51,7 +51,7 @@ class PictureExportTest : public test::DataDirTest {
 TEST_F(PictureExportTest, TheTextScreenGoesUnderTheNextNumber) {
   StartAtTheMainMenu();
   EXPECT_EQ(host.Saver()(nullptr), Saved("vbn0001.png"));
-  ExpectSaved("vbn0001.png", plot::TextScreenPicture(console::Screen()));
+  ExpectSaved("vbn0001.png", font::TextScreenPicture(console::Screen()));
   EXPECT_EQ(host.Saver()(nullptr), Saved("vbn0002.png"));
   WriteFile("VBN0007.PNG", "someone else's");
   EXPECT_EQ(host.Saver()(nullptr), Saved("vbn0008.png"));

@@ -1,6 +1,6 @@
 // The braille picture: its place in terminals of several shapes, every lit pixel keeping its dot,
 // the majority colour of a cell, and the remembered texts shown only while the pixels show them.
-#include "platform/braille.h"
+#include "platform/terminal/braille.h"
 
 #include <gtest/gtest.h>
 

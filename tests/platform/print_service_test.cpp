@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/hosts/system_host.h"
 #include "platform/print/print_command.h"
-#include "platform/system_host.h"
 #include "tests/common/missing_tool.h"
 #include "tests/common/private_cups.h"
 

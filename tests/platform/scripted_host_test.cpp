@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted_host.h"
+#include "platform/hosts/scripted_host.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 // The status title: its texts for each state of a run, and the pacing of its updates (a few a
 // second while only the numbers move, a new state or a note at once, the note gone after a while).
-#include "platform/status_title.h"
+#include "platform/hosts/status_title.h"
 
 #include <gtest/gtest.h>
 

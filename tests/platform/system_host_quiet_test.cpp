@@ -13,7 +13,7 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/host.h"
-#include "platform/system_host.h"
+#include "platform/hosts/system_host.h"
 
 namespace platform {
 namespace {

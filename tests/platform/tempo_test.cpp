@@ -1,6 +1,6 @@
 // The tempo of displayed runs: its texts, its 1-2-5 steps and keys, the pacer's waits on a fake
 // clock, and the settings file that remembers it.
-#include "platform/tempo.h"
+#include "platform/hosts/tempo.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/hosts/settings.h"
 #include "platform/keys.h"
-#include "platform/settings.h"
 
 namespace platform {
 namespace {

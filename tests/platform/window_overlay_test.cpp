@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "plot/font.h"
+#include "font/glyphs.h"
 
 namespace platform {
 namespace {
@@ -126,7 +126,7 @@ TEST(StatusLine, DrawnInTheStripInTheProgramsFont) {
   const int width = 13 * 16;
   const int left = (1920 - width) / 2;
   const int top = layout.strip.y + 8;
-  const plot::Glyph& t = plot::GlyphOf('t');
+  const font::Glyph& t = font::GlyphOf('t');
   for (int row = 0; row < 8; ++row)
     for (int col = 0; col < 8; ++col) {
       const bool on = (t[static_cast<std::size_t>(row)] >> (7 - col)) & 1;

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "golden.h"
-#include "platform/scripted_host.h"
+#include "platform/hosts/scripted_host.h"
 
 namespace {
 

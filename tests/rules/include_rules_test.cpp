@@ -1,7 +1,8 @@
-// The layers as the sources keep them: which folders' headers each folder may include, which
-// platform headers do OS work (derived from their own includes) and who may include those, the
-// terminal, window and picture libraries each in its own files, a folder's private headers
-// only its own, and the floating-point flags on every file that computes. One line a folder.
+// The layers as the sources keep them: which folders' headers each folder may include, no include
+// running up the layers, which platform headers do OS work (derived from their own includes) and
+// who may include those, the terminal, window, X, browser and picture libraries each in its own
+// files, a folder's private headers only its own, and the floating-point flags on every file
+// that computes. One line a folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,49 +22,73 @@ namespace fs = std::filesystem;
 // What the files under a path may include. The longest path that holds a file is its rule.
 struct Rule {
   std::string path;       // a folder or a file, from the repository root
-  std::string folders;    // folders whose headers it may include (their subfolders too)
+  std::string folders;    // folders whose headers it may include (their subfolders too), or headers
   std::string osHeaders;  // platform headers doing OS work that it may include; "*": any
   bool system = false;    // system headers (unistd.h, sys/..., <filesystem>, <fstream>, ...)
 };
 
 const Rule kRules[] = {
     {"real6", "real6", "", false},
+    // The programs' font; its text picture is drawn from the display's plain cells.
+    {"font", "font platform/display.h", "", false},
     // The console model; its data-file list reads the folder through the platform's files.
     {"console", "real6 console platform", "platform/files/files.h", false},
-    {"plot", "real6 console plot platform", "", false},
-    {"screens", "real6 console plot screens platform",
+    {"plot", "real6 font console plot platform", "", false},
+    {"screens", "real6 font console plot screens platform",
      "platform/files/files.h platform/files/streams.h platform/files/writer.h platform/clock.h "
      "platform/signals.h "
      "platform/files/data_home.h platform/process_environment.h",
      false},
     {"nbody", "real6 console plot screens nbody platform", "platform/files/files.h", false},
     {"threebody", "real6 console plot screens threebody platform", "platform/files/files.h", false},
-    {"nbody/main.cpp", "console plot screens nbody platform", "platform/system_host.h", false},
-    {"threebody/main.cpp", "console plot screens threebody platform", "platform/system_host.h", false},
+    {"nbody/main.cpp", "console plot screens nbody platform", "platform/hosts/system_host.h", false},
+    {"threebody/main.cpp", "console plot screens threebody platform", "platform/hosts/system_host.h", false},
+    // No platform file includes a model (console/, plot/).
     {"platform", "platform", "*", true},
     // What the window draws beside the picture (body numbers, the status line, the text screen)
-    // is in the programs' own font, which the graphics model holds.
-    {"platform/window", "platform plot real6", "*", true},
+    // is in the programs' own font.
+    {"platform/window", "platform font", "*", true},
     // The web page's host draws like the window (the text screen, the overlay).
-    {"platform/web", "platform plot real6", "*", true},
+    {"platform/web", "platform font", "*", true},
     // The programs' entry points in the browser build.
     {"web", "console plot screens nbody threebody platform", "*", true},
-    {"tools", "real6 console plot screens nbody threebody platform tools", "*", true},
+    {"tools", "real6 font console plot screens nbody threebody platform tools", "*", true},
     {"fuzz", "real6 console plot screens nbody threebody platform fuzz", "*", true},
     {"bench", "real6 console plot screens nbody threebody platform bench", "*", true},
-    {"tests", "real6 console plot screens nbody threebody platform tools tests", "*", true},
+    {"tests", "real6 font console plot screens nbody threebody platform tools tests", "*", true},
 };
 
-// The libraries that only their own files include.
+// The layers from the ground up: an include may go to its own floor or one below, never up.
+const std::map<std::string, int> kFloors = {
+    {"real6", 0},   {"font", 0},    {"platform", 0},  {"console", 1}, {"plot", 1},
+    {"screens", 2}, {"nbody", 3},   {"threebody", 3}, {"web", 4},     {"tools", 4},
+    {"fuzz", 4},    {"bench", 4},   {"tests", 4}};
+
+// The libraries that only their own files (or folders) include; a name ending in '/' stands for
+// every header under it.
 const std::map<std::string, std::set<std::string>> kLibraryFiles = {
-    {"curses.h", {"platform/terminal.cpp", "platform/terminfo.cpp"}},
+    {"curses.h", {"platform/terminal/terminal.cpp", "platform/terminal/terminfo.cpp"}},
     {"ncurses.h", {}},
-    {"term.h", {"platform/terminfo.cpp"}},
+    {"ncursesw/", {}},
+    {"term.h", {"platform/terminal/terminfo.cpp"}},
     {"termios.h", {"platform/signals.cpp"}},
-    {"SDL.h", {"platform/window/window.cpp"}},
-    {"SDL2/SDL.h", {}},
+    {"SDL.h", {"platform/window/window.cpp", "platform/window/window_events.cpp",
+               "platform/window/private/window_state.h"}},
+    {"SDL2/", {}},
+    // The window's X error handlers; the end-to-end tests' own X client for the screenshots.
+    {"X11/", {"platform/window/x_display.cpp", "tests/e2e/window_xvfb.h"}},
+    // The page's host and the browser build's entry points.
+    {"emscripten.h", {"platform/web", "web"}},
+    {"emscripten/", {"platform/web", "web"}},
     {"png.h", {"plot/png_dump.cpp"}},
 };
+
+// The library an include names, or null.
+const std::set<std::string>* LibraryFilesOf(const std::string& name) {
+  for (const auto& [library, files] : kLibraryFiles)
+    if (name == library || (library.ends_with('/') && name.starts_with(library))) return &files;
+  return nullptr;
+}
 
 // The compiler's own headers that are no OS interface, and the C++ library's that are.
 const std::set<std::string> kPureSystemHeaders = {"emmintrin.h", "xmmintrin.h", "immintrin.h",
@@ -97,15 +122,23 @@ bool ParseInclude(const std::string& line, Include& inc) {
   return true;
 }
 
+// Every source of the repository, outside the build trees and what tools put there (hidden
+// folders, node's packages), so that a file in a new folder meets the rules too.
 std::vector<Source> ReadSources() {
   std::vector<Source> sources;
-  for (const Rule& top : kRules) {
-    if (top.path.find('/') != std::string::npos || !fs::is_directory(top.path)) continue;
-    for (const auto& entry : fs::recursive_directory_iterator(top.path)) {
-      const std::string ext = entry.path().extension().string();
-      if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-      Source s{entry.path().generic_string(), {}};
-      std::ifstream in(entry.path());
+  for (const auto& top : fs::directory_iterator(".")) {
+    const std::string name = top.path().filename().string();
+    if (!top.is_directory() || name == "build" || name.starts_with(".")) continue;
+    for (auto entry = fs::recursive_directory_iterator(name); entry != fs::recursive_directory_iterator(); ++entry) {
+      const std::string leaf = entry->path().filename().string();
+      if (entry->is_directory() && (leaf == "node_modules" || leaf.starts_with("."))) {
+        entry.disable_recursion_pending();
+        continue;
+      }
+      const std::string ext = entry->path().extension().string();
+      if (!entry->is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+      Source s{entry->path().generic_string(), {}};
+      std::ifstream in(entry->path());
       std::string text;
       int number = 0;
       while (std::getline(in, text)) {
@@ -192,8 +225,10 @@ TEST_F(IncludeRules, EveryFolderIncludesOnlyWhatItsRuleAllows) {
     for (const Include& inc : s.includes) {
       const std::string at = s.path + ":" + std::to_string(inc.line) + ": " + inc.name;
       if (inc.angle) {
-        if (kLibraryFiles.count(inc.name)) {
-          EXPECT_TRUE(kLibraryFiles.at(inc.name).count(s.path)) << at << ": only in its own files";
+        if (const std::set<std::string>* own = LibraryFilesOf(inc.name)) {
+          EXPECT_TRUE(std::any_of(own->begin(), own->end(),
+                                  [&](const std::string& f) { return Under(s.path, f); }))
+              << at << ": only in its own files";
         } else if (IsSystemHeader(inc)) {
           EXPECT_TRUE(rule->system) << at << ": a system header outside platform/";
         }
@@ -207,7 +242,7 @@ TEST_F(IncludeRules, EveryFolderIncludesOnlyWhatItsRuleAllows) {
       }
       const std::string folder = fs::path(inc.name).parent_path().generic_string();
       EXPECT_TRUE(std::any_of(folders.begin(), folders.end(),
-                              [&](const std::string& f) { return Under(folder, f); }))
+                              [&](const std::string& f) { return Under(folder, f) || inc.name == f; }))
           << at << ": " << rule->path << " may include " << rule->folders;
       if (osDoing.count(inc.name)) {
         EXPECT_TRUE(rule->osHeaders == "*" ||
@@ -223,15 +258,53 @@ TEST_F(IncludeRules, EveryFolderIncludesOnlyWhatItsRuleAllows) {
   }
 }
 
+// The top folder of a path from the repository root.
+std::string TopFolder(const std::string& path) { return path.substr(0, path.find('/')); }
+
+// No include goes to a higher floor than its own file's, whatever the table allows; nor does the
+// table allow one. So no platform file includes a model, and the models include no program.
+TEST_F(IncludeRules, NoIncludeRunsUpTheLayers) {
+  for (const Rule& rule : kRules) {
+    ASSERT_TRUE(kFloors.count(TopFolder(rule.path))) << rule.path << ": no floor";
+    for (const std::string& allowed : Words(rule.folders)) {
+      ASSERT_TRUE(kFloors.count(TopFolder(allowed))) << allowed << ": no floor";
+      EXPECT_LE(kFloors.at(TopFolder(allowed)), kFloors.at(TopFolder(rule.path)))
+          << rule.path << " may include " << allowed << ", a floor above it";
+    }
+  }
+  for (const Source& s : sources) {
+    if (!kFloors.count(TopFolder(s.path))) {
+      ADD_FAILURE() << s.path << ": no floor (add its folder to kFloors)";
+      continue;
+    }
+    for (const Include& inc : s.includes) {
+      if (inc.angle || !fs::exists(inc.name) || !kFloors.count(TopFolder(inc.name))) continue;
+      EXPECT_LE(kFloors.at(TopFolder(inc.name)), kFloors.at(TopFolder(s.path)))
+          << s.path << ":" << inc.line << ": " << inc.name << " is a floor above";
+    }
+  }
+}
+
+// Every file and folder the rules name is there: a moved file takes its rule along.
+TEST_F(IncludeRules, EveryPathTheRulesNameExists) {
+  for (const Rule& rule : kRules) {
+    EXPECT_TRUE(fs::exists(rule.path)) << rule.path;
+    for (const std::string& h : Words(rule.osHeaders)) EXPECT_TRUE(h == "*" || fs::exists(h)) << h;
+    for (const std::string& f : Words(rule.folders)) EXPECT_TRUE(fs::exists(f)) << f;
+  }
+  for (const auto& [library, files] : kLibraryFiles)
+    for (const std::string& f : files) EXPECT_TRUE(fs::exists(f)) << library << ": " << f;
+}
+
 // The derivation sees what it must: the files, the streams and the clock do OS work, the key
 // codes, the display state, the host interface and the scripted host none.
 TEST_F(IncludeRules, PlatformHeadersDoingOsWorkAreFound) {
   for (const char* h : {"platform/files/files.h", "platform/files/streams.h", "platform/clock.h",
-                        "platform/system_host.h", "platform/terminal.h", "platform/window/window.h",
+                        "platform/hosts/system_host.h", "platform/terminal/terminal.h", "platform/window/window.h",
                         "platform/print/print_service.h"})
     EXPECT_TRUE(osDoing.count(h)) << h;
   for (const char* h : {"platform/keys.h", "platform/display.h", "platform/host.h",
-                        "platform/scripted_host.h", "platform/cp865.h"})
+                        "platform/hosts/scripted_host.h", "platform/cp865.h", "platform/key_queue.h"})
     EXPECT_FALSE(osDoing.count(h)) << h;
 }
 

@@ -6,7 +6,7 @@
 #include "data_dir_fixture.h"
 #include "platform/files/data_home.h"
 #include "plot/png_dump.h"
-#include "plot/text_picture.h"
+#include "font/text_picture.h"
 #include "threebody/shell.h"
 
 namespace threebody {
@@ -23,7 +23,7 @@ TEST_F(PictureExportTest, TheMainMenuGoesIntoTheDataFolderUnderVomber3sName) {
   EXPECT_EQ(ReadFile("vb30001.png"), "kept");
   platform::Framebuffer saved;
   ASSERT_TRUE(png_file::Read(dir + "/vb30002.png", saved));
-  EXPECT_TRUE(saved.pixels == plot::TextScreenPicture(console::Screen()).pixels);
+  EXPECT_TRUE(saved.pixels == font::TextScreenPicture(console::Screen()).pixels);
 }
 
 }  // namespace

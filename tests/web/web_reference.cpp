@@ -13,13 +13,13 @@
 #include <string_view>
 
 #include "console/crt.h"
+#include "font/text_picture.h"
 #include "nbody/batch.h"
 #include "nbody/shell.h"
 #include "platform/cp865.h"
-#include "platform/scripted_host.h"
+#include "platform/hosts/scripted_host.h"
 #include "plot/graph.h"
 #include "plot/png_dump.h"
-#include "plot/text_picture.h"
 #include "screens/program_start.h"
 #include "threebody/batch.h"
 #include "threebody/shell.h"
@@ -85,15 +85,15 @@ int main(int argc, char** argv) {
   }
   const platform::Framebuffer& device = plot::Device();
   if (device.graphicsMode) return WritePng(device, argv[3]) ? 0 : 1;
-  platform::Framebuffer picture = plot::TextScreenPicture(console::Screen());
+  platform::Framebuffer picture = font::TextScreenPicture(console::Screen());
   const platform::TextScreen& text = console::Screen();
   if (text.cursorColumn >= 1 && text.cursorColumn <= platform::kTextColumns && text.cursorRow >= 1 &&
       text.cursorRow <= platform::kTextRows) {
     const std::uint8_t colour = text.At(text.cursorColumn, text.cursorRow).fg & 15;
-    for (int y = plot::kTextCellHeight - 2; y < plot::kTextCellHeight; ++y)
-      for (int x = 0; x < plot::kTextCellWidth; ++x)
-        picture.pixels[static_cast<std::size_t>((text.cursorRow - 1) * plot::kTextCellHeight + y) * picture.width +
-                       (text.cursorColumn - 1) * plot::kTextCellWidth + x] = colour;
+    for (int y = font::kTextCellHeight - 2; y < font::kTextCellHeight; ++y)
+      for (int x = 0; x < font::kTextCellWidth; ++x)
+        picture.pixels[static_cast<std::size_t>((text.cursorRow - 1) * font::kTextCellHeight + y) * picture.width +
+                       (text.cursorColumn - 1) * font::kTextCellWidth + x] = colour;
   }
   return WritePng(picture, argv[3]) ? 0 : 1;
 }

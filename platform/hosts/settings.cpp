@@ -1,5 +1,5 @@
 // The user's settings file: see settings.h.
-#include "platform/settings.h"
+#include "platform/hosts/settings.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +12,7 @@
 #include "platform/files/files.h"
 #include "platform/files/writer.h"
 #include "platform/files/path_names.h"
-#include "platform/tempo.h"
+#include "platform/hosts/tempo.h"
 
 namespace platform {
 

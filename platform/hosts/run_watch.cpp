@@ -1,4 +1,4 @@
-#include "platform/run_watch.h"
+#include "platform/hosts/run_watch.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The terminfo look-ups, apart from the rest: term.h defines a macro for every capability name.
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 #include <curses.h>
 #include <term.h>

@@ -1,5 +1,5 @@
 // The tempo of displayed runs: see tempo.h.
-#include "platform/tempo.h"
+#include "platform/hosts/tempo.h"
 
 #include <array>
 #include <charconv>

@@ -1,9 +1,9 @@
 // The text screen drawn cell by cell with the 8x8 font, glyph rows doubled.
-#include "plot/text_picture.h"
+#include "font/text_picture.h"
 
-#include "plot/font.h"
+#include "font/glyphs.h"
 
-namespace plot {
+namespace font {
 
 platform::Framebuffer TextScreenPicture(const platform::TextScreen& screen) {
   platform::Framebuffer picture;
@@ -27,4 +27,4 @@ platform::Framebuffer TextScreenPicture(const platform::TextScreen& screen) {
   return picture;
 }
 
-}  // namespace plot
+}  // namespace font

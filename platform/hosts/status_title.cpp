@@ -1,6 +1,6 @@
 // The status title: its text (numbers written the same whatever the locale) and the pacing of
 // its updates.
-#include "platform/status_title.h"
+#include "platform/hosts/status_title.h"
 
 #include <charconv>
 #include <cmath>

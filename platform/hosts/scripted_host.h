@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/hosts/tempo.h"
 #include "platform/keys.h"
-#include "platform/tempo.h"
 
 namespace platform {
 

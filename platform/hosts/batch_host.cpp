@@ -1,5 +1,5 @@
 // The host of a batch run: see batch_host.h.
-#include "platform/batch_host.h"
+#include "platform/hosts/batch_host.h"
 #include "platform/keys.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/host.h"
-#include "platform/tempo.h"
+#include "platform/hosts/tempo.h"
 
 namespace platform {
 

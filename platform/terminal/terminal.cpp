@@ -1,6 +1,6 @@
 // The ncursesw terminal: a back grid composed from the models, a front grid of what the terminal
 // shows, and only the differing cells sent, in one refresh. Colour pairs are made as needed.
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 #include "platform/keys.h"
 
 #define NCURSES_WIDECHAR 1
@@ -15,8 +15,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/braille.h"
 #include "platform/cp865.h"
+#include "platform/terminal/braille.h"
 
 namespace platform {
 namespace {

@@ -1,5 +1,5 @@
 // The headless host: see scripted_host.h.
-#include "platform/scripted_host.h"
+#include "platform/hosts/scripted_host.h"
 
 #include <algorithm>
 

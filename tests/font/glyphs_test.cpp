@@ -1,6 +1,6 @@
 // The 8x8 font: every character the programs can draw has its own glyph, control codes are
 // blank, and unknown codes show a box instead of vanishing.
-#include "plot/font.h"
+#include "font/glyphs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-bool Blank(const plot::Glyph& g) {
+bool Blank(const font::Glyph& g) {
   for (const auto row : g)
     if (row != 0) return false;
   return true;
@@ -19,10 +19,10 @@ TEST(Font, PrintableAsciiAndDanishLettersHaveDistinctGlyphs) {
   std::string codes;
   for (int c = 33; c < 127; ++c) codes += static_cast<char>(c);
   codes += "\x86\x8f\x91\x92\x9b\x9d";  // å Å æ Æ ø Ø in code page 865
-  std::map<plot::Glyph, int> seen;
+  std::map<font::Glyph, int> seen;
   for (const char ch : codes) {
     const auto code = static_cast<std::uint8_t>(ch);
-    const plot::Glyph& g = plot::GlyphOf(code);
+    const font::Glyph& g = font::GlyphOf(code);
     EXPECT_FALSE(Blank(g)) << int{code};
     const auto [it, fresh] = seen.emplace(g, code);
     // 0 and O share their shape; every other pair differs.
@@ -35,14 +35,14 @@ TEST(Font, PrintableAsciiAndDanishLettersHaveDistinctGlyphs) {
 }
 
 TEST(Font, BlanksAndBoxes) {
-  EXPECT_TRUE(Blank(plot::GlyphOf(' ')));
-  EXPECT_TRUE(Blank(plot::GlyphOf(0)));
-  EXPECT_TRUE(Blank(plot::GlyphOf(13)));
-  const plot::Glyph& box = plot::GlyphOf(0xB0);
+  EXPECT_TRUE(Blank(font::GlyphOf(' ')));
+  EXPECT_TRUE(Blank(font::GlyphOf(0)));
+  EXPECT_TRUE(Blank(font::GlyphOf(13)));
+  const font::Glyph& box = font::GlyphOf(0xB0);
   EXPECT_FALSE(Blank(box));
-  EXPECT_EQ(plot::GlyphOf(0x7F), box);
-  EXPECT_EQ(plot::GlyphOf(0xFF), box);
-  EXPECT_NE(plot::GlyphOf('A'), box);
+  EXPECT_EQ(font::GlyphOf(0x7F), box);
+  EXPECT_EQ(font::GlyphOf(0xFF), box);
+  EXPECT_NE(font::GlyphOf('A'), box);
 }
 
 }  // namespace

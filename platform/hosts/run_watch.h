@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/host.h"
-#include "platform/status_title.h"
-#include "platform/tempo.h"
+#include "platform/hosts/status_title.h"
+#include "platform/hosts/tempo.h"
 
 namespace platform {
 

@@ -1,11 +1,11 @@
 // The project's own 8x8 font, drawn here as bit rows: '#' a lit pixel, '.' a dark one. Glyphs
 // stand side by side in blocks of consecutive codes; the table is built at compile time. Letters
 // are 5 pixels wide in columns 1-5, capitals 7 rows high, descenders in the last row.
-#include "plot/font.h"
+#include "font/glyphs.h"
 
 #include <string_view>
 
-namespace plot {
+namespace font {
 
 namespace {
 
@@ -225,4 +225,4 @@ static_assert(BlocksWellFormed());
 
 const Glyph& GlyphOf(std::uint8_t code) { return kFont[code]; }
 
-}  // namespace plot
+}  // namespace font

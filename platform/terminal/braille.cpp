@@ -1,6 +1,6 @@
 // Braille rendering of the framebuffer: one pass over the pixels with precomputed per-column and
 // per-row tables, then one pass over the cells for the majority colour.
-#include "platform/braille.h"
+#include "platform/terminal/braille.h"
 
 #include <algorithm>
 

@@ -1,0 +1,192 @@
+// The double step where its decisions are closest: inputs whose double value lies a few u M
+// beside a half of the store's last place while its real error is near the largest its bound
+// allows, so that half the bound would decide on the wrong side; the softening test at and
+// just beside the summed minimum distances; a value rounding to 2^127; a value of the extended
+// evaluation whose rounding depends on its operand order. Every case bit for bit against the
+// literal step, in every instruction set this processor runs.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "nbody/double_step.h"
+#include "nbody/dynamics.h"
+#include "real6/extended.h"
+#include "tests/nbody/double_step_paths.h"
+
+namespace nbody {
+namespace {
+
+using testing_paths::Name;
+using testing_paths::Outcome;
+using testing_paths::SameStep;
+using testing_paths::StepBy;
+
+struct Body {
+  double x, y, vx, vy, m, rmin;
+};
+
+struct Case {
+  const char* what;
+  double G, dt;
+  std::vector<Body> bodies;
+  bool nearTie;  // the double step must leave a value to the extended evaluation
+  StepFault fault;
+};
+
+// So short a step moves no body of these cases: every stage evaluates the start positions
+// again, and the accelerations the step leaves are those of the first stage.
+constexpr double kStill = 0x1p-40;
+
+// Bodies k = 1..9 at (k, 2k), each pair of neighbours a distance r = the stored sqrt 5 apart;
+// odd and even bodies take the two minimum distances.
+std::vector<Body> Diagonal(double rminOdd, double rminEven) {
+  std::vector<Body> b;
+  for (int k = 1; k <= 9; ++k)
+    b.push_back({1.0 * k, 2.0 * k, 0.0, 0.0, 0x1p-10, k % 2 ? rminOdd : rminEven});
+  return b;
+}
+
+std::vector<Case> Cases() {
+  const double r = Real6(real6::Sqrt(5.0_ext)).AsDouble();
+  return {
+      // The squared distance's double lies 2.9 u M above a half (M is the square), the exact
+      // value 3.1 u M below the double: the lower end of a bound of 3 u M would round onto the
+      // half and keep the double's rounding.
+      {"squared distance",
+       1.0,
+       kStill,
+       {{0x1.0c977a4098p+0, 0x1.0e12f2b268p-1, 0, 0, 0x1p-10, 0},
+        {-0x1.4161896906p-21, -0x1.6f1298929ap-21, 0, 0, 0x1p-10, 0}},
+       true,
+       StepFault::None},
+      // Body 1's second partial sum, a small first term and then one whose roundings all went
+      // up: the double 3.4 u M above a half, the exact value 3.5 u M below the double; the
+      // lower end of a bound of 4 u M would round onto the half.
+      {"partial sum",
+       0x1.175e81ac06p+0,
+       kStill,
+       {{-0x1.8d0b06456p-21, 0x1.05dde4cddap-2, 0, 0, 0, 0},
+        {0x1.06ceb443e8p+0, -0x1.d7f41df798p-1, 0, 0, 0x1.9cfe2a0132p-16, 0},
+        {0x1.12fe987a2p+0, 0x1.e96b8ae8e2p-1, 0, 0, 0x1.0fc14878dap+0, 0}},
+       true,
+       StepFault::None},
+      // Body 1's new vx: a close pull at the first two stages and faint ones after, so that
+      // K1 + 2 K2 and the two sums after it round at one size: the double 2.8 u M beyond a
+      // half, the exact value 2.9 u M back; the end of a bound of 3.5 u M would round onto it.
+      {"Runge-Kutta sum",
+       0x1.14c5baa232p+0,
+       0x1.099fb67124p+1,
+       {{0x1.0c2697ad96p+0, 0, -0x1.eea2673334p-15, 0x1.cb15ff582cp+4, 0, 0},
+        {0, 0, 0, 0, 0x1.0a5053245ap+0, 0}},
+       true,
+       StepFault::None},
+      // Body 1's new vy: it passes body 2 closely at the last stage only, so that |K4| dt/6 is
+      // 700 times the rest of M; a bound without it would decide (the error is 0.47 u M).
+      {"Runge-Kutta sum led by K4",
+       0x1.0165b08adep+0,
+       0x1.089bff95a2p+1,
+       {{0x1.08de2a6b3ap+0, 0x1.1da5909bacp-5, -0x1.005d9bcacep-1, 0, 0, 0},
+        {0, 0, 0, 0, 0x1.6568f06db6p-10, 0}},
+       true,
+       StepFault::None},
+      // A partial sum within 2^-64 of a half: (G m) (x2 - x1) and G (m (x2 - x1)) round to
+      // different sides of it, and the extended evaluation must take the equations' order.
+      {"extended sum in the equations' order",
+       0x1.283fa4387ep+0,
+       kStill,
+       {{1, 1, 0, 0, 0, 0}, {0x1.999999999ap+0, 0x1.ccccccccccp+0, 0, 0, 0x1.4fc68301c8p-1, 0}},
+       true,
+       StepFault::None},
+      // Body 1's new vx within 2^-64 of a half, its later K's some 2^-26 of K1, so that the
+      // extended sums round: (K1 + K4) + (K2 + K3) 2 lands on the other side, and the extended
+      // evaluation must take the equations' order.
+      {"extended Runge-Kutta sum in the equations' order",
+       0x1.0a98846f4p+0,
+       0x1.02009a53ecp+1,
+       {{0x1.00772e3c78p+0, 0, -0x1.891acfaf6p-15, 0x1.775ab47956p+8, 0, 0},
+        {0, 0, 0, 0, 0x1.04323960d2p+0, 0}},
+       true,
+       StepFault::None},
+      // Neighbours exactly the summed minimum distances apart, such a pair in each lane of a
+      // vector in turn: the plain law.
+      {"distance equal to the summed minimum distances",
+       1.0,
+       kStill,
+       Diagonal(r / 2, r / 2),
+       false,
+       StepFault::None},
+      // Neighbours' minimum distances summing to r + 2^-59, which no double holds: softened.
+      {"summed minimum distances just above the distance",
+       1.0,
+       kStill,
+       Diagonal(r - 0x1p-20, 0x1p-20 + 0x1p-59),
+       false,
+       StepFault::None},
+      // The first stage's x is 2^127 - 2^85 in double, far enough from a half for its bound to
+      // decide, and rounds to 2^127: beyond the range.
+      {"stage value rounding to 2^127",
+       1.0,
+       0x1p-10,
+       {{0x1.fffffffffep+126, 1, 0x1.8p+97, 0, 1, 0}},
+       false,
+       StepFault::Overflow},
+  };
+}
+
+void SetUpCase(const Case& c) {
+  SetDefaults();
+  params.G = c.G;
+  params.dt = c.dt;
+  params.dt2 = params.dt / 2.0_ext;
+  params.dt6 = params.dt / 6.0_ext;
+  params.t = 0.0_ext;
+  params.N = static_cast<std::uint8_t>(c.bodies.size());
+  for (int i = 1; i <= params.N; ++i) {
+    const Body& b = c.bodies[i - 1];
+    params.state[StateX(i)] = b.x;
+    params.state[StateY(i)] = b.y;
+    params.state[StateVx(i)] = b.vx;
+    params.state[StateVy(i)] = b.vy;
+    params.m[i] = b.m;
+    params.rmin[i] = b.rmin;
+  }
+}
+
+class DoubleStepNearTies : public ::testing::TestWithParam<StepPath> {
+ protected:
+  void SetUp() override {
+    if (!StepPathRuns(GetParam()))
+      GTEST_SKIP() << "this processor does not run the " << Name(GetParam()) << " lanes";
+  }
+  void TearDown() override { UseStepPath(StepPath::Automatic); }
+};
+
+TEST_P(DoubleStepNearTies, GiveTheLiteralBits) {
+  for (const Case& c : Cases()) {
+    SetUpCase(c);
+    const NBodyParameters start = params;
+    const int n = params.N;
+    const Outcome literal = StepBy(StepPath::Literal, start);
+    EXPECT_EQ(literal.fault, c.fault) << c.what;
+    const DoubleStepCounts before = DoubleStepCountsSoFar();
+    const Outcome fast = StepBy(GetParam(), start);
+    const DoubleStepCounts after = DoubleStepCountsSoFar();
+    EXPECT_TRUE(SameStep(literal, fast, n)) << c.what;
+    if (c.nearTie) {
+      EXPECT_EQ(after.steps, before.steps + 1) << c.what;
+      EXPECT_GT(after.recomputed, before.recomputed) << c.what << ": the double decided it";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lanes, DoubleStepNearTies,
+                         ::testing::Values(StepPath::DoubleBaseline, StepPath::DoubleAvx2,
+                                           StepPath::DoubleAvx512),
+                         [](const ::testing::TestParamInfo<StepPath>& info) {
+                           return std::string(Name(info.param));
+                         });
+
+}  // namespace
+}  // namespace nbody
