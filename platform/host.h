@@ -51,8 +51,9 @@ using BodyPlacesSource = BodyPlaces (*)();
 using PictureSaver = std::string (*)(const Framebuffer* shown);
 
 // The picture shown now as PNG bytes and the print job's title (UTF-8), for the key that prints
-// it; false when no picture could be made.
-using PictureSource = bool (*)(std::string& png, std::string& title);
+// it (Shift+F12); false when no picture could be made. `shown` as for PictureSaver: the key
+// prints what F12 saves.
+using PictureSource = bool (*)(const Framebuffer* shown, std::string& png, std::string& title);
 
 class Host {
  public:

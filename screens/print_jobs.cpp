@@ -2,6 +2,7 @@
 #include "screens/print_jobs.h"
 
 #include "platform/cp865.h"
+#include "plot/png_dump.h"
 #include "screens/picture_export.h"
 
 namespace screens {
@@ -14,9 +15,10 @@ std::string PrintJobTitle(std::string_view program, std::string_view filnavn) {
   return title;
 }
 
-bool PictureToPrint(std::string_view program, std::string_view filnavn, std::string& png, std::string& title) {
+bool PictureToPrint(std::string_view program, std::string_view filnavn, const platform::Framebuffer* shown,
+                    std::string& png, std::string& title) {
   title = PrintJobTitle(program, filnavn) + " - billede";
-  return EncodeShownPicture(png);
+  return shown ? plot::EncodePng(*shown, png) : EncodeShownPicture(png);
 }
 
 }  // namespace screens

@@ -55,9 +55,9 @@ std::string SavePicture(const platform::Framebuffer* shown) {
   return screens::SavePicture("vb3", params.bibliotekPrefix.view(), shown);
 }
 
-// Shift+F12: the picture shown now, on paper.
-bool PictureToPrint(std::string& png, std::string& title) {
-  return screens::PictureToPrint("vomber3", params.filnavn.view(), png, title);
+// Shift+F12: the picture F12 saves, on paper.
+bool PictureToPrint(const platform::Framebuffer* shown, std::string& png, std::string& title) {
+  return screens::PictureToPrint("vomber3", params.filnavn.view(), shown, png, title);
 }
 
 }  // namespace

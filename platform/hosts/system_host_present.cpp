@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/hosts/private/system_host_state.h"
@@ -21,24 +22,26 @@ bool SystemHost::Changed() const {
                    text_->cursorRow != cursorRow_);
 }
 
+// What F12 saves and Shift+F12 prints in the window: what the window shows, marks and status
+// line included, at the whole factor the picture is shown at. Nothing in the terminal, where
+// both take the plain picture.
+std::optional<Framebuffer> SystemHost::ShownInWindow() const {
+  const Framebuffer* shown = WindowPicture();
+  if (!window_ || !window_->Visible() || shown == nullptr) return std::nullopt;
+  return ComposeWindowPicture(*shown, window_->PictureFactor(), title_.Shown(), graphicsShown_ ? &places_ : nullptr);
+}
+
 // The picture is saved here rather than when F12 comes in, since a run may keep drawing back
-// until a presentation is due, so only now is the picture whole.
-// In the window it is what the window shows, marks and status line included, at the whole
-// factor the picture is shown at; Ctrl+F12 (and any F12 in the terminal) the plain picture.
+// until a presentation is due, so only now is the picture whole. Ctrl+F12 saves the plain
+// picture.
 void SystemHost::SavePictureIfAsked() {
   if (!pictureAsked_) return;
   pictureAsked_ = false;
   const bool plain = plainPictureAsked_;
   plainPictureAsked_ = false;
   if (!saver_) return;
-  const Framebuffer* shown = WindowPicture();
-  if (plain || !window_ || !window_->Visible() || shown == nullptr) {
-    title_.Note(saver_(nullptr), MonotonicNanos());
-    return;
-  }
-  const Framebuffer picture =
-      ComposeWindowPicture(*shown, window_->PictureFactor(), title_.Shown(), graphicsShown_ ? &places_ : nullptr);
-  title_.Note(saver_(&picture), MonotonicNanos());
+  const std::optional<Framebuffer> picture = plain ? std::nullopt : ShownInWindow();
+  title_.Note(saver_(picture ? &*picture : nullptr), MonotonicNanos());
 }
 
 // Printed, like saved, only at a presentation, when the picture is whole. The run waits for the
@@ -49,7 +52,8 @@ void SystemHost::PrintPictureIfAsked() {
   if (!pictureSource_) return;
   std::string png;
   std::string jobTitle;
-  if (!pictureSource_(png, jobTitle)) {
+  const std::optional<Framebuffer> picture = ShownInWindow();
+  if (!pictureSource_(picture ? &*picture : nullptr, png, jobTitle)) {
     title_.Note("billedet kunne ikke laves", MonotonicNanos());
     return;
   }

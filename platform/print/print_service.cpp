@@ -8,19 +8,13 @@
 #include "platform/clock.h"
 #include "platform/cp865.h"
 #include "platform/print/print_command.h"
+#include "platform/print/print_layout.h"
 
 namespace platform {
 namespace {
 
 const std::string kTimedOut = "printtjenesten svarer ikke (ventede 5 s)";
 static_assert(kPrintTimeLimit == 5'000'000'000, "the note names the time limit");
-
-// 12 characters an inch make 80 columns 6.7 inches wide: inside A4 (8.3) and Letter (8.5) with
-// half-inch margins. 7 lines an inch keep the characters' proportions.
-constexpr const char* kTextLayout[] = {"-o", "cpi=12",          "-o", "lpi=7",
-                                       "-o", "page-left=36",    "-o", "page-right=36",
-                                       "-o", "page-top=36",     "-o", "page-bottom=36",
-                                       nullptr};
 
 struct Destination {
   std::string name;  // empty: none
@@ -117,8 +111,9 @@ PrintOutcome SubmitTo(const std::string& destination, std::string_view bytes, Do
   if (state.timedOut) return {false, kTimedOut};
   const std::string name = CleanTitle(title);
   std::vector<const char*> argv = {"lp", "-d", destination.c_str(), "-t", name.c_str()};
+  const std::vector<std::string> layout = kind == DocumentKind::Text ? TextLayoutOptions(bytes) : std::vector<std::string>{};
   if (kind == DocumentKind::Text) {
-    for (const char* const* o = kTextLayout; *o; ++o) argv.push_back(*o);
+    for (const std::string& o : layout) argv.push_back(o.c_str());
     if (state.known && !state.raw) bytes = ForLayout(bytes);
   } else {
     argv.insert(argv.end(), {"-o", "fit-to-page"});

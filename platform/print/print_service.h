@@ -3,10 +3,10 @@
 // PRINTER and lpoptions apply as for any user command).
 //
 // A printout is one job: the bytes from its first write through the line end that follows a form
-// feed, sent as UTF-8 to the default destination with a title and a layout in which 80-column
-// lines fit A4 and Letter. All the print commands of one job together get kPrintTimeLimit; a
-// service that does not answer by then counts as a printer that is not there. What became of a
-// job is told in a short note for the title.
+// feed, sent as UTF-8 to the default destination with a title and a layout in which every line
+// fits A4 and Letter (print_layout.h). All the print commands of one job together get
+// kPrintTimeLimit; a service that does not answer by then counts as a printer that is not there.
+// What became of a job is told in a short note for the title.
 #pragma once
 
 #include <cstdint>

@@ -64,12 +64,13 @@ void AddDisc(double cx, double cy, double d, std::uint32_t rgb, const Rect& clip
 
 std::string Number(int n) { return std::to_string(n); }
 
-// A text in the 8x8 font on a black box; lit runs of a glyph row as one rectangle.
+// A text in the 8x8 font on a black box, each font row two rows high; lit runs of a glyph row
+// as one rectangle.
 void AddCodePoints(int x, int y, int scale, const std::u32string& text, std::uint32_t rgb,
                    std::vector<OverlayRect>& out) {
   if (text.empty() || scale <= 0) return;
   const int width = static_cast<int>(text.size()) * 8 * scale;
-  out.push_back({x - scale, y - scale, width + 2 * scale, 10 * scale, kBlack});
+  out.push_back({x - scale, y - 2 * scale, width + 2 * scale, StripHeight(scale), kBlack});
   for (std::size_t i = 0; i < text.size(); ++i) {
     const font::Glyph& glyph = GlyphOfCharacter(text[i]);
     const int left = x + static_cast<int>(i) * 8 * scale;
@@ -82,7 +83,7 @@ void AddCodePoints(int x, int y, int scale, const std::u32string& text, std::uin
         }
         int run = 1;
         while (bit + run < 8 && ((bits >> (7 - bit - run)) & 1) != 0) ++run;
-        out.push_back({left + bit * scale, y + row * scale, run * scale, scale, rgb});
+        out.push_back({left + bit * scale, y + 2 * row * scale, run * scale, 2 * scale, rgb});
         bit += run;
       }
     }
@@ -91,12 +92,19 @@ void AddCodePoints(int x, int y, int scale, const std::u32string& text, std::uin
 
 }  // namespace
 
+int OverlayTextScale(int windowWidth, int windowHeight) {
+  const double text = std::min(windowWidth / static_cast<double>(kTextColumns * font::kTextCellWidth),
+                               windowHeight / static_cast<double>(kTextRows * font::kTextCellHeight));
+  // A hair under a whole scale counts as it: the window made for a picture at a whole factor.
+  return std::max(1, static_cast<int>(std::ceil(text - 0.05)));
+}
+
 WindowLayout LayoutWindow(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight,
                           bool statusLine) {
   WindowLayout layout;
   if (windowWidth <= 0 || windowHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0) return layout;
-  const int scale = std::max(1, std::min(windowWidth / pictureWidth, windowHeight / (pictureHeight + kStripHeight)));
-  const int strip = kStripHeight * scale;
+  const int scale = OverlayTextScale(windowWidth, windowHeight);
+  const int strip = StripHeight(scale);
   layout.textScale = scale;
   // A window too low for the strip shows the picture alone.
   if (!statusLine || windowHeight < 3 * strip) {
@@ -112,7 +120,12 @@ WindowLayout LayoutWindow(int windowWidth, int windowHeight, int pictureWidth, i
 
 Rect WindowSizeFor(int pictureWidth, int pictureHeight, int factor, bool statusLine) {
   const int f = std::max(factor, 1);
-  return {0, 0, pictureWidth * f, pictureHeight * f + (statusLine ? kStripHeight * f : 0)};
+  const Rect plain{0, 0, pictureWidth * f, pictureHeight * f};
+  if (!statusLine) return plain;
+  // The strip's height follows the window's: a few rounds find the size that holds both.
+  int strip = 0;
+  for (int round = 0; round < 4; ++round) strip = StripHeight(OverlayTextScale(plain.w, plain.h + strip));
+  return {0, 0, plain.w, plain.h + strip};
 }
 
 int DiscDiameter(int pictureHeight) { return std::max(6, static_cast<int>(std::lround(pictureHeight / 80.0))); }
@@ -143,7 +156,7 @@ void AddBodyMarks(const WindowLayout& layout, int pictureWidth, int pictureHeigh
   for (int i = 0; i < count; ++i) {
     const BodyPlace& p = places.at[static_cast<std::size_t>(i)];
     const int x = static_cast<int>(std::lround(screenX(p.x) + d / 2 + 2 * scale));
-    const int y = static_cast<int>(std::lround(screenY(p.y) - d / 2 - 8 * scale));
+    const int y = static_cast<int>(std::lround(screenY(p.y) - d / 2 - 16 * scale));
     AddText(x, y, scale, Number(p.number), kPalette[p.colour & 15], out);
   }
   for (const bool ring : {true, false}) {
@@ -153,16 +166,21 @@ void AddBodyMarks(const WindowLayout& layout, int pictureWidth, int pictureHeigh
               out);
     }
   }
-  // The key: a disc and its number for each body, down the margin right of the frame and its ticks.
+  // The key: a disc and its number for each body, down the margin right of the frame and its
+  // ticks; in a window too low for all of them in one column, in more, further right.
   const int keyLeft = static_cast<int>(std::lround(screenX(places.right + 8)));
-  const int rowHeight = 11 * scale;
-  const int keyDisc = 6 * scale;
-  const Rect everywhere{fit.x, fit.y, fit.width, fit.height};
+  const int keyTop = static_cast<int>(std::lround(screenY(places.top)));
+  const int rowHeight = 18 * scale;
+  const int keyDisc = 8 * scale;
+  const int columnWidth = keyDisc + 2 * scale + 2 * 8 * scale + 4 * scale;  // disc, gap, two digits, gap
+  const int rows = std::max(1, (fit.y + fit.height - keyTop) / rowHeight);
+  const Rect besideFrame{fit.x, fit.y, 1 << 24, fit.height};
   for (int i = 0; i < count; ++i) {
     const BodyPlace& p = places.at[static_cast<std::size_t>(i)];
-    const int top = static_cast<int>(std::lround(screenY(places.top))) + i * rowHeight;
-    AddDisc(keyLeft + keyDisc / 2.0, top + 4 * scale, keyDisc, kPalette[p.colour & 15], everywhere, out);
-    AddText(keyLeft + keyDisc + 2 * scale, top, scale, Number(p.number), kPalette[p.colour & 15], out);
+    const int left = keyLeft + i / rows * columnWidth;
+    const int top = keyTop + i % rows * rowHeight;
+    AddDisc(left + keyDisc / 2.0, top + 8 * scale, keyDisc, kPalette[p.colour & 15], besideFrame, out);
+    AddText(left + keyDisc + 2 * scale, top, scale, Number(p.number), kPalette[p.colour & 15], out);
   }
 }
 
@@ -175,7 +193,7 @@ void AddStatusLine(const WindowLayout& layout, std::string_view utf8, std::vecto
   if (text.size() > fits) text.resize(fits);
   const int width = static_cast<int>(text.size()) * 8 * scale;
   const int x = strip.x + std::max((strip.w - width) / 2, 0);
-  const int y = strip.y + (strip.h - 8 * scale) / 2;
+  const int y = strip.y + (strip.h - 16 * scale) / 2;
   AddCodePoints(x, y, scale, text, kStatusColour, out);
 }
 

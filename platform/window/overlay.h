@@ -25,15 +25,22 @@ struct Rect {
 struct WindowLayout {
   PictureFit picture;  // where the picture sits
   Rect strip;          // the status line's strip right under the picture; empty without one
-  int textScale = 1;   // window pixels per font pixel of the overlay's texts
+  // Window pixels across a font pixel of the overlay's texts; twice that down, so that a glyph
+  // takes a cell of 8x16 as on the text screen.
+  int textScale = 1;
   friend bool operator==(const WindowLayout&, const WindowLayout&) = default;
 };
 
-// Font pixels of the strip's height: one 8x8 line with room above and below.
-inline constexpr int kStripHeight = 16;
+// The overlay's text scale in a window of this size: the scale the text screen (640x400) is
+// shown at in it, rounded up, so that the status line, the discs' numbers and the key read at
+// least as large as the menus do, in a fullscreen window on a projector too.
+int OverlayTextScale(int windowWidth, int windowHeight);
+
+// Window pixels of the strip's height: one line of 8x16 cells with room above and below.
+inline constexpr int StripHeight(int textScale) { return 20 * textScale; }
 
 // The picture as large as fits beside the strip (when there is a status line and the window has
-// room for it), the two together centred; the texts scaled by the whole factor the picture gets.
+// room for it), the two together centred; the texts at the window's overlay text scale.
 WindowLayout LayoutWindow(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight,
                           bool statusLine);
 
@@ -54,8 +61,9 @@ struct OverlayRect {
 };
 
 // Each body's disc in its colour, ringed in black, its number beside it, and the key of the
-// numbers and colours in the picture's right margin; `pictureWidth` x `pictureHeight` is the
-// framebuffer's size the places are given in.
+// numbers and colours in the picture's right margin (in more columns, further right, when the
+// window is too low for one); `pictureWidth` x `pictureHeight` is the framebuffer's size the
+// places are given in.
 void AddBodyMarks(const WindowLayout& layout, int pictureWidth, int pictureHeight, const BodyPlaces& places,
                   std::vector<OverlayRect>& out);
 
@@ -63,7 +71,8 @@ void AddBodyMarks(const WindowLayout& layout, int pictureWidth, int pictureHeigh
 // page 865 has none (Δ, subscript digits), '?' for the rest; cut at the strip's width.
 void AddStatusLine(const WindowLayout& layout, std::string_view utf8, std::vector<OverlayRect>& out);
 
-// A text in the 8x8 font at (x, y), `scale` window pixels a font pixel, on a black box.
+// A text in the 8x8 font at (x, y), a font pixel `scale` window pixels wide and twice that
+// high, on a black box.
 void AddText(int x, int y, int scale, std::string_view utf8, std::uint32_t rgb, std::vector<OverlayRect>& out);
 
 // What a window `factor` times the picture's size (with the strip when there is a status line)

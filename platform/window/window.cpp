@@ -4,20 +4,24 @@
 // The window's events are in window_events.cpp, the X server's handlers in x_display.cpp.
 #include "platform/window/window.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/window/overlay.h"
 #include "platform/window/picture_fit.h"
+#include "platform/window/window_icon.h"
 #include "platform/window/private/window_state.h"
 #include "platform/window/private/x_display.h"
 
 namespace platform {
+
+using sdl::Sdl;
+
 namespace {
 
 // Points stderr at /dev/null for its lifetime.
@@ -44,18 +48,19 @@ void SilentLog(void*, int, SDL_LogPriority, const char*) {}
 
 // Starts SDL's video quietly; true when it runs on a driver that shows something to a person.
 bool StartVideo() {
-  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  SDL_LogSetOutputFunction(SilentLog, nullptr);
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the host handles Ctrl+C and friends
-  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (!sdl::Load()) return false;
+  if (Sdl().WasInit(SDL_INIT_VIDEO)) return true;
+  Sdl().LogSetOutputFunction(SilentLog, nullptr);
+  Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the host handles Ctrl+C and friends
+  Sdl().SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  Sdl().SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   QuietStderr quiet;
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-  const char* driver = SDL_GetCurrentVideoDriver();
+  if (Sdl().Init(SDL_INIT_VIDEO) != 0) return false;
+  const char* driver = Sdl().GetCurrentVideoDriver();
   const bool real = driver && (std::strcmp(driver, "x11") == 0 ||
                                std::strcmp(driver, "wayland") == 0 ||
                                std::strcmp(driver, "KMSDRM") == 0);
-  if (!real) SDL_Quit();
+  if (!real) Sdl().Quit();
   if (real && std::strcmp(driver, "x11") == 0) WatchX11Display();
   return real;
 }
@@ -66,6 +71,17 @@ int DropCloseRequests(void*, SDL_Event* event) {
            (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_CLOSE));
 }
 
+// The project's icon, for the window list and the task bar.
+void SetIcon(SDL_Window* window) {
+  constexpr int kIconSize = 64;
+  std::vector<std::uint32_t> pixels = WindowIconPixels(kIconSize);
+  SDL_Surface* icon = Sdl().CreateRGBSurfaceWithFormatFrom(pixels.data(), kIconSize, kIconSize, 32, kIconSize * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  Sdl().SetWindowIcon(window, icon);
+  Sdl().FreeSurface(icon);
+}
+
 }  // namespace
 
 bool DesktopWindow::Impl::Create() {
@@ -73,24 +89,26 @@ bool DesktopWindow::Impl::Create() {
   if (failed) return false;
   QuietStderr quiet;  // the GL stack may talk on stderr while it loads
   const Rect size = WindowSizeFor(640, 480, 1, !status.empty());
-  window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+  window = Sdl().CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window) renderer = SDL_CreateRenderer(window, -1, 0);
+  if (window) renderer = Sdl().CreateRenderer(window, -1, 0);
   if (!window || !renderer) {
     Destroy();
     failed = true;
     return false;
   }
-  SDL_StartTextInput();
+  Sdl().StartTextInput();
+  SetX11WindowName(window, title);
+  SetIcon(window);
   return true;
 }
 
 void DesktopWindow::Impl::Destroy() {
-  if (shrunk) SDL_DestroyTexture(shrunk);
-  if (scaled) SDL_DestroyTexture(scaled);
-  if (texture) SDL_DestroyTexture(texture);
-  if (renderer) SDL_DestroyRenderer(renderer);
-  if (window) SDL_DestroyWindow(window);
+  if (shrunk) Sdl().DestroyTexture(shrunk);
+  if (scaled) Sdl().DestroyTexture(scaled);
+  if (texture) Sdl().DestroyTexture(texture);
+  if (renderer) Sdl().DestroyRenderer(renderer);
+  if (window) Sdl().DestroyWindow(window);
   texture = nullptr;
   scaled = nullptr;
   shrunk = nullptr;
@@ -106,15 +124,15 @@ void DesktopWindow::Impl::Destroy() {
 // screen's 640x400) keeps the graphics mode's window, so that going between them never resizes.
 bool DesktopWindow::Impl::EnsureTexture(int width, int height) {
   if (texture && width == textureWidth && height == textureHeight) return true;
-  if (texture) SDL_DestroyTexture(texture);
+  if (texture) Sdl().DestroyTexture(texture);
   const bool first = textureWidth == 0;
-  texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+  texture = Sdl().CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                               width, height);
   if (!texture) return false;
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  Sdl().SetTextureScaleMode(texture, SDL_ScaleModeNearest);
   if (first && (width > 640 || height > 480)) {
     const Rect size = WindowSizeFor(width, height, 1, !status.empty());
-    SDL_SetWindowSize(window, size.w, size.h);
+    Sdl().SetWindowSize(window, size.w, size.h);
   }
   textureWidth = width;
   textureHeight = height;
@@ -131,13 +149,13 @@ void DesktopWindow::Impl::Upload(const Framebuffer& fb) {
   if (!EnsureTexture(fb.width, fb.height)) return;
   void* memory = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(texture, nullptr, &memory, &pitch) != 0) return;
+  if (Sdl().LockTexture(texture, nullptr, &memory, &pitch) != 0) return;
   const std::uint8_t* source = fb.pixels.data();
   for (int y = 0; y < fb.height; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(memory) + y * pitch);
     for (int x = 0; x < fb.width; ++x) row[x] = 0xFF000000u | kPalette[*source++ & 15];
   }
-  SDL_UnlockTexture(texture);
+  Sdl().UnlockTexture(texture);
   uploadedVersion = fb.version;
   uploaded = true;
   scaledStale = true;
@@ -153,7 +171,7 @@ void DesktopWindow::Impl::Render() {
   if (!renderer) return;
   int width = 0;
   int height = 0;
-  const bool ready = texture && uploaded && SDL_GetRendererOutputSize(renderer, &width, &height) == 0;
+  const bool ready = texture && uploaded && Sdl().GetRendererOutputSize(renderer, &width, &height) == 0;
   const WindowLayout layout =
       ready ? LayoutWindow(width, height, textureWidth, textureHeight, !status.empty()) : WindowLayout{};
   const PictureFit& fit = layout.picture;
@@ -163,16 +181,16 @@ void DesktopWindow::Impl::Render() {
   const bool viaScaled = ready && fit.factor > 0 &&
                          (fit.width != textureWidth * fit.factor || fit.height != textureHeight * fit.factor) &&
                          RenderScaled(fit.factor);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
+  Sdl().SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  Sdl().RenderClear(renderer);
   if (viaScaled) {
-    SDL_RenderCopy(renderer, scaled, nullptr, &target);
+    Sdl().RenderCopy(renderer, scaled, nullptr, &target);
   } else if (ready && (fit.factor > 0 || !RenderShrunk(target))) {
-    SDL_RenderCopy(renderer, texture, nullptr, &target);
+    Sdl().RenderCopy(renderer, texture, nullptr, &target);
   }
   if (ready) RenderOverlay(layout);
   overlayStale = false;
-  SDL_RenderPresent(renderer);
+  Sdl().RenderPresent(renderer);
 }
 
 // The status line and the bodies' marks, runs of one colour in one call.
@@ -193,27 +211,27 @@ void DesktopWindow::Impl::RenderOverlay(const WindowLayout& layout) {
     const std::uint32_t rgb = rects[i].rgb;
     batch.clear();
     for (; i < rects.size() && rects[i].rgb == rgb; ++i) batch.push_back({rects[i].x, rects[i].y, rects[i].w, rects[i].h});
-    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+    Sdl().SetRenderDrawColor(renderer, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
                            static_cast<Uint8>(rgb), 255);
-    SDL_RenderFillRects(renderer, batch.data(), static_cast<int>(batch.size()));
+    Sdl().RenderFillRects(renderer, batch.data(), static_cast<int>(batch.size()));
   }
 }
 
 // Brings the whole-factor texture up to date; false where the renderer cannot draw into one.
 bool DesktopWindow::Impl::RenderScaled(int factor) {
   if (!scaled || factor != scaledFactor) {
-    if (scaled) SDL_DestroyTexture(scaled);
-    scaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+    if (scaled) Sdl().DestroyTexture(scaled);
+    scaled = Sdl().CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                textureWidth * factor, textureHeight * factor);
     scaledFactor = scaled ? factor : 0;
     if (!scaled) return false;
-    SDL_SetTextureScaleMode(scaled, SDL_ScaleModeLinear);
+    Sdl().SetTextureScaleMode(scaled, SDL_ScaleModeLinear);
     scaledStale = true;
   }
   if (!scaledStale) return true;
-  if (SDL_SetRenderTarget(renderer, scaled) != 0) return false;
-  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-  SDL_SetRenderTarget(renderer, nullptr);
+  if (Sdl().SetRenderTarget(renderer, scaled) != 0) return false;
+  Sdl().RenderCopy(renderer, texture, nullptr, nullptr);
+  Sdl().SetRenderTarget(renderer, nullptr);
   scaledStale = false;
   return true;
 }
@@ -225,17 +243,17 @@ bool DesktopWindow::Impl::RenderShrunk(const SDL_Rect& target) {
     return false;
   }
   if (!shrunk || shrunkWidth != target.w || shrunkHeight != target.h) {
-    if (shrunk) SDL_DestroyTexture(shrunk);
-    shrunk = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+    if (shrunk) Sdl().DestroyTexture(shrunk);
+    shrunk = Sdl().CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                target.w, target.h);
     shrunkWidth = shrunk ? target.w : 0;
     shrunkHeight = shrunk ? target.h : 0;
     if (!shrunk) return false;
-    SDL_SetTextureScaleMode(shrunk, SDL_ScaleModeNearest);
+    Sdl().SetTextureScaleMode(shrunk, SDL_ScaleModeNearest);
   }
   ShrinkPicture(*last, target.w, target.h, shrunkPixels);
-  SDL_UpdateTexture(shrunk, nullptr, shrunkPixels.data(), target.w * 4);
-  SDL_RenderCopy(renderer, shrunk, nullptr, &target);
+  Sdl().UpdateTexture(shrunk, nullptr, shrunkPixels.data(), target.w * 4);
+  Sdl().RenderCopy(renderer, shrunk, nullptr, &target);
   return true;
 }
 
@@ -247,25 +265,25 @@ DesktopWindow::DesktopWindow(std::string_view utf8Title) : impl_(std::make_uniqu
 }
 
 DesktopWindow::~DesktopWindow() {
-  if (X11DisplayLost()) return;
+  if (X11DisplayLost() || !sdl::Load()) return;
   impl_->Destroy();
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
+  if (Sdl().WasInit(SDL_INIT_VIDEO)) Sdl().Quit();
 }
 
 void DesktopWindow::Show() {
   if (!impl_->Create()) return;
-  SDL_PumpEvents();
-  SDL_FilterEvents(DropCloseRequests, nullptr);
-  SDL_ShowWindow(impl_->window);
-  SDL_RaiseWindow(impl_->window);
-  SDL_SetWindowInputFocus(impl_->window);  // without a window manager nobody else gives it
+  Sdl().PumpEvents();
+  Sdl().FilterEvents(DropCloseRequests, nullptr);
+  Sdl().ShowWindow(impl_->window);
+  Sdl().RaiseWindow(impl_->window);
+  Sdl().SetWindowInputFocus(impl_->window);  // without a window manager nobody else gives it
   impl_->visible = true;
   impl_->Render();
 }
 
 void DesktopWindow::Hide() {
   if (!impl_->window) return;
-  SDL_HideWindow(impl_->window);
+  Sdl().HideWindow(impl_->window);
   impl_->visible = false;
 }
 
@@ -282,7 +300,7 @@ void DesktopWindow::SetCursor(bool shown, int x, int y, int width, int height, s
 int DesktopWindow::PictureFactor() const {
   int width = 0, height = 0;
   if (!impl_->renderer || impl_->textureWidth <= 0 ||
-      SDL_GetRendererOutputSize(impl_->renderer, &width, &height) != 0) {
+      Sdl().GetRendererOutputSize(impl_->renderer, &width, &height) != 0) {
     return 1;
   }
   const WindowLayout layout =
@@ -303,7 +321,9 @@ bool DesktopWindow::Fullscreen() const { return impl_->fullscreen; }
 void DesktopWindow::SetTitle(std::string_view utf8Title) {
   if (impl_->title == utf8Title) return;
   impl_->title = std::string(utf8Title);
-  if (impl_->window) SDL_SetWindowTitle(impl_->window, impl_->title.c_str());
+  if (!impl_->window) return;
+  Sdl().SetWindowTitle(impl_->window, impl_->title.c_str());
+  SetX11WindowName(impl_->window, impl_->title);
 }
 
 void DesktopWindow::SetOverlay(std::string_view statusUtf8, const BodyPlaces* places) {
@@ -316,11 +336,11 @@ void DesktopWindow::SetOverlay(std::string_view statusUtf8, const BodyPlaces* pl
   // A window made before it had a status line grows by the strip at the picture's own size.
   if (stripChanged && impl_->window && !impl_->fullscreen && impl_->textureWidth > 0) {
     int w = 0, h = 0;
-    SDL_GetWindowSize(impl_->window, &w, &h);
+    Sdl().GetWindowSize(impl_->window, &w, &h);
     const Rect plain = WindowSizeFor(impl_->textureWidth, impl_->textureHeight, 1, false);
     const Rect with = WindowSizeFor(impl_->textureWidth, impl_->textureHeight, 1, true);
-    if (w == plain.w && h == plain.h && !impl_->status.empty()) SDL_SetWindowSize(impl_->window, with.w, with.h);
-    if (w == with.w && h == with.h && impl_->status.empty()) SDL_SetWindowSize(impl_->window, plain.w, plain.h);
+    if (w == plain.w && h == plain.h && !impl_->status.empty()) Sdl().SetWindowSize(impl_->window, with.w, with.h);
+    if (w == with.w && h == with.h && impl_->status.empty()) Sdl().SetWindowSize(impl_->window, plain.w, plain.h);
   }
   impl_->overlayStale = true;
 }

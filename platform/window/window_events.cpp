@@ -1,7 +1,6 @@
 // The desktop window's events: keys turned into old key codes (text input as code page 865, the
 // keypad told from the main keyboard), fullscreen on F11 or Alt+Enter, the close request, and
 // the redraws that a resize, an expose, a lost render target or the cursor's blink ask for.
-#include <SDL.h>
 
 #include <vector>
 
@@ -11,6 +10,9 @@
 #include "platform/window/window.h"
 
 namespace platform {
+
+using sdl::Sdl;
+
 namespace {
 
 // Old key code of a key without text, or nothing (ch 0, scan 0).
@@ -85,7 +87,7 @@ void AppendText(const char* utf8, std::vector<KeyEvent>& keys) {
 void DesktopWindow::Impl::ToggleFullscreen() {
   if (!window) return;
   const bool want = !fullscreen;
-  if (SDL_SetWindowFullscreen(window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen = want;
+  if (Sdl().SetWindowFullscreen(window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen = want;
 }
 
 void DesktopWindow::PumpEvents(std::vector<KeyEvent>& keys) {
@@ -95,7 +97,7 @@ void DesktopWindow::PumpEvents(std::vector<KeyEvent>& keys) {
   KeyEvent keypad;  // a keypad key, an arrow unless its digit follows as text
   char& keypadSign = impl_->keypadSign;
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
+  while (Sdl().PollEvent(&event)) {
     if (event.type == SDL_TEXTINPUT) {
       keypad = {};
     } else if (keypad.scan != 0) {

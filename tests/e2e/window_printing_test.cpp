@@ -1,7 +1,8 @@
 // A picture printed from the desktop window: vombern in tmux with a private Xvfb as its display and
 // a private cupsd whose raw queue hands the job's bytes to the test. Shift+F12 during a paused run
-// sends the picture the window shows (the PNG that F12 saves, pixel for pixel the window's with
-// the bodies' marks off), the title says where it went, and the pause goes on.
+// sends the picture the window shows, the bodies' marks and the status strip included (the PNG
+// that F12 saves, pixel for pixel the window's), the title says where it went, and the pause
+// goes on.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -94,11 +95,11 @@ TEST_F(WindowPrinting, ShiftF12PrintsThePictureTheWindowShows) {
   ASSERT_EQ(winx::Run({"xdotool", "mousemove", "0", "0"}), 0);
   ASSERT_EQ(winx::Run({"xdotool", "key", "space"}), 0);
   WaitTitles(id, "vombern \u2013 pause");
-  // The plain picture (Ctrl+F12; F12 in the window saves it with the window's marks), shown
-  // without the marks (Shift+F11), so that the window shows exactly the printed picture.
-  ASSERT_EQ(winx::Run({"xdotool", "key", "shift+F11"}), 0);
-  ASSERT_EQ(winx::Run({"xdotool", "key", "ctrl+F12"}), 0);
+  // F12 saves what the window shows, with the marks and the status strip; once the note of it
+  // is gone from the strip again, Shift+F12 prints the same.
+  ASSERT_EQ(winx::Run({"xdotool", "key", "F12"}), 0);
   WaitTitles(id, "vombern \u2013 gemt " + std::filesystem::canonical(work_ + "/vbndata").string() + "/vbn0001.png");
+  const std::string paused = WaitTitles(id, "vombern \u2013 pause");
   ASSERT_EQ(winx::Run({"xdotool", "key", "shift+F12"}), 0);
   WaitTitles(id, "vombern \u2013 billede sendt til vomber (job vomber-1)");
   const auto jobs = listener_.WaitForJobs(1);
@@ -106,19 +107,29 @@ TEST_F(WindowPrinting, ShiftF12PrintsThePictureTheWindowShows) {
   const std::string saved = ReadAll(work_ + "/vbndata/vbn0001.png");
   EXPECT_TRUE(jobs[0] == saved) << "the printed picture differs from the saved one";
 
-  // And the picture is the one the window shows above its status strip.
+  // And the picture is the one the window shows: the same size, and, once the strip says the
+  // same again, every pixel the same, the marks' and the status line's too.
   platform::Framebuffer picture;
   ASSERT_TRUE(plot::DecodePng(jobs[0], picture));
-  const auto shot = winx::Screenshot(id);
-  ASSERT_TRUE(shot);
-  ASSERT_EQ(picture.width, shot->width);
-  ASSERT_EQ(picture.height + platform::kStripHeight, shot->height) << "the status strip under the picture";
-  int differences = 0;
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x) differences += platform::kPalette[picture.At(x, y)] != shot->At(x, y);
-  EXPECT_EQ(differences, 0);
+  EXPECT_EQ(WaitTitles(id, "vombern \u2013 pause"), paused);  // after the note, the pause is still on
+  int differences = -1;
+  EXPECT_TRUE(winx::WaitUntil([&] {
+    const auto shot = winx::Screenshot(id);
+    if (!shot || shot->width != picture.width || shot->height != picture.height) return false;
+    differences = 0;
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x) differences += platform::kPalette[picture.At(x, y)] != shot->At(x, y);
+    return differences == 0;
+  })) << differences << " pixels differ";
+  int marks = 0;
+  for (int x = 614; x < picture.width; ++x)
+    for (int y = 40; y < 440; ++y) marks += picture.At(x, y) != 0;
+  EXPECT_GT(marks, 0) << "the key of the bodies' marks";
+  int strip = 0;
+  for (int y = 480; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) strip += picture.At(x, y) == 14;
+  EXPECT_GT(strip, 0) << "the status line";
 
-  WaitTitles(id, "vombern \u2013 pause");  // after the note, the pause is still on
   ASSERT_EQ(winx::Run({"xdotool", "key", "Return"}), 0);
   ASSERT_TRUE(session_->WaitFor(kMenu));
   e2e::ExitWithYes(*session_);

@@ -248,11 +248,51 @@ TEST_F(WindowProgram, WithoutATerminalTheMenusAreInTheWindow) {
   Key("1");
   EXPECT_TRUE(winx::WaitUntil([&] {
     const auto shot = winx::Screenshot(id);
-    return shot && shot->width == 640 && shot->height == 496 && shot->At(96, 40) == kYellow &&
+    return shot && shot->width == 640 && shot->height == platform::WindowSizeFor(640, 480, 1, true).h &&
+           shot->At(96, 40) == kYellow &&
            shot->At(607, 439) == kYellow && shot->At(96, 439) == kYellow;
   })) << "the run's frame never showed";
   Key("Return");
   ASSERT_TRUE(WaitText(id, kMenu)) << "the menu never came back after the run";
+  Key("Escape");
+  ASSERT_TRUE(WaitText(id, "Vil du forlade programmet? (j/n)"));
+  ASSERT_EQ(winx::Run({"xdotool", "type", "j"}), 0);
+  Key("Return");
+  EXPECT_EQ(program_.Wait(20000ms), 0);
+}
+
+// The window's title as xprop reads _NET_WM_NAME, in a UTF-8 locale so that it prints the
+// characters themselves; empty while it has none.
+std::string NetWmName(const std::string& id) {
+  const std::string property = winx::Query({"env", "LC_ALL=C.UTF-8", "xprop", "-id", id, "-notype", "_NET_WM_NAME"});
+  const auto start = property.find(" = \"");
+  const auto end = property.rfind('"');
+  return start == std::string::npos || end < start + 4 ? std::string() : property.substr(start + 4, end - start - 4);
+}
+
+// Started with --window (no terminal, so the C library's locale stays "C" as from a desktop
+// entry), the window has the project's icon and the title follows the state as UTF-8: the name
+// at the menu, the finished run's status with its Danish letters and signs, the name again back
+// at the menu.
+TEST_F(WindowProgram, TitleFollowsTheRunAsUtf8) {
+  StartDetached({VOMBERN_PATH, "--window"});
+  const std::string id = WaitWindow();
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(WaitText(id, kMenu));
+  std::string title;
+  EXPECT_TRUE(winx::WaitUntil([&] { return (title = NetWmName(id)) == "vombern"; })) << title;
+  EXPECT_NE(winx::Query({"xprop", "-id", id, "_NET_WM_ICON"}).find("Icon (64 x 64)"), std::string::npos)
+      << "the project's icon";
+  ASSERT_TRUE(winx::WaitUntil([&] { return winx::FocusedWindow() == id; }));
+  Key("1");
+  EXPECT_TRUE(winx::WaitUntil([&] {
+    title = NetWmName(id);
+    return title.starts_with("vombern \u2013 f\u00e6rdig \u2013 tast en tast \u2013 t = ") &&
+           title.find("\u0394\u03b5/\u03b5\u2080 = ") != std::string::npos;
+  }, 60000ms)) << title;
+  Key("Return");
+  ASSERT_TRUE(WaitText(id, kMenu));
+  EXPECT_TRUE(winx::WaitUntil([&] { return (title = NetWmName(id)) == "vombern"; })) << title;
   Key("Escape");
   ASSERT_TRUE(WaitText(id, "Vil du forlade programmet? (j/n)"));
   ASSERT_EQ(winx::Run({"xdotool", "type", "j"}), 0);

@@ -30,7 +30,7 @@ constexpr const char* kMenu = "<6>    Rafle med vomber";
 // The frame of the default coordinate system on 640x480: left 96, top 40, right 607, bottom 439,
 // in the window made for a run: the picture unscaled with the status strip under it.
 bool FrameShown(const winx::Image& shot) {
-  if (shot.width != 640 || shot.height != 480 + platform::kStripHeight) return false;
+  if (shot.width != 640 || shot.height != platform::WindowSizeFor(640, 480, 1, true).h) return false;
   for (int x = 96; x <= 607; ++x) {
     if (shot.At(x, 40) != kYellow || shot.At(x, 439) != kYellow) return false;
   }

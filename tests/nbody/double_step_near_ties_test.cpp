@@ -91,6 +91,17 @@ std::vector<Case> Cases() {
         {0, 0, 0, 0, 0x1.6568f06db6p-10, 0}},
        true,
        StepFault::None},
+      // Body 1's x at the first stage: K h rounds up by 0.94 u M (M about 2, u M the unit of the
+      // sum's place) to just above 2, and x + K h up by 0.45 u M more, so that the double lies
+      // 1 u M above a half and the exact value 1.39 u M below the double; the lower end of any
+      // bound under 1.5 u M rounds onto the half. Body 2 beside that point pulls it at the
+      // second stage, so the stored x shows in the step.
+      {"stage value that a stage constant of 1.49 decides wrongly",
+       1.0,
+       0x1.782989ea7ap+0,
+       {{-0x1.0577333334p-40, 0, 0x1.5c7204195p+1, 0, 0, 0}, {2, 0x1p-4, 0, 0, 0x1p-6, 0}},
+       true,
+       StepFault::None},
       // A partial sum within 2^-64 of a half: (G m) (x2 - x1) and G (m (x2 - x1)) round to
       // different sides of it, and the extended evaluation must take the equations' order.
       {"extended sum in the equations' order",

@@ -240,19 +240,21 @@ TEST_F(PrintService, SystemHostPrintsThroughIt) {
   std::fclose(in);
 }
 
-// The longest lines a printout has (80 columns) stay whole lines on the page, on A4 and Letter,
-// and the line end after the last form feed lays out no empty sheet.
-TEST_F(PrintService, EightyColumnsFitOnA4AndLetter) {
+// The longest lines a printout has (80 columns, and 88 and 92 with number fields of talfelt 28
+// and 30, and wider) stay whole lines on the page, on A4 and Letter, and the line end after the
+// last form feed lays out no empty sheet.
+TEST_F(PrintService, EveryLineFitsOnA4AndLetter) {
   if (Command({"pdftotext", "-v"}) < 0 || Command({"pdfinfo", "-v"}) < 0) {
     SKIP_FOR_MISSING_TOOL() << "pdftotext and pdfinfo (package poppler-utils) are needed";
   }
-  std::string ruler;
-  for (int i = 1; i <= 80; ++i) ruler += static_cast<char>('0' + i % 10);
-  std::vector<std::string> lines;
-  for (int i = 0; i < 40; ++i) lines.push_back(i % 2 ? ruler : "\x91\x9B\x86" + ruler.substr(3));
-  const auto writes = PrintoutWrites(lines);
+  for (const int columns : {80, 88, 92, 132})
   for (const char* media : {"A4", "Letter"}) {
-    SCOPED_TRACE(media);
+    SCOPED_TRACE(std::string(media) + ", " + std::to_string(columns) + " columns");
+    std::string ruler;
+    for (int i = 1; i <= columns; ++i) ruler += static_cast<char>('0' + i % 10);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 40; ++i) lines.push_back(i % 2 ? ruler : "\x91\x9B\x86" + ruler.substr(3));
+    const auto writes = PrintoutWrites(lines);
     const std::string queue = std::string("pdf") + (media == std::string("A4") ? "a4" : "letter");
     if (!cups_->AddPdfQueue(queue, media)) {
       SKIP_FOR_MISSING_TOOL() << "the generic PDF printer (package cups-filters) is needed";

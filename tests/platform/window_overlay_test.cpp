@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "font/glyphs.h"
+#include "font/text_picture.h"
 
 namespace platform {
 namespace {
@@ -21,24 +22,31 @@ TEST(WindowLayout, PictureAndStripInWindowsOfManySizes) {
   };
   const Case cases[] = {
       // The window made for a run: the picture unscaled, the strip right under it.
-      {640, 496, true, {{0, 0, 640, 480, 1}, {0, 480, 640, 16}, 1}},
-      // Fullscreen on 1920x1080: twice the font, the picture as high as the strip leaves.
-      {1920, 1080, true, {{261, 0, 1397, 1048, 2}, {0, 1048, 1920, 32}, 2}},
-      {1280, 992, true, {{0, 0, 1280, 960, 2}, {0, 960, 1280, 32}, 2}},
+      {640, 500, true, {{0, 0, 640, 480, 1}, {0, 480, 640, 20}, 1}},
+      // Fullscreen on 1920x1080: the texts at the text screen's 2.7 rounded up, the picture as
+      // high as the strip leaves.
+      {1920, 1080, true, {{280, 0, 1360, 1020, 2}, {0, 1020, 1920, 60}, 3}},
+      {1280, 1000, true, {{0, 0, 1280, 960, 2}, {0, 960, 1280, 40}, 2}},
       // Without a status line the picture alone, as before.
-      {1920, 1080, false, {{240, 0, 1440, 1080, 2}, {}, 2}},
+      {1920, 1080, false, {{240, 0, 1440, 1080, 2}, {}, 3}},
       {640, 480, false, {{0, 0, 640, 480, 1}, {}, 1}},
       // Too low for a strip: the picture alone.
       {200, 40, true, {{73, 0, 53, 40, 0}, {}, 1}},
       // A tall window: picture and strip together in the middle.
-      {640, 800, true, {{0, 152, 640, 480, 1}, {0, 632, 640, 16}, 1}},
+      {640, 800, true, {{0, 150, 640, 480, 1}, {0, 630, 640, 20}, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     EXPECT_EQ(LayoutWindow(c.w, c.h, 640, 480, c.status), c.want);
   }
-  EXPECT_EQ(WindowSizeFor(640, 480, 1, true), (Rect{0, 0, 640, 496}));
+  EXPECT_EQ(WindowSizeFor(640, 480, 1, true), (Rect{0, 0, 640, 500}));
+  EXPECT_EQ(WindowSizeFor(640, 480, 2, true), (Rect{0, 0, 1280, 1000}));
   EXPECT_EQ(WindowSizeFor(640, 480, 3, false), (Rect{0, 0, 1920, 1440}));
+  // A window made at a whole factor shows the picture at it, unscaled by the strip.
+  for (int f = 1; f <= 4; ++f) {
+    const Rect size = WindowSizeFor(640, 480, f, true);
+    EXPECT_EQ(LayoutWindow(size.w, size.h, 640, 480, true).picture, (PictureFit{0, 0, 640 * f, 480 * f, f})) << f;
+  }
 }
 
 // The rectangles painted into a window-sized image.
@@ -71,7 +79,7 @@ TEST(BodyMarks, DiscsAreLargeEnoughInTheirColoursAtEverySize) {
     int w, h, least;
   };
   // At 1920x1080 at least 10 screen pixels across; in the plain window about 1 % of 480.
-  for (const Case& c : {Case{1920, 1080, 10}, Case{640, 496, 5}, Case{1600, 1200, 10}, Case{3840, 2160, 20}}) {
+  for (const Case& c : {Case{1920, 1080, 10}, Case{640, 500, 5}, Case{1600, 1200, 10}, Case{3840, 2160, 20}}) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     const WindowLayout layout = LayoutWindow(c.w, c.h, 640, 480, true);
     const BodyPlaces places = DefaultFrameWith({{300.5F, 200.5F, 12, 1}, {400.5F, 300.5F, 9, 2}});
@@ -91,17 +99,17 @@ TEST(BodyMarks, DiscsAreLargeEnoughInTheirColoursAtEverySize) {
 }
 
 TEST(BodyMarks, DiscsStayInsideTheFrameAndTheKeyListsEveryBody) {
-  const WindowLayout layout = LayoutWindow(640, 496, 640, 480, true);
+  const WindowLayout layout = LayoutWindow(640, 500, 640, 480, true);
   // A body right at the frame's left edge: its disc must not cover the frame's line at x = 96.
   BodyPlaces places = DefaultFrameWith({{97.5F, 200.5F, 14, 1}});
   for (int i = 1; i < kMaxBodyPlaces; ++i) places.at[static_cast<std::size_t>(places.count++)] = {300.5F, 200.5F, static_cast<std::uint8_t>(9 + i % 7), static_cast<std::uint8_t>(i + 1)};
   std::vector<OverlayRect> rects;
   AddBodyMarks(layout, 640, 480, places, rects);
-  const auto image = Paint(rects, 640, 496);
+  const auto image = Paint(rects, 640, 500);
   for (int y = 0; y < 480; ++y) EXPECT_EQ(image[static_cast<std::size_t>(y) * 640 + 96], 0xFF000000u) << y;
   // The key: in the margin right of the frame, one row for each of the 21 bodies, all above the strip.
   int keyRowsLit = 0;
-  for (int y = 0; y < 496; ++y) {
+  for (int y = 0; y < 500; ++y) {
     bool lit = false;
     for (int x = 616; x < 640; ++x) lit |= image[static_cast<std::size_t>(y) * 640 + x] != 0xFF000000u;
     keyRowsLit += lit;
@@ -122,15 +130,15 @@ TEST(StatusLine, DrawnInTheStripInTheProgramsFont) {
     EXPECT_LE(r.y + r.h, layout.strip.y + layout.strip.h);
   }
   const auto image = Paint(rects, 1920, 1080);
-  // The 't' at the line's start, scaled twice: the glyph's lit pixels in yellow, 2x2 each.
-  const int width = 13 * 16;
+  // The 't' at the line's start in cells of 24x48: the glyph's lit pixels in yellow, 3x6 each.
+  const int width = 13 * 24;
   const int left = (1920 - width) / 2;
-  const int top = layout.strip.y + 8;
+  const int top = layout.strip.y + 6;
   const font::Glyph& t = font::GlyphOf('t');
   for (int row = 0; row < 8; ++row)
     for (int col = 0; col < 8; ++col) {
       const bool on = (t[static_cast<std::size_t>(row)] >> (7 - col)) & 1;
-      EXPECT_EQ(image[static_cast<std::size_t>(top + 2 * row + 1) * 1920 + left + 2 * col + 1] == 0xFFFFFF55u, on)
+      EXPECT_EQ(image[static_cast<std::size_t>(top + 6 * row + 3) * 1920 + left + 3 * col + 1] == 0xFFFFFF55u, on)
           << row << "," << col;
     }
   // Every sign the status uses has a glyph: neither the '?' of a sign not in the code page nor
@@ -150,8 +158,49 @@ TEST(StatusLine, DrawnInTheStripInTheProgramsFont) {
   }
   // A line longer than the strip is cut at its width.
   std::vector<OverlayRect> lengthy;
-  AddStatusLine(LayoutWindow(640, 496, 640, 480, true), std::string(200, 'x'), lengthy);
+  AddStatusLine(LayoutWindow(640, 500, 640, 480, true), std::string(200, 'x'), lengthy);
   for (const OverlayRect& r : lengthy) EXPECT_LE(r.x + r.w, 640);
+}
+
+// The lit rows of `rgb` in a painted image: how high its text stands.
+int LitHeight(const std::vector<std::uint32_t>& image, std::uint32_t rgb) {
+  int top = -1, bottom = -1;
+  for (std::size_t i = 0; i < image.size(); ++i) {
+    if (image[i] != (0xFF000000u | rgb)) continue;
+    const int y = static_cast<int>(i / 1920);
+    if (top < 0) top = y;
+    bottom = y;
+  }
+  return top < 0 ? 0 : bottom - top + 1;
+}
+
+// Read from the back of a room at 1920x1080: the status line, a disc's number and the key stand
+// at least as high as the menus' characters, which fill the screen as the text screen does.
+TEST(OverlayTexts, AsHighAsTheMenusAt1080p) {
+  const PictureFit menus = FitPicture(1920, 1080, 640, 400);
+  const font::Glyph& eight = font::GlyphOf('8');
+  const int litRows = static_cast<int>(std::count_if(eight.begin(), eight.end(), [](std::uint8_t b) { return b != 0; }));
+  const int menuHeight = litRows * font::kTextCellHeight / 8 * menus.height / 400;
+  ASSERT_GE(menuHeight, 37);  // 14 of the text screen's 400 rows on 1080
+  const WindowLayout layout = LayoutWindow(1920, 1080, 640, 480, true);
+  std::vector<OverlayRect> status;
+  AddStatusLine(layout, "8", status);
+  EXPECT_GE(LitHeight(Paint(status, 1920, 1080), 0xFFFF55), menuHeight) << "the status line";
+  BodyPlaces places = DefaultFrameWith({{300.5F, 200.5F, 12, 8}});
+  std::vector<OverlayRect> disc;
+  AddBodyMarks(layout, 640, 480, places, disc);
+  // The disc, the number beside it and the key's disc and number, all in light red.
+  const auto marks = Paint(disc, 1920, 1080);
+  const int keyLeft = layout.picture.x + 614 * layout.picture.width / 640;
+  std::vector<std::uint32_t> key(marks), beside(marks);
+  for (std::size_t i = 0; i < marks.size(); ++i) (static_cast<int>(i % 1920) < keyLeft ? key : beside)[i] = 0xFF000000u;
+  const int besideLeft = layout.picture.x + 300 * layout.picture.width / 640 + 10;
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    const int x = static_cast<int>(i % 1920);
+    if (x < besideLeft || x >= keyLeft) beside[i] = 0xFF000000u;
+  }
+  EXPECT_GE(LitHeight(beside, kPalette[12]), menuHeight) << "the number beside the disc";
+  EXPECT_GE(LitHeight(key, kPalette[12]), menuHeight) << "the key";
 }
 
 }  // namespace
@@ -177,7 +226,7 @@ TEST(ComposeWindowPicture, ThePictureRepeatedWithWhatTheWindowAdds) {
     const Framebuffer out = ComposeWindowPicture(picture, c.factor, c.status ? "t = 1" : "", c.marks ? &places : nullptr);
     const int f = c.factor;
     ASSERT_EQ(out.width, 640 * f);
-    ASSERT_EQ(out.height, (480 + (c.status ? kStripHeight : 0)) * f);
+    ASSERT_EQ(out.height, (480 + (c.status ? 20 : 0)) * f);
     for (int dy = 0; dy < f; ++dy) EXPECT_EQ(out.At(17 * f + f - 1, 100 * f + dy), 4) << "the line, repeated";
     EXPECT_EQ(out.At(17 * f, 99 * f + f - 1), 0);
     int disc = 0, status = 0;

@@ -72,8 +72,9 @@ const std::map<std::string, std::set<std::string>> kLibraryFiles = {
     {"ncursesw/", {}},
     {"term.h", {"platform/terminal/terminfo.cpp"}},
     {"termios.h", {"platform/signals.cpp"}},
-    {"SDL.h", {"platform/window/window.cpp", "platform/window/window_events.cpp",
-               "platform/window/private/window_state.h"}},
+    // SDL's types and signatures for the table of functions opened at need; x_display.cpp
+    // asks SDL for the X window.
+    {"SDL.h", {"platform/window/private/sdl_library.h", "platform/window/x_display.cpp"}},
     {"SDL2/", {}},
     // The window's X error handlers; the end-to-end tests' own X client for the screenshots.
     {"X11/", {"platform/window/x_display.cpp", "tests/e2e/window_xvfb.h"}},

@@ -3,7 +3,7 @@
 'use strict';
 const CACHE = 'vomber-site';
 const FILES = [
-  './', 'index.html', 'play.html', 'vomber.js', 'style.css', 'vomber.svg',
+  './', 'index.html', 'play.html', 'vomber.js', 'panels.js', 'share.js', 'datafiles.js', 'touch.js', 'style.css', 'vomber.svg',
   'vombern.js', 'vombern.wasm', 'vomber3.js', 'vomber3.wasm',
   'guides/ORVELIN.html', 'guides/VOMBERN.html', 'guides/VOMBER3.html', 'guides/guide.html', 'guides/examples.html',
 ];

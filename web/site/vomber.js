@@ -1,6 +1,7 @@
 // The page of one program (play.html?p=vombern or ?p=vomber3): loads the program's module, shows
-// its frames in the canvas, passes the keys on, keeps the data folder in the browser's storage,
-// and offers pictures, files and the printout for download.
+// its frames in the canvas, passes the keys on (touch.js), keeps the data folder in the browser's
+// storage (datafiles.js), shares the data set in a link (share.js), offers pictures, files and
+// the printout for download, and says on the page why a start was refused.
 'use strict';
 
 (() => {
@@ -10,34 +11,46 @@
   const dataRoot = '/data';
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
-  const stage = document.getElementById('stage');
+  const player = document.getElementById('player');
+  const controls = document.getElementById('controls');
+  const statusline = document.getElementById('statusline');
   let module = null;
   let frame = { width: 640, height: 400 };
 
   // For the tests: what the page has shown and done, read through the DevTools protocol.
   const page = (window.vomberPage = {
     program, folder, ready: false, ended: false, exitCode: null, frames: 0, title: '', status: '',
-    downloads: [], printouts: [], synced: 0, lastFrame: null,
+    downloads: [], printouts: [], printedPictures: [], synced: 0, syncFailures: 0, lastFrame: null,
+    notices: [], fileNotes: [], output: [], currentFile: null, linkedFile: null, sharedLink: null, args: null,
   });
 
   // ---- The picture: whole frames from the host, enlarged sharply at 4:3. ----
-  // The canvas: the largest 4:3 box that fits, in whole steps where it is larger than the
-  // picture. The host draws the picture, its marks and status line at the box's own pixels.
+  // The canvas: the largest 4:3 box that fits beside the page's keys (under them, or at the side
+  // on a wide, low screen such as a phone held across), in whole steps where it is larger than
+  // the picture. The host draws the picture, its marks and status line at the box's own pixels;
+  // where those are too small to read, the status shows under the picture as text too.
   function fit() {
     const full = document.body.classList.contains('full');
-    const below = full ? 0 : document.getElementById('bar').offsetHeight + document.getElementById('touchkeys').offsetHeight;
-    const room = { w: stage.clientWidth || window.innerWidth, h: Math.max(window.innerHeight - below - 8, 120) };
-    let scale = Math.min(room.w / 640, room.h / 480);
+    const side = getComputedStyle(player).flexDirection === 'row';
+    const line = statusline.offsetHeight;
+    const view = { w: document.documentElement.clientWidth, h: document.documentElement.clientHeight };
+    const room = side
+      ? { w: view.w - controls.offsetWidth - 4, h: view.h - line }
+      : { w: view.w, h: view.h - controls.offsetHeight - line - 4 };
+    let scale = Math.max(Math.min(room.w / 640, Math.max(room.h, 120) / 480), 0.25);
     if (scale >= 1 && !full) scale = Math.floor(scale * 4) / 4;
     const width = Math.round(640 * scale), height = Math.round(480 * scale);
     canvas.style.width = `${width}px`;
     canvas.style.height = `${height}px`;
     const ratio = window.devicePixelRatio || 1;
+    // The host's status font is 8 of the canvas's pixels a factor of 640 across.
+    document.body.classList.toggle('small', (8 * Math.max(1, Math.floor((width * ratio) / 640))) / ratio < 11);
     if (module) module._vomber_web_view(Math.round(width * ratio), Math.round(height * ratio));
   }
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', () => {
     document.body.classList.toggle('full', document.fullscreenElement !== null);
+    document.getElementById('fullscreen').textContent = document.fullscreenElement ? 'Luk fuld skærm' : 'Fuld skærm';
     fit();
   });
 
@@ -60,6 +73,8 @@
     document.title = title;
     page.title = title;
     page.status = line;
+    statusline.textContent = line;
+    touch.statusSeen(title);
   }
 
   // What the programs' models hold now, without the overlay: for the tests.
@@ -87,94 +102,96 @@
     page.downloads.push({ name, size: bytes.length });
   }
 
-  // A picture the program saved, by its whole path in the page's file system.
+  // A picture the program saved, by its whole path in the page's file system: downloaded, or
+  // printed when Shift+F12 asked for it.
+  let printPicture = false;
   function pictureSaved(path) {
     const FS = module.FS;
     if (!FS.analyzePath(path).exists) return;
-    download(path.slice(path.lastIndexOf('/') + 1), FS.readFile(path), 'image/png');
-  }
-
-  // ---- The data folder in the browser's storage. ----
-  let syncing = false;
-  let again = false;
-  function syncFiles() {
-    if (!module) return;
-    if (syncing) {
-      again = true;
+    const name = path.slice(path.lastIndexOf('/') + 1);
+    const bytes = FS.readFile(path);
+    if (!printPicture) {
+      download(name, bytes, 'image/png');
       return;
     }
-    syncing = true;
-    module.FS.syncfs(false, (error) => {
-      syncing = false;
-      if (error) console.warn('vomber: the data folder was not stored', error);
-      else page.synced++;
-      if (again) {
-        again = false;
-        syncFiles();
-      }
-      refreshFileList();
+    printPicture = false;
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
+    printInFrame((doc) => {
+      const img = doc.createElement('img');
+      img.src = url;
+      img.style.maxWidth = '100%';
+      doc.body.appendChild(img);
+      return new Promise((resolve) => { img.onload = resolve; img.onerror = resolve; });
     });
-  }
-  window.addEventListener('pagehide', () => syncFiles());
-
-  function fileNameOk(name) {
-    return name.length > 0 && name.length <= 64 && !/[\/\\\0]/.test(name) && name !== '.' && name !== '..';
+    page.printedPictures.push(name);
   }
 
-  function bringIn(files) {
-    if (!module) return;
-    const dir = `${dataRoot}/${folder}`;
-    const reads = Array.from(files).filter((f) => fileNameOk(f.name)).map((f) =>
-      f.arrayBuffer().then((buffer) => module.FS.writeFile(`${dir}/${f.name}`, new Uint8Array(buffer))));
-    Promise.all(reads).then(() => syncFiles());
-  }
+  const { notice, ask, printInFrame } = window.vomberPanels(page, canvas);
 
-  function refreshFileList() {
-    const list = document.getElementById('files-list');
-    if (!module || document.getElementById('files').hidden) return;
-    const dir = `${dataRoot}/${folder}`;
-    list.textContent = '';
-    let names = [];
-    try {
-      names = module.FS.readdir(dir).filter((n) => n !== '.' && n !== '..' && !n.startsWith('.'));
-    } catch (e) {
-      names = [];
-    }
-    names.sort();
-    for (const name of names) {
-      const li = document.createElement('li');
-      const button = document.createElement('button');
-      button.textContent = '⭳';
-      button.title = `Hent ${name}`;
-      button.dataset.name = name;
-      button.addEventListener('click', () => download(name, module.FS.readFile(`${dir}/${name}`)));
-      const size = module.FS.stat(`${dir}/${name}`).size;
-      li.append(button, ` ${name} `);
-      const small = document.createElement('small');
-      small.textContent = `${size} byte`;
-      li.append(small);
-      list.append(li);
-    }
-  }
+  // ---- The data folder, and the data set shared in a link. ----
+  const files = window.vomberFiles(page, { folder, dataRoot, module: () => module, notice, ask, download });
+  const syncFiles = () => files.sync();
+  // A refused start leaves the storage as it was, also when the page is left.
+  window.addEventListener('pagehide', () => { if (!page.ended || page.exitCode === 0) syncFiles(); });
 
   document.getElementById('files-folder').textContent = folder;
   document.getElementById('files-button').addEventListener('click', () => {
     const panel = document.getElementById('files');
     panel.hidden = !panel.hidden;
-    refreshFileList();
+    files.refreshList();
   });
   document.getElementById('files-close').addEventListener('click', () => {
     document.getElementById('files').hidden = true;
     canvas.focus();
   });
-  document.getElementById('files-input').addEventListener('change', (e) => bringIn(e.target.files));
+  document.getElementById('files-input').addEventListener('change', (e) => {
+    files.bringIn(e.target.files).then(() => { e.target.value = ''; });
+  });
   document.addEventListener('dragover', (e) => e.preventDefault());
   document.addEventListener('drop', (e) => {
     e.preventDefault();
     if (e.dataTransfer && e.dataTransfer.files.length > 0) {
       document.getElementById('files').hidden = false;
-      bringIn(e.dataTransfer.files);
+      files.bringIn(e.dataTransfer.files);
     }
+  });
+
+  // «Del»: a link to this page with the file last loaded or saved in the data folder inside it.
+  document.getElementById('share-button').addEventListener('click', async () => {
+    const panel = document.getElementById('share');
+    const name = page.currentFile;
+    const what = document.getElementById('share-what');
+    const field = document.getElementById('share-link');
+    if (!name || !module || !module.FS.analyzePath(`${dataRoot}/${folder}/${name}`).exists) {
+      what.textContent = 'Der er ikke hentet eller gemt en datafil endnu. Hent eller gem datasættet under «Datafiler» i programmet; så kan det deles.';
+      field.value = '';
+      field.hidden = true;
+    } else {
+      const packed = await window.vomberShare.pack(name, files.bytesOf(name), touch.storedTempo());
+      const link = `${location.origin}${location.pathname}?p=${program}#${packed}`;
+      what.textContent = `Linket rummer «${name}» (${files.bytesOf(name).length} byte). Den, der åbner det, får filen i sin egen datamappe og programmet startet med den.`;
+      field.value = link;
+      field.hidden = false;
+      page.sharedLink = link;
+    }
+    panel.hidden = false;
+  });
+  document.getElementById('share-copy').addEventListener('click', () => {
+    const field = document.getElementById('share-link');
+    field.select();
+    if (navigator.clipboard) navigator.clipboard.writeText(field.value).catch(() => document.execCommand('copy'));
+    else document.execCommand('copy');
+  });
+  // The device's own way of sending a link (mail, messages), where it has one.
+  const send = document.getElementById('share-send');
+  send.hidden = !navigator.share;
+  send.addEventListener('click', () => {
+    const url = document.getElementById('share-link').value;
+    if (url) navigator.share({ title: `${program}: ${page.currentFile}`, url }).catch(() => {});
+  });
+  document.getElementById('share-close').addEventListener('click', () => {
+    document.getElementById('share').hidden = true;
+    canvas.focus();
   });
 
   // ---- The printout: the browser's print dialog, or a text file. ----
@@ -184,19 +201,12 @@
     page.printouts.push(text);
     document.getElementById('printout').hidden = false;
   }
-  document.getElementById('print-dialog').addEventListener('click', () => {
-    const frameElement = document.createElement('iframe');
-    frameElement.style.display = 'none';
-    document.body.appendChild(frameElement);
-    const doc = frameElement.contentDocument;
+  document.getElementById('print-dialog').addEventListener('click', () => printInFrame((doc) => {
     const pre = doc.createElement('pre');
     pre.textContent = printText.replace(/\f/g, '');
     pre.style.font = '10pt monospace';
     doc.body.appendChild(pre);
-    frameElement.contentWindow.focus();
-    frameElement.contentWindow.print();
-    setTimeout(() => frameElement.remove(), 60000);
-  });
+  }));
   document.getElementById('print-download').addEventListener('click', () =>
     download(`${program}-udskrift.txt`, new TextEncoder().encode(printText.replace(/\f/g, '\n')), 'text/plain;charset=utf-8'));
   document.getElementById('print-close').addEventListener('click', () => {
@@ -211,18 +221,33 @@
   };
   const chars = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
 
+  // The picture and the page's keys together, so that a tablet keeps its keys in fullscreen.
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
-    else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen().catch(() => {});
+    else if (player.requestFullscreen) player.requestFullscreen().catch(() => {});
   }
 
   function sendKey(ch, scan) {
-    if (module) module._vomber_web_key(ch, scan);
+    if (module && !page.ended) module._vomber_web_key(ch, scan);
   }
+  const sendChar = (c) => module && !page.ended && module._vomber_web_char(c.codePointAt(0));
+  // The host's own keys, as the desktop window has them.
+  function hostKey(action) {
+    if (!module || page.ended) return;
+    if (action === 'marks') sendKey(0, 135);
+    else if (action === 'picture') module._vomber_web_picture();
+    else if (action === 'print') {
+      printPicture = true;
+      module._vomber_web_picture();
+    }
+  }
+  const touch = window.vomberTouch(page, { canvas, sendKey, sendChar, hostKey });
 
   document.addEventListener('keydown', (e) => {
     if (!module || page.ended) return;
-    if (e.target && e.target.tagName === 'INPUT') return;
+    // The hidden field of the device's keyboard types for the program (touch.js); others are the page's.
+    if (e.target && e.target.tagName === 'INPUT' && e.target !== touch.typing) return;
+    if (e.target === touch.typing && [...e.key].length === 1 && !e.ctrlKey && !e.altKey && !e.metaKey) return;
     // Shift+F11: the bodies' marks off and on (the host's key, as in the desktop window).
     if (e.key === 'F11' && e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey) {
       e.preventDefault();
@@ -238,6 +263,12 @@
     if (e.key === 'F12' && e.ctrlKey && !e.altKey && !e.metaKey && !e.shiftKey) {
       e.preventDefault();
       if (!e.repeat) sendKey(0, 138);
+      return;
+    }
+    // Shift+F12: the picture F12 saves, on paper.
+    if (e.key === 'F12' && e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey) {
+      e.preventDefault();
+      if (!e.repeat) hostKey('print');
       return;
     }
     // The browser keeps its own shortcuts: the programs read no Ctrl, Alt or Meta keys.
@@ -259,32 +290,52 @@
     }
   });
 
-  for (const button of document.querySelectorAll('#touchkeys button')) {
-    button.addEventListener('pointerdown', (e) => {
-      e.preventDefault();
-      sendKey(Number(button.dataset.ch || 0), Number(button.dataset.scan || 0));
-    });
-  }
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
-  document.getElementById('picture').addEventListener('click', () => module && module._vomber_web_picture());
+  document.getElementById('picture').addEventListener('click', () => hostKey('picture'));
+  document.getElementById('print-picture').addEventListener('click', () => hostKey('print'));
 
   // ---- The program. ----
-  document.title = program;
-  document.getElementById('again').href = location.href;
-  const script = document.createElement('script');
-  script.src = `${program}.js`;
-  script.onload = () => {
+  // The end, with what the program said (a refused option or file, --help) on the page.
+  function ended(code) {
+    page.ended = true;
+    page.exitCode = code;
+    if (code === 0) syncFiles(); // a refused start leaves the storage as it was
+    const why = document.getElementById('ended-why');
+    const said = page.output.join('\n').replace(/\r[^\n]*\r/g, '').trim();
+    why.textContent = said;
+    why.hidden = said === '';
+    document.getElementById('ended').hidden = false;
+    document.getElementById('loading').hidden = true;
+  }
+  const restart = `${location.pathname}?p=${program}`;
+  document.getElementById('again').href = location.hash ? restart : location.href;
+
+  // The arguments: the address's, or a link's data set with its tempo; the tempo last set with
+  // the tempo keys where neither names one.
+  async function startArguments() {
+    const link = await window.vomberShare.unpack(location.hash);
+    let args = (params.get('args') || '').split(' ').filter((a) => a.length > 0);
+    if (link) {
+      const problem = files.nameProblem(link.name);
+      if (problem) throw new Error(`linkets datafil: ${problem}`);
+      files.setLinked(link);
+      args = link.tempo ? ['--tempo', link.tempo] : [];
+    }
+    const stored = touch.storedTempo();
+    if (stored && !args.some((a) => /^--(tempo|run|help|version)(=|$)|^-h$/.test(a))) args.unshift('--tempo', stored);
+    return args;
+  }
+
+  function start(args) {
+    page.args = args;
     const factory = window[`${program}Module`];
     factory({
-      arguments: (params.get('args') || '').split(' ').filter((a) => a.length > 0),
+      arguments: args,
       preRun: [(m) => {
         m.FS.mkdir(dataRoot);
         m.FS.mount(m.FS.filesystems.IDBFS, {}, dataRoot);
         m.addRunDependency('vomber-data');
-        m.FS.syncfs(true, (error) => {
-          if (error) console.warn('vomber: the stored data folder could not be read', error);
-          m.removeRunDependency('vomber-data');
-        });
+        files.readStored(m, () => m.removeRunDependency('vomber-data'));
       }],
       onRuntimeInitialized() {
         module = this; // before main runs, so that its first waits can reach the page
@@ -293,23 +344,39 @@
         page.ready = true;
         document.getElementById('loading').hidden = true;
       },
-      onExit(code) {
-        page.ended = true;
-        page.exitCode = code;
-        syncFiles();
-        document.getElementById('ended').hidden = false;
+      onExit: ended,
+      print: (text) => {
+        page.output.push(text);
+        console.log(text);
       },
-      print: (text) => console.log(text),
-      printErr: (text) => console.warn(text),
+      printErr: (text) => {
+        page.output.push(text);
+        console.warn(text);
+      },
       vomberPresent: present,
       vomberStatus: status,
       vomberPrintout: printout,
       vomberPictureSaved: pictureSaved,
       vomberSyncFiles: syncFiles,
+      vomberLinkedFile: () => files.placeLinked(),
     }).then((m) => {
       module = m;
     });
-  };
+  }
+
+  // The runtime's own end (see web/program_main.cpp) unwinds through the page's callbacks.
+  const exitUnwind = (e) => e && e.name === 'ExitStatus';
+  window.addEventListener('error', (e) => { if (exitUnwind(e.error)) e.preventDefault(); });
+  window.addEventListener('unhandledrejection', (e) => { if (exitUnwind(e.reason)) e.preventDefault(); });
+
+  document.title = program;
+  const script = document.createElement('script');
+  script.src = `${program}.js`;
+  script.onload = () => startArguments().then(start, (e) => {
+    // A refused link starts nothing and stores nothing.
+    page.output.push(`${program}: ${e.message}`);
+    ended(2);
+  });
   document.body.appendChild(script);
   fit();
   canvas.focus();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,7 @@ class SystemHost final : public Host {
   void OfferTheWindowIfTooSmall();
   void MoveToTheWindow();
   const Framebuffer* WindowPicture() const;
+  std::optional<Framebuffer> ShownInWindow() const;
   void SavePictureIfAsked();
   void PrintPictureIfAsked();
   void UpdateTitle();

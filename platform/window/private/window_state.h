@@ -2,21 +2,21 @@
 // events (window_events.cpp). Internal to the window.
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/body_places.h"
+#include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/window/overlay.h"
+#include "platform/window/private/sdl_library.h"
 #include "platform/window/window.h"
 
 namespace platform {
 
 // The text mode's cursor blinks about twice a second.
-inline bool CursorBlinkOn() { return (SDL_GetTicks() / 230) % 2 == 0; }
+inline bool CursorBlinkOn() { return (MonotonicNanos() / 230'000'000) % 2 == 0; }
 
 struct DesktopWindow::Impl {
   std::string title;

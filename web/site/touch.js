@@ -1,0 +1,96 @@
+// Every key without a keyboard: the page's key row (digits, e, j/n, the arrows, the tempo keys,
+// the marks), the device's own keyboard for letters (a hidden field that takes the focus when
+// the key row's ⌨ or a text screen is tapped), and a tap on the picture during a run as SPACE.
+// The device's keyboard rather than letter keys of the page's own: it has every letter in the
+// pupil's own layout (æ, ø, å included) and takes the room only while it is used, where a second
+// keyboard on the page would take it from the picture all the time.
+'use strict';
+
+window.vomberTouch = (page, { canvas, sendKey, sendChar, hostKey }) => {
+  const typing = document.getElementById('typing');
+
+  for (const button of document.querySelectorAll('#touchkeys button')) {
+    button.addEventListener('pointerdown', (e) => {
+      e.preventDefault();
+      const action = button.dataset.action;
+      if (action === 'keyboard') {
+        // The focus from a tap is what lets the device show its keyboard.
+        typing.focus({ preventScroll: true });
+      } else if (action) {
+        hostKey(action);
+      } else {
+        sendKey(Number(button.dataset.ch || 0), Number(button.dataset.scan || 0));
+      }
+    });
+    // Pointer events without a click keep the focus where it is (the hidden field stays up).
+    button.addEventListener('mousedown', (e) => e.preventDefault());
+  }
+
+  // The hidden field: what the device's keyboard types goes to the program, then the field is
+  // emptied again. A word being composed goes when it is done.
+  let composing = false;
+  function takeTyped() {
+    for (const c of typing.value) sendChar(c);
+    typing.value = '';
+  }
+  typing.addEventListener('compositionstart', () => { composing = true; });
+  typing.addEventListener('compositionend', () => {
+    composing = false;
+    takeTyped();
+  });
+  typing.addEventListener('input', () => {
+    if (!composing) takeTyped();
+  });
+  // ENTER, ⌫ and the like come as keys; their characters never reach the field.
+  const named = { Enter: [13, 0], Backspace: [8, 0], Escape: [27, 0], Tab: [9, 0], ArrowUp: [0, 72],
+    ArrowDown: [0, 80], ArrowLeft: [0, 75], ArrowRight: [0, 77], PageUp: [0, 73], PageDown: [0, 81] };
+  typing.addEventListener('keydown', (e) => {
+    if (e.key in named && !e.ctrlKey && !e.altKey && !e.metaKey) {
+      e.preventDefault();
+      e.stopPropagation();
+      sendKey(...named[e.key]);
+    }
+  });
+
+  // A tap on the picture: SPACE during a run (a pause, the end picture's key), the device's
+  // keyboard on a text screen, where fields and prompts take letters.
+  canvas.addEventListener('pointerup', (e) => {
+    if (page.status) {
+      e.preventDefault();
+      sendKey(32, 0);
+    } else if (e.pointerType === 'touch' || e.pointerType === 'pen') {
+      typing.focus({ preventScroll: true });
+    } else {
+      canvas.focus();
+    }
+  });
+
+  // ---- The tempo: a change seen in the status (a tempo key during a run) is kept for the next
+  // visit, as the desktop keeps it in its settings. The tempo a start or link brings is not. ----
+  const tempoKey = 'vomber.tempo';
+  let shownTempo = null;
+  function statusSeen(title) {
+    const m = /tempo (fri|[0-9.]+) år\/s|tempo (fri)/.exec(title);
+    if (!m) return;
+    const tempo = m[1] || m[2];
+    if (shownTempo !== null && tempo !== shownTempo) {
+      try {
+        localStorage.setItem(tempoKey, tempo);
+        page.storedTempo = tempo;
+      } catch (e) {
+        // Storage refused (private mode): the tempo holds for this visit only.
+      }
+    }
+    shownTempo = tempo;
+  }
+  function storedTempo() {
+    try {
+      const tempo = localStorage.getItem(tempoKey);
+      return tempo && /^(fri|[0-9]+(\.[0-9]+)?)$/.test(tempo) ? tempo : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  return { statusSeen, storedTempo, typing };
+};
