@@ -394,6 +394,7 @@ void SkipQuietSteps(std::uint64_t steps) {
 std::uint64_t TimeOfDayMicros() { return host->TimeOfDayMicros(); }
 
 void SetRunStatusSource(platform::RunStatusSource source) { host->SetRunStatusSource(source); }
+void SetRunPlan(const platform::RunPlan& plan) { host->SetRunPlan(plan); }
 void SetPictureSaver(platform::PictureSaver saver) { host->SetPictureSaver(saver); }
 void SetBodyPlacesSource(platform::BodyPlacesSource source) { host->SetBodyPlacesSource(source); }
 void SetPictureSource(platform::PictureSource source) { host->SetPictureSource(source); }

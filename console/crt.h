@@ -69,6 +69,8 @@ std::uint64_t TimeOfDayMicros();
 // Outside the old screens: what the title shows of the run in progress (nullptr when none), and
 // what saves a picture of the screen when the user asks for one.
 void SetRunStatusSource(platform::RunStatusSource source);
+// Before a run's status source: what its tempo is chosen by.
+void SetRunPlan(const platform::RunPlan& plan);
 void SetPictureSaver(platform::PictureSaver saver);
 void SetBodyPlacesSource(platform::BodyPlacesSource source);
 // ... and what gives the picture to print when the user asks for that.

@@ -4,9 +4,11 @@
 #include <array>
 
 #include "nbody/dynamics.h"
+#include "nbody/data_files.h"
 #include "nbody/parameters.h"
 #include "screens/run_energy.h"
 #include "screens/run_status.h"
+#include "screens/run_tempo.h"
 #include "real6/extended.h"
 
 namespace nbody {
@@ -25,6 +27,14 @@ void BodyPlaces(platform::BodyPlaces& places) {
   if (p.fgraf != 1) return;
   for (int i = 1; i <= BodiesInUse(); ++i)
     screens::AddBodyPlace(places, p.state[StateX(i)], p.state[StateY(i)], BodyColour(i), i);
+}
+
+// The data file and its tempo: the data as a save would write them now, so that an example
+// changed on the screens is no longer the example.
+platform::RunPlan RunPlan() {
+  const NBodyParameters& p = params;
+  return screens::PlanOfRun(p.bibliotekPrefix.view(), p.filnavn.view(), FormatDataFile(p), p.tstart.AsDouble(),
+                            p.tstop.AsDouble(), p.dt.AsDouble(), p.sinke);
 }
 
 }  // namespace
@@ -70,6 +80,7 @@ void BeginRunStatus() {
       .runBodies = RunStateBodies,
       .gravity = [] { return static_cast<real6::Extended>(params.G); },
       .bodyPlaces = BodyPlaces,
+      .plan = RunPlan,
   };
   screens::BeginRunStatus(kProgram);
 }

@@ -37,6 +37,14 @@ struct RunStatus {
   bool orbitEnergies = false;
 };
 
+// What a displayed run's tempo is chosen by, handed over just before its status source: the
+// data file it came from, as the program names it (a tempo set by key is remembered for it;
+// empty: none), and the tempo its data asks for (years a second, 0 free).
+struct RunPlan {
+  std::string file;
+  double dataTempo = 0.0;
+};
+
 // The run's status, asked by the host when it presents and before it waits for a key; null
 // outside runs. Worked out beside the run's arithmetic, so asking changes no bit of a run.
 using RunStatusSource = RunStatus (*)();
@@ -118,6 +126,7 @@ class Host {
   virtual std::uint64_t TimeOfDayMicros() = 0;
 
   // Outside the old screens: the run's status in the title, and the picture keys (save, print).
+  virtual void SetRunPlan(const RunPlan& plan) { (void)plan; }
   virtual void SetRunStatusSource(RunStatusSource source) { (void)source; }
   virtual void SetPictureSaver(PictureSaver saver) { (void)saver; }
   virtual void SetBodyPlacesSource(BodyPlacesSource source) { (void)source; }

@@ -48,6 +48,7 @@ void BeginRunStatus(const RunStatusProgram& program) {
   status.program = &program;
   status.e0 = program.startEnergy();
   BeginOrbitEnergies(program);
+  if (program.plan) console::SetRunPlan(program.plan());
   console::SetRunStatusSource(CurrentRunStatus);
   console::SetBodyPlacesSource(CurrentBodyPlaces);
 }

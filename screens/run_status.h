@@ -29,6 +29,8 @@ struct RunStatusProgram {
   // The bodies' current places in the picture (plot::WorldPicturePlace of the stored values);
   // asked only while the graphics mode shows. Null: none.
   void (*bodyPlaces)(platform::BodyPlaces& places) = nullptr;
+  // What the run's tempo is chosen by (run_tempo.h), asked once at its start. Null: none.
+  platform::RunPlan (*plan)() = nullptr;
 };
 
 // Adds a body at world point (x, y) when it falls inside the frame.
@@ -38,7 +40,8 @@ void AddBodyPlace(platform::BodyPlaces& places, real6::Real6 x, real6::Real6 y, 
 // The most bodies a program hands over.
 inline constexpr std::size_t kMostStatusBodies = 21;
 
-// At the run's start: the start energy, the phase Running, the source handed to the host. The
+// At the run's start: the start energy, the phase Running, the plan and the source handed to
+// the host. The
 // run state is not yet the run's until RunStateReady.
 void BeginRunStatus(const RunStatusProgram& program);
 void RunStateReady();

@@ -23,37 +23,13 @@
 #include "real6/plain_twins.h"
 #include "threebody/parameters.h"
 #include "real6/extended.h"
+#include "threebody/double_step_rounding.h"
 
 namespace threebody {
 
 namespace {
 
-using Bits = std::uint64_t;
-
-constexpr double kU = 0x1p-53;
-using real6::bits::kCut, real6::bits::kHalf, real6::bits::kLowest, real6::bits::kSign,
-    real6::bits::kSpan;
-
-inline Bits ToBits(double d) { return std::bit_cast<Bits>(d); }
-inline double FromBits(Bits b) { return std::bit_cast<double>(b); }
-// The 40-bit rounding of a double, an exact half away from zero; a carry raises the exponent.
-inline Bits Round40(Bits b) { return (b + kHalf) & ~kCut; }
-inline bool InRange(Bits r) { return ((r & ~kSign) - kLowest) < kSpan; }
-inline bool OnHalf(Bits b) { return (b & kCut) == kHalf; }
-
-DoubleStepCounts counts;  // what the steps so far met off the fast path
-bool extendedAlone = false;  // VOMBER_LANES=extended
-
-// A double h on a 40-bit half (41 significant bits) stores as Round40 when the extended result
-// reaches it, or beyond, and as its truncation otherwise. The extended result of q reaches h
-// when |q| >= |h| - ulp/2 of the 64-bit significand (at that point it rounds to even, to h).
-inline double HalfUlp64(double h) {
-  return FromBits(ToBits(h) & (Bits{0x7ff} << 52)) * 0x1p-64;
-}
-inline double ResolveHalf(Bits h, bool reached) {
-  ++counts.halvesResolved;
-  return FromBits(reached ? Round40(h) : h & ~kCut);
-}
+using namespace double_rounding;  // NOLINT(google-build-using-namespace)
 
 // Softening constants of a run, kept while the minimum distances stay as they are.
 struct Softening {
@@ -93,40 +69,30 @@ class Step {
 
   bool failed = false;  // a value beyond Real6's range, or a zero denominator
 
-  // The stored value of one correctly rounded operation, from its double result d, unless d
-  // lies on a half or outside the range: then `slow` decides.
-  template <typename Slow>
-  static double SingleOr(double d, Slow slow) {
-    const Bits b = ToBits(d);
-    const Bits r = Round40(b);
-    if (!OnHalf(b) && InRange(r)) [[likely]]
-      return FromBits(r);
-    return slow();
-  }
-
-  // The stored value of a longer evaluation, from its double result and the bound on its error,
-  // unless a half lies within the bound or the value outside the range: then `slow` decides.
-  template <typename Slow>
-  static double BoundedOr(double d, double bound, Slow slow) {
-    const Bits r = Round40(ToBits(d));
-    if (Round40(ToBits(d - bound)) == r && Round40(ToBits(d + bound)) == r && InRange(r))
-        [[likely]]
-      return FromBits(r);
-    return slow();
-  }
-
-  // One correctly rounded operation; `extended` gives the extended evaluation's value when the
-  // double cannot decide. A zero is exact (no double intermediate here underflows), and stored
+  // The product a b, one correctly rounded operation; `extended` gives the extended
+  // evaluation's value when neither the double nor the exact product (the extended one is within
+  // 2^-64 of it) can decide. A zero is exact (no double intermediate here underflows), and stored
   // as 0.
   template <typename Extended>
-  double Single(double d, Extended extended) {
-    return SingleOr(d, [&] { return d == 0.0 ? 0.0 : Again(extended()); });
+  double Product(double a, double b, Extended extended) {
+    const double d = a * b;
+    return SingleOr(d, [&] {
+      if (d == 0.0) return 0.0;
+      return PairDecidedOr(ExactProduct(a, b), std::fabs(d) * 0x1p-64,
+                           [&] { return Again(extended()); });
+    });
   }
 
-  // A longer evaluation; a zero bound means that every term was zero.
-  template <typename Extended>
-  double Bounded(double d, double bound, Extended extended) {
-    return BoundedOr(d, bound, [&] { return bound == 0.0 ? 0.0 : Again(extended()); });
+  // A longer evaluation; a zero bound means that every term was zero. Where the double cannot
+  // decide, `exact` gives the value in double-double, and the extended result lies within 2^-11
+  // of the double's bound of the exact value (its roundings are those of the double path, or
+  // fewer, at 2^-64): only a value that close to a half is worked out by `extended`.
+  template <typename Exact, typename Extended>
+  double Bounded(double d, double bound, Exact exact, Extended extended) {
+    return BoundedOr(d, bound, [&] {
+      if (bound == 0.0) return 0.0;
+      return PairDecidedOr(exact(), bound * 0x1p-11, [&] { return Again(extended()); });
+    });
   }
 
   // q + dq, one rounding. On a half, the exact rest of the sum decides.
@@ -139,7 +105,7 @@ class Step {
   // two halves of at most 21 bits, decides: the extended root reaches h - ulp/2 exactly when
   // S - h^2 > -h ulp (the two sides lie on a grid that the tiny (ulp/2)^2 cannot straddle).
   double Root(double S) {
-    const double d = std::sqrt(S);
+    const double d = SquareRoot(S);
     return SingleOr(d, [&] { return RootOffTheFastPath(S, d); });
   }
 
@@ -159,7 +125,11 @@ class Step {
   double SumOfSquares(double x1, double x2, double y1, double y2) {
     const double dx = x1 - x2, dy = y1 - y2;
     const double d = dx * dx + dy * dy;
-    return Bounded(d, 7 * kU * d, [=] {
+    const auto exact = [=] {
+      const Pair dx = ExactSum(x1, -x2), dy = ExactSum(y1, -y2);
+      return dx * dx + dy * dy;
+    };
+    return Bounded(d, 7 * kU * d, exact, [=] {
       const real6::Extended X1 = x1, X2 = x2, Y1 = y1, Y2 = y2;
       return (X1 - X2) * (X1 - X2) + (Y1 - Y2) * (Y1 - Y2);
     });
@@ -168,10 +138,10 @@ class Step {
   // One body's acceleration Gm_j (q_j - q_i) / C_ij + Gm_k (q_k - q_i) / C_ik, from the
   // differences and g = Gm (1 / C): the difference, the reciprocal, g, the product and the sum,
   // five roundings on the path of a term; k = 7 would do, 8 is kept.
-  template <typename Extended>
-  double Pull(double g1, double diff1, double g2, double diff2, Extended extended) {
+  template <typename Exact, typename Extended>
+  double Pull(double g1, double diff1, double g2, double diff2, Exact exact, Extended extended) {
     const double t1 = g1 * diff1, t2 = g2 * diff2;
-    return Bounded(t1 + t2, 8 * kU * (std::fabs(t1) + std::fabs(t2)), extended);
+    return Bounded(t1 + t2, 8 * kU * (std::fabs(t1) + std::fabs(t2)), exact, extended);
   }
 
   // q + v c1 + K c2, as the positions of the second and third evaluations: the product and two
@@ -179,7 +149,8 @@ class Step {
   double Advanced(double q, double v, double c1, double k, double c2) {
     const double t1 = v * c1, t2 = k * c2;
     const double d = q + t1 + t2;
-    return Bounded(d, 6 * kU * (std::fabs(q) + std::fabs(t1) + std::fabs(t2)), [=] {
+    const auto exact = [=] { return Pair{q, 0.0} + ExactProduct(v, c1) + ExactProduct(k, c2); };
+    return Bounded(d, 6 * kU * (std::fabs(q) + std::fabs(t1) + std::fabs(t2)), exact, [=] {
       const real6::Extended Q = q, V = v, C1 = c1, K = k, C2 = c2;
       return Q + V * C1 + K * C2;
     });
@@ -196,9 +167,9 @@ class Step {
     if (soft.threshold12 > R12) S12 = soft.soft12;
     if (soft.threshold23 > R23) S23 = soft.soft23;
     if (soft.threshold31 > R31) S31 = soft.soft31;
-    const double C12 = Single(S12 * R12, [=] { return static_cast<real6::Extended>(S12) * R12; });
-    const double C23 = Single(S23 * R23, [=] { return static_cast<real6::Extended>(S23) * R23; });
-    const double C31 = Single(S31 * R31, [=] { return static_cast<real6::Extended>(S31) * R31; });
+    const double C12 = Product(S12, R12, [=] { return static_cast<real6::Extended>(S12) * R12; });
+    const double C23 = Product(S23, R23, [=] { return static_cast<real6::Extended>(S23) * R23; });
+    const double C31 = Product(S31, R31, [=] { return static_cast<real6::Extended>(S31) * R31; });
     if (!(C12 > 0.0 && C23 > 0.0 && C31 > 0.0)) failed = true;
     const double i12 = 1.0 / C12, i23 = 1.0 / C23, i31 = 1.0 / C31;
     const double g1of12 = Gm1 * i12, g2of12 = Gm2 * i12;
@@ -208,19 +179,29 @@ class Step {
     const auto term = [](double gm, double qj, double qi, double c) {
       return static_cast<real6::Extended>(gm) * (static_cast<real6::Extended>(qj) - qi) / c;
     };
+    // The same terms in double-double.
+    const auto pair = [](double gm, double qj, double qi, double c) {
+      return ExactSum(qj, -qi) * Pair{gm, 0.0} / c;
+    };
     const double m1 = Gm1, m2 = Gm2, m3 = Gm3;
     Coordinates a;
     a[0] = Pull(g2of12, x2 - x1, g3of31, x3 - x1,
+                 [=] { return pair(m2, x2, x1, C12) + pair(m3, x3, x1, C31); },
                  [=] { return term(m2, x2, x1, C12) + term(m3, x3, x1, C31); });
     a[1] = Pull(g2of12, y2 - y1, g3of31, y3 - y1,
+                 [=] { return pair(m2, y2, y1, C12) + pair(m3, y3, y1, C31); },
                  [=] { return term(m2, y2, y1, C12) + term(m3, y3, y1, C31); });
     a[2] = Pull(g3of23, x3 - x2, g1of12, x1 - x2,
+                 [=] { return pair(m3, x3, x2, C23) + pair(m1, x1, x2, C12); },
                  [=] { return term(m3, x3, x2, C23) + term(m1, x1, x2, C12); });
     a[3] = Pull(g3of23, y3 - y2, g1of12, y1 - y2,
+                 [=] { return pair(m3, y3, y2, C23) + pair(m1, y1, y2, C12); },
                  [=] { return term(m3, y3, y2, C23) + term(m1, y1, y2, C12); });
     a[4] = Pull(g1of31, x1 - x3, g2of23, x2 - x3,
+                 [=] { return pair(m1, x1, x3, C31) + pair(m2, x2, x3, C23); },
                  [=] { return term(m1, x1, x3, C31) + term(m2, x2, x3, C23); });
     a[5] = Pull(g1of31, y1 - y3, g2of23, y2 - y3,
+                 [=] { return pair(m1, y1, y3, C31) + pair(m2, y2, y3, C23); },
                  [=] { return term(m1, y1, y3, C31) + term(m2, y2, y3, C23); });
     return a;
   }
@@ -247,20 +228,17 @@ class Step {
 
   [[gnu::noinline]] double SixthOffTheFastPath(double k1, double k2, double k3, double bound) {
     if (bound == 0.0) return 0.0;
-    const real6::Extended extended =
-        (static_cast<real6::Extended>(k1) + static_cast<real6::Extended>(k2) * 4.0_ext + k3) / 6.0_ext;
+    const auto extended = [=, this] {
+      return Again((static_cast<real6::Extended>(k1) + static_cast<real6::Extended>(k2) * 4.0_ext +
+                    k3) / 6.0_ext);
+    };
     const double a = k2 * 4.0, s1 = k1 + a, s2 = s1 + k3;
-    if (!ExactSum(k1, a, s1) || !ExactSum(s1, k3, s2)) return Again(extended);
+    if (!SumIsExact(k1, a, s1) || !SumIsExact(s1, k3, s2)) return extended();
     const double d = s2 / 6.0;
     const Bits b = ToBits(d);
-    if (!InRange(Round40(b))) return Again(extended);
+    if (!InRange(Round40(b))) return extended();
     if (!OnHalf(b)) return FromBits(Round40(b));
     return ResolveHalf(b, std::fabs(s2) - 6.0 * std::fabs(d) >= -6.0 * HalfUlp64(d));
-  }
-
-  static bool ExactSum(double a, double b, double s) {
-    const double back = s - a;
-    return (a - (s - back)) + (b - back) == 0.0;
   }
 
   // The extended evaluation's stored value, for the rare value the bound leaves open.
@@ -310,7 +288,7 @@ bool DoubleAdvanceStep() {
   const auto K = [&](const Coordinates& a) {
     Coordinates k;
     for (int i = 0; i < 6; ++i)
-      k[i] = step.Single(a[i] * dt, [&] { return static_cast<real6::Extended>(a[i]) * DT; });
+      k[i] = step.Product(a[i], dt, [&] { return static_cast<real6::Extended>(a[i]) * DT; });
     return k;
   };
   // The positions of the later evaluations: q + v c1 + K c2.
@@ -330,7 +308,8 @@ bool DoubleAdvanceStep() {
     const double t1 = vi * dt, t2 = (k1 + k2 * 2.0) * dt6;
     const double bound =
         6 * kU * (std::fabs(t1) + (std::fabs(k1) + 2.0 * std::fabs(k2)) * std::fabs(dt6));
-    return step.Bounded(t1 + t2, bound, [=] {
+    const auto exact = [=] { return ExactProduct(vi, dt) + ExactSum(k1, k2 * 2.0) * Pair{dt6, 0.0}; };
+    return step.Bounded(t1 + t2, bound, exact, [=] {
       const real6::Extended V = vi, k1e = k1, k2e = k2, dt6e = dt6;
       return V * DT + (k1e + k2e * 2.0_ext) * dt6e;
     });

@@ -10,13 +10,26 @@
 
 #include <string_view>
 
+#include "real6/real6.h"
+
+#include "real6/real6.h"
+
 namespace threebody {
+
+using real6::Real6;
 
 // One AdvanceStep of the stop data, as the extended evaluation does it. False, with nothing
 // written, when a denominator is zero or a value falls outside the range of Real6: then the
 // extended step does it, and finds the fault. False always when the extended step alone was
 // asked for.
 bool DoubleAdvanceStep();
+
+// ToRelativeFrame (dynamics.h) of stored positions and xr1, as the extended evaluation gives it.
+// A value the double evaluation cannot decide is worked out by the extended one alone. False, with
+// nothing written, where r12 is 0 or beyond the range: then the extended evaluation does it all.
+// False always when the extended step alone was asked for.
+bool DoubleRelativeFrame(Real6 x1, Real6 y1, Real6 x2, Real6 y2, Real6 x3, Real6 y3, Real6 xr1,
+                         Real6& xrel, Real6& yrel, Real6& r12);
 
 // The step that a name of vombern's lanes asks for (the programs' VOMBER_LANES), taken for the
 // rest of the process: "extended" the extended step alone; "auto", "" and the lanes "baseline",
@@ -29,6 +42,9 @@ bool TakeLanesNamed(std::string_view name);
 struct DoubleStepCounts {
   long long halvesResolved = 0;
   long long recomputed = 0;
+  long long decidedInPairs = 0;  // values decided in double-double before the extended evaluation
+  long long frameRecomputed = 0;  // values of the turning frame worked out again
+  long long frameCancelled = 0;   // its xrel decided by the exact rest where the sum cancels
 };
 DoubleStepCounts DoubleStepCountsSoFar();
 

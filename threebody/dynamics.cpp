@@ -149,6 +149,7 @@ void ExtendedAdvanceStep() {
 
 void ToRelativeFrame(Real6 x1, Real6 y1, Real6 x2, Real6 y2, Real6 x3, Real6 y3, Real6& xrel,
                      Real6& yrel, Real6& r12) {
+  if (DoubleRelativeFrame(x1, y1, x2, y2, x3, y3, params.xr1, xrel, yrel, r12)) return;
   r12 = real6::Sqrt((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2));
   const Real6 dot = (x3 - x1) * (x2 - x1) + (y3 - y1) * (y2 - y1);
   const Real6 cross = (x3 - x1) * (y1 - y2) + (y3 - y1) * (x2 - x1);

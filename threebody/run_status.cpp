@@ -5,6 +5,8 @@
 
 #include "screens/run_energy.h"
 #include "screens/run_status.h"
+#include "screens/run_tempo.h"
+#include "threebody/data_files.h"
 #include "threebody/parameters.h"
 #include "real6/extended.h"
 
@@ -51,6 +53,14 @@ void BodyPlaces(platform::BodyPlaces& places) {
   screens::AddBodyPlace(places, p.xrel3, p.yrel3, p.col3, 3);
 }
 
+// The data file and its tempo: the data as a save would write them now, so that an example
+// changed on the screens is no longer the example.
+platform::RunPlan RunPlan() {
+  const ThreeBodyParameters& p = params;
+  return screens::PlanOfRun(p.bibliotekPrefix.view(), p.filnavn.view(), FormatDataFile(p), p.tstart.AsDouble(),
+                            p.tstop.AsDouble(), p.dt.AsDouble(), p.sinke);
+}
+
 }  // namespace
 
 std::size_t RunStateBodies(std::span<screens::EnergyBody> out) {
@@ -93,6 +103,7 @@ void BeginRunStatus() {
       .runBodies = RunStateBodies,
       .gravity = [] { return static_cast<real6::Extended>(params.G); },
       .bodyPlaces = BodyPlaces,
+      .plan = RunPlan,
   };
   screens::BeginRunStatus(kProgram);
 }

@@ -3,6 +3,7 @@
 // exact step by the extended evaluation alone, without the double one.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <type_traits>
 
@@ -127,5 +128,32 @@ void BM_StepPlainDouble(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StepPlainDouble);
+
+// The exact step and the plain double step of the same system timed in turns, blocks of 1000
+// each, within one benchmark: the ratio of the two (counter exact_over_plain), free of the drift
+// of a shared machine between two benchmarks.
+void BM_StepExactOverPlainDouble(benchmark::State& state) {
+  PlainSystem<double> plain = DefaultSystem<double>();
+  StartDefaultRun();  // after: the defaults set anew clear the stop data
+  using Clock = std::chrono::steady_clock;
+  Clock::duration exact{}, twin{};
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    for (int i = 0; i < 1000; ++i) threebody::AdvanceStep();
+    benchmark::DoNotOptimize(params.stopdata);
+    const Clock::time_point t1 = Clock::now();
+    for (int i = 0; i < 1000; ++i) plain.Step();
+    benchmark::DoNotOptimize(plain);
+    const Clock::time_point t2 = Clock::now();
+    exact += t1 - t0;
+    twin += t2 - t1;
+  }
+  const double steps = 1000.0 * static_cast<double>(state.iterations());
+  state.counters["exact_ns"] = std::chrono::duration<double, std::nano>(exact).count() / steps;
+  state.counters["plain_ns"] = std::chrono::duration<double, std::nano>(twin).count() / steps;
+  state.counters["exact_over_plain"] =
+      std::chrono::duration<double>(exact).count() / std::chrono::duration<double>(twin).count();
+}
+BENCHMARK(BM_StepExactOverPlainDouble);
 
 }  // namespace

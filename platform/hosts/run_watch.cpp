@@ -1,24 +1,62 @@
 #include "platform/hosts/run_watch.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/clock.h"
+#include "platform/files/files.h"
+#include "platform/hosts/settings.h"
 
 namespace platform {
 
+RunWatch::RunWatch(std::string program, std::optional<double> given, std::string settingsPath)
+    : settingsPath_(std::move(settingsPath)), choice_(given), title_(std::move(program)) {
+  if (settingsPath_.empty()) return;
+  choice_ = TempoChoice(given, ReadSettings(settingsPath_, settingsNote_).tempos);
+  if (!settingsNote_.empty()) title_.Note(settingsNote_, MonotonicNanos());
+}
+
+// The file as the settings keep it: whole, so that the same name in another folder is another
+// file.
+void RunWatch::SetRunPlan(RunPlan plan) {
+  if (!plan.file.empty()) {
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(ResolvePath(plan.file), error);
+    if (!error) plan.file = whole.lexically_normal().string();
+  }
+  plan_ = std::move(plan);
+}
+
 bool RunWatch::SetStatusSource(RunStatusSource source, std::uint64_t nowNanos) {
   if (source == statusSource_) return false;
+  if (!source) SaveKeySetTempo(nowNanos);
   statusSource_ = source;
+  if (source) {
+    run_ = std::move(plan_);
+    plan_ = RunPlan{};
+    tempo_.Set(choice_.For(run_));
+  }
   const RunStatus status = source ? source() : RunStatus{};
   tempo_.RunBegins(source ? &status : nullptr, nowNanos);
   return true;
 }
 
+// At the end picture a tempo key changes the tempo for the file's next run, and is no key for
+// the program: it does not end the picture.
 bool RunWatch::TakeTempoKey(KeyEvent key, std::uint64_t nowNanos) {
   if (TempoKeyDirection(key) == 0 || !statusSource_) return false;
-  const RunStatus status = statusSource_();
-  if (status.phase != RunPhase::Running && status.phase != RunPhase::Paused) return false;
-  tempo_.TakeKey(key, status, nowNanos);
+  tempo_.TakeKey(key, statusSource_(), nowNanos);
+  choice_.SetByKey(run_.file, tempo_.Tempo());
   title_.Refresh();
   return true;
+}
+
+void RunWatch::SaveKeySetTempo(std::uint64_t nowNanos) {
+  if (!tempo_.ChangedByKey() || settingsPath_.empty()) return;
+  tempo_.KeyChangeTaken();
+  std::string why;
+  if (!SaveTempoSetting(settingsPath_, run_.file, tempo_.Tempo(), why)) title_.Note(settingsPath_ + ": " + why, nowNanos);
 }
 
 std::uint64_t RunWatch::PaceWait(std::uint64_t nowNanos) {

@@ -10,20 +10,34 @@
 #include "platform/host.h"
 #include "platform/hosts/status_title.h"
 #include "platform/hosts/tempo.h"
+#include "platform/hosts/tempo_choice.h"
 
 namespace platform {
 
 class RunWatch {
  public:
-  RunWatch(std::string program, double tempo) : tempo_(tempo), title_(std::move(program)) {}
+  // given: the command line's tempo; settingsPath: the user's settings file, whose tempos by
+  // file it reads now (a file left out is noted in the title and in SettingsNote) and where a
+  // tempo set by key is saved; empty: none.
+  RunWatch(std::string program, std::optional<double> given, std::string settingsPath);
 
   void SetPlacesSource(BodyPlacesSource source) { placesSource_ = source; }
+  const std::string& SettingsNote() const { return settingsNote_; }
+
+  // What the next run's tempo is chosen by, its file named by its whole path; a run begun
+  // without one is of no file.
+  void SetRunPlan(RunPlan plan);
   // A run begins (a source) or ends (null) at `nowNanos`; false when the source is the same.
+  // A run starts at the tempo chosen for its plan; at its end a tempo set by key is saved.
   bool SetStatusSource(RunStatusSource source, std::uint64_t nowNanos);
+  // A tempo set by key in the run on or last ended, saved once for its file in the settings;
+  // a file that cannot be written is noted in the title.
+  void SaveKeySetTempo(std::uint64_t nowNanos);
   RunStatusSource StatusSource() const { return statusSource_; }
 
-  // A tempo key while a run goes or is paused: the tempo stepped and the title shown anew; false
-  // for any other key, and for the tempo keys elsewhere (they are the program's there).
+  // A tempo key while a run is on (going, paused, or at its end picture or message): the tempo
+  // stepped and the title shown anew; false for any other key, and for the tempo keys outside
+  // runs (they are the program's there).
   bool TakeTempoKey(KeyEvent key, std::uint64_t nowNanos);
   // How long (ns) a paced running run must wait now; 0 for a free run or none.
   std::uint64_t PaceWait(std::uint64_t nowNanos);
@@ -44,6 +58,11 @@ class RunWatch {
   BodyPlacesSource placesSource_ = nullptr;
   BodyPlaces places_;       // as last asked
   bool marksShown_ = true;  // Shift+F11 turns them off and on
+  std::string settingsPath_;
+  std::string settingsNote_;
+  TempoChoice choice_;
+  RunPlan plan_;  // handed over for the next run
+  RunPlan run_;   // of the run on or last ended
   RunTempo tempo_;
   StatusTitle title_;
 };

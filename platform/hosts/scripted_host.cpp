@@ -103,12 +103,24 @@ void ScriptedHost::Delay(std::uint16_t milliseconds) {
   virtualMillis_ += milliseconds;
 }
 
-// The front key when it is a tempo key and a run goes or is paused: taken for the tempo.
+void ScriptedHost::SetRunStatusSource(RunStatusSource source) {
+  if (source == statusSource_) return;
+  statusSource_ = source;
+  if (source) {
+    run_ = std::move(plan_);
+    plan_ = RunPlan{};
+    tempo_.Set(choice_.For(run_));
+  }
+  const RunStatus status = source ? source() : RunStatus{};
+  tempo_.RunBegins(source ? &status : nullptr, ClockNanos());
+}
+
+// The front key when it is a tempo key and a run is on (at its end picture too): taken for the
+// tempo, which holds for the run's file from then on.
 bool ScriptedHost::TakeTempoKey() {
   if (keys_.empty() || !statusSource_ || TempoKeyDirection(keys_.front().key) == 0) return false;
-  const RunPhase phase = statusSource_().phase;
-  if (phase != RunPhase::Running && phase != RunPhase::Paused) return false;
   tempo_.TakeKey(keys_.front().key, statusSource_(), ClockNanos());
+  choice_.SetByKey(run_.file, tempo_.Tempo());
   keys_.pop_front();
   return true;
 }

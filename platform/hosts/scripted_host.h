@@ -14,6 +14,7 @@
 
 #include "platform/host.h"
 #include "platform/hosts/tempo.h"
+#include "platform/hosts/tempo_choice.h"
 #include "platform/keys.h"
 
 namespace platform {
@@ -65,12 +66,10 @@ class ScriptedHost final : public Host {
 
   // The run's status as the title would show it: asked at every presentation; the phases in the
   // order they were seen (a phase is listed again only after another came between).
-  void SetRunStatusSource(RunStatusSource source) override {
-    if (source == statusSource_) return;
-    statusSource_ = source;
-    const RunStatus status = source ? source() : RunStatus{};
-    tempo_.RunBegins(source ? &status : nullptr, ClockNanos());
-  }
+  void SetRunStatusSource(RunStatusSource source) override;
+  void SetRunPlan(const RunPlan& plan) override { plan_ = plan; }
+  // The plan of the run on or last ended.
+  const RunPlan& Plan() const { return run_; }
   RunStatusSource StatusSource() const { return statusSource_; }
   const std::vector<RunPhase>& PhasesSeen() const { return phasesSeen_; }
   const RunStatus& LastStatus() const { return lastStatus_; }
@@ -83,8 +82,10 @@ class ScriptedHost final : public Host {
 
   // Displayed runs paced as the system host paces them, on the virtual clock: a running run
   // ahead of its tempo moves the clock on to when it may go on, at every key test; the tempo
-  // keys are taken while a run goes or is paused. Steps themselves cost no time.
-  void SetTempo(double tempo) { tempo_ = RunTempo(tempo); }
+  // keys are taken while a run is on. Steps themselves cost no time. Every run goes at the
+  // tempo set here (free unless set), or chosen as the system host chooses it.
+  void SetTempo(double tempo) { SetTempoChoice(TempoChoice(tempo)); }
+  void SetTempoChoice(TempoChoice choice) { choice_ = std::move(choice); }
   double Tempo() const { return tempo_.Tempo(); }
   // The virtual clock: the delays, and the waits of a paced run.
   std::uint64_t ClockNanos() const { return virtualMillis_ * 1'000'000 + pacedNanos_; }
@@ -132,6 +133,9 @@ class ScriptedHost final : public Host {
   void Present();
   bool TakeTempoKey();
   void PaceRun();
+  TempoChoice choice_{kFreeTempo};
+  RunPlan plan_;  // handed over for the next run
+  RunPlan run_;   // of the run on or last ended
   RunTempo tempo_;
   std::uint64_t pacedNanos_ = 0;
   int frameEvery_ = 16;         // FrameDue's period; 0: never

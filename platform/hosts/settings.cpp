@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <system_error>
@@ -31,6 +32,20 @@ std::string_view NameOf(std::string_view line) {
   line = Trimmed(line);
   if (line.empty() || line.front() == '#') return {};
   return Trimmed(line.substr(0, line.find('=')));
+}
+
+// Whether line sets a tempo ("tempo = ..." or "tempo FILE = ..."), and for which file ("" for
+// the first). The value never holds '=', so the file name is all up to the last one.
+bool TempoLineFile(std::string_view line, std::string& file) {
+  if (line.rfind('=') == std::string_view::npos) return false;
+  const std::string_view name = Trimmed(Trimmed(line).substr(0, Trimmed(line).rfind('=')));
+  if (name == "tempo") {
+    file.clear();
+    return true;
+  }
+  if (!name.starts_with("tempo ") && !name.starts_with("tempo\t")) return false;
+  file = std::string(Trimmed(name.substr(6)));
+  return !file.empty();
 }
 
 std::vector<std::string> Lines(const std::string& bytes) {
@@ -90,15 +105,16 @@ Settings ReadSettings(const std::string& path, std::string& note) {
   for (const std::string& line : Lines(*bytes)) {
     const std::string_view name = NameOf(line);
     if (name.empty()) continue;
-    const std::size_t eq = line.find('=');
-    if (name == "tempo" && eq != std::string::npos) {
-      const std::string_view value = Trimmed(std::string_view(line).substr(eq + 1));
+    std::string file;
+    const bool tempoLine = TempoLineFile(line, file);
+    if (tempoLine) {
+      const std::string_view value = Trimmed(std::string_view(line).substr(line.rfind('=') + 1));
       if (const std::optional<double> tempo = ParseTempo(value)) {
-        settings.tempo = *tempo;
+        settings.tempos[file] = *tempo;
         continue;
       }
     }
-    if (name == "tempo" || eq == std::string::npos) {
+    if (tempoLine || line.find('=') == std::string::npos) {
       note = path + ": linjen '" + std::string(Trimmed(line)) + "' forstås ikke; filen springes over";
       return Settings{};
     }
@@ -106,22 +122,34 @@ Settings ReadSettings(const std::string& path, std::string& note) {
   return settings;
 }
 
-bool SaveTempoSetting(const std::string& path, double tempo, std::string& why) {
+bool SaveTempoSetting(const std::string& path, const std::string& dataFile, double tempo, std::string& why) {
+  if (dataFile.find_first_of("\r\n") != std::string::npos) {
+    why = "filens navn kan ikke gemmes";
+    return false;
+  }
   std::string note;
   std::string bytes;
   if (const std::optional<std::string> old = Contents(path, note)) bytes = *old;
-  std::string out;
-  bool written = false;
-  const std::string line = "tempo = " + TempoValueText(tempo);
+  // The other lines as they are; this file's tempo last, the oldest others beyond the most.
+  std::vector<std::string> others;
+  std::vector<std::size_t> tempoLines;
   for (const std::string& old : Lines(bytes)) {
-    if (NameOf(old) == "tempo") {
-      if (!written) out += line + "\n";
-      written = true;
-    } else {
-      out += old + "\n";
-    }
+    std::string file;
+    const bool tempoLine = TempoLineFile(old, file);
+    if (tempoLine && file == dataFile) continue;
+    if (tempoLine) tempoLines.push_back(others.size());
+    others.push_back(old);
   }
-  if (!written) out += line + "\n";
+  const std::size_t drop = tempoLines.size() >= kMostFileTempos ? tempoLines.size() + 1 - kMostFileTempos : 0;
+  std::string out;
+  for (std::size_t i = 0, dropped = 0; i < others.size(); ++i) {
+    if (dropped < drop && tempoLines[dropped] == i) {
+      ++dropped;
+      continue;
+    }
+    out += others[i] + "\n";
+  }
+  out += (dataFile.empty() ? "tempo" : "tempo " + dataFile) + " = " + TempoValueText(tempo) + "\n";
   std::error_code made;
   std::filesystem::create_directories(DirectoryOf(path), made);
   const FileFault fault = WriteWholeFile(path, out);

@@ -50,20 +50,7 @@ void SystemHost::TakeOver() {
   signals::SetTakenOver(true);
 }
 
-void SystemHost::SetRunStatusSource(RunStatusSource source) {
-  if (!watch_.SetStatusSource(source, MonotonicNanos())) return;
-  if (!source) RememberTempo();
-}
-
-// A tempo set by key is written to the user's settings when the run is over, so that the next
-// start goes at it; a file that cannot be written is said in the title.
-void SystemHost::RememberTempo() {
-  if (!tempo_.ChangedByKey() || tempo_.Tempo() == savedTempo_ || settingsPath_.empty()) return;
-  savedTempo_ = tempo_.Tempo();
-  std::string why;
-  if (!SaveTempoSetting(settingsPath_, savedTempo_, why))
-    title_.Note(settingsPath_ + ": " + why, MonotonicNanos());
-}
+void SystemHost::SetRunStatusSource(RunStatusSource source) { watch_.SetStatusSource(source, MonotonicNanos()); }
 
 void SystemHost::EndProgram() {
   Shutdown(false);
@@ -73,7 +60,7 @@ void SystemHost::EndProgram() {
 void SystemHost::Shutdown(bool closeWindow) {
   if (shutDown_) return;
   shutDown_ = true;
-  RememberTempo();
+  watch_.SaveKeySetTempo(MonotonicNanos());
   if (closeWindow) window_.reset();
   if (takenOver_) {
     terminal_.Close();
@@ -108,19 +95,13 @@ void ShutdownAtExit() {
   if (gLiveHost) gLiveHost->Shutdown(false);
 }
 
-// The host with the tempo: the command line's for this start, else the one remembered.
+// The host with the tempos: the command line's for this start, those the settings keep by file.
 std::unique_ptr<Host> MadeHost(std::string_view programName, int colours, std::optional<double> tempo,
                                bool windowOnly) {
-  const std::string name(programName);
-  const std::string settingsPath = SettingsPath();
-  std::string note;
-  if (!tempo && !settingsPath.empty()) {
-    tempo = ReadSettings(settingsPath, note).tempo;
-    if (!note.empty()) std::fprintf(stderr, "%s: %s\n", name.c_str(), note.c_str());
-  }
-  auto host = std::make_unique<SystemHost>(programName, colours, stdout, stdin, nullptr, true,
-                                           tempo.value_or(kFreeTempo), settingsPath, windowOnly);
-  if (!note.empty()) host->NoteAtStart(note);
+  auto host = std::make_unique<SystemHost>(programName, colours, stdout, stdin, nullptr, true, tempo, SettingsPath(),
+                                           windowOnly);
+  if (!host->SettingsNote().empty())
+    std::fprintf(stderr, "%s: %s\n", std::string(programName).c_str(), host->SettingsNote().c_str());
   return host;
 }
 

@@ -19,8 +19,8 @@ namespace platform {
 // to standard output when it is destroyed, as the old screen kept them after the program ended
 // (so a start that fails with "Graphics error:..." leaves that line in the terminal).
 // Displayed runs go at tempo (years a second, 0 free) when given, else at the tempo remembered
-// in the user's settings (free when there is none); a tempo set by key during a run is
-// remembered there for the next start.
+// in the user's settings for the run's data file, else at the data's own (tempo_choice.h); a
+// tempo set by key during a run holds for that file, and is remembered there for later starts.
 //
 // With a display at hand and no terminal (started from the desktop), or with `window`, the whole
 // program is in the desktop window instead: the text screens drawn in the programs' font, every

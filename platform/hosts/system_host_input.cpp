@@ -119,16 +119,26 @@ std::uint64_t SystemHost::QuietSteps() {
 }
 
 // A paced run is held back at every step: many steps may fit in one poll period, a short run
-// whole.
+// whole. What the presentation and the look at the input take is owed to the run's delays.
 bool SystemHost::KeyWaiting() {
   if (!queue_.Empty()) return true;
   const std::uint64_t now = pacer_.TakeClock();
   const bool pollDue = pacer_.PollDue(now);
   const bool presented = pollDue && pacer_.FrameDue(now);
-  if (presented) Present();
-  if (pollDue) Wait(0);
+  if (presented) PresentFrame();
+  if (pollDue) {
+    Wait(0);
+    stepDelay_.Spent(now, MonotonicNanos());
+  }
   PaceRun(presented);
   return !queue_.Empty();
+}
+
+// One frame, and the next due a frame period after it even when nothing had changed (the window
+// then shows the status line anew): the host draws at the frame rate, never once a step.
+void SystemHost::PresentFrame() {
+  Present();
+  pacer_.Presented(MonotonicNanos());
 }
 
 KeyEvent SystemHost::WaitKey() {
@@ -139,18 +149,27 @@ KeyEvent SystemHost::WaitKey() {
   }
 }
 
+// A delay of a run's step lasts its time with the host's own counted in (step_delay.h): a frame
+// is drawn only when one is due (or before a delay of a frame or more shows what changed), and
+// what drawing and waking up take beyond the delay's end is taken off the next delays.
 void SystemHost::Delay(std::uint16_t milliseconds) {
-  // A delay that waits gives up the held clock; Delay(0) decides on it.
-  std::uint64_t now = milliseconds > 0 ? pacer_.TakeClock() : pacer_.Clock();
-  // A short delay per step must not present per step: only at the frame rate.
-  if (pacer_.FrameDue(now) || milliseconds * 1'000'000ULL >= Pacer::kFramePeriod) Present();
-  const std::uint64_t end = now + milliseconds * 1'000'000ULL;
-  while (now < end) {
-    const auto left = static_cast<int>((end - now + 999'999) / 1'000'000);
-    Wait(left);
-    now = MonotonicNanos();
-    if (pacer_.FrameDue(now) && Changed()) Present();
+  if (milliseconds == 0) {
+    if (pacer_.FrameDue(pacer_.Clock())) PresentFrame();
+    return;
   }
+  std::uint64_t now = pacer_.TakeClock();
+  const std::uint64_t end = stepDelay_.Begin(now, milliseconds);
+  if (pacer_.FrameDue(now) || (milliseconds * 1'000'000ULL >= Pacer::kFramePeriod && Changed())) PresentFrame();
+  now = MonotonicNanos();
+  while (now < end) {
+    Wait(static_cast<int>((end - now + 999'999) / 1'000'000));
+    now = MonotonicNanos();
+    if (pacer_.FrameDue(now) && Changed()) {
+      PresentFrame();
+      now = MonotonicNanos();
+    }
+  }
+  stepDelay_.End(end, now);
 }
 
 }  // namespace platform

@@ -97,10 +97,16 @@ class RunTempo {
 
   double Tempo() const { return pacer_.Tempo(); }
   bool Free() const { return pacer_.Tempo() <= 0.0; }
+  // The tempo a run starts at, before RunBegins; no key has changed it then.
+  void Set(double tempo) {
+    pacer_.SetTempo(tempo);
+    changedByKey_ = false;
+  }
   bool ChangedByKey() const { return changedByKey_; }
+  void KeyChangeTaken() { changedByKey_ = false; }
 
-  // A tempo key during a run, going or paused, at the status and time given: the tempo stepped,
-  // the run paced at it from there on; false for any other key.
+  // A tempo key during a run, at the status and time given: the tempo stepped, a running run
+  // paced at it from there on; false for any other key.
   bool TakeKey(KeyEvent key, const RunStatus& status, std::uint64_t nowNanos);
 
   // The run's status as the host reads it: when a paced running run must wait, how long (ns);

@@ -18,6 +18,7 @@
 #include "platform/files/data_home.h"
 #include "platform/hosts/run_watch.h"
 #include "platform/hosts/status_title.h"
+#include "platform/hosts/step_delay.h"
 #include "platform/hosts/tempo.h"
 #include "platform/key_queue.h"
 #include "platform/keys.h"
@@ -55,6 +56,7 @@ namespace {
 constexpr int kWaitSliceMs = 15;  // how long a wait for a key sleeps between looks at the queue
 constexpr std::uint8_t kMarksKey = scan::kShiftF11;  // as in the desktop window
 constexpr int kLargestView = 4096;                 // canvas pixels across and down, at most
+constexpr const char* kSettings = "/data/settings";  // the tempos set by key, kept as the data are
 
 class WebHost;
 WebHost* gHost = nullptr;  // the page's keys and buttons reach the host here
@@ -69,7 +71,7 @@ std::uint32_t Rgba(std::uint8_t colour) {
 
 class WebHost final : public Host {
  public:
-  WebHost(std::string_view name, double tempo) : name_(name), watch_(name_, tempo) {
+  WebHost(std::string_view name, std::optional<double> tempo) : name_(name), watch_(name_, tempo, kSettings) {
     gHost = this;
     SetView(gViewWidth, gViewHeight);
   }
@@ -97,6 +99,7 @@ class WebHost final : public Host {
   void SkipQuietSteps(std::uint64_t steps) override { quietBudget_.Stepped(steps); }
   bool PrinterWrite(std::string_view bytes) override;
   std::uint64_t TimeOfDayMicros() override { return WallClockMicros(); }
+  void SetRunPlan(const RunPlan& plan) override { watch_.SetRunPlan(plan); }
   void SetRunStatusSource(RunStatusSource source) override { watch_.SetStatusSource(source, MonotonicNanos()); }
   void SetPictureSaver(PictureSaver saver) override { saver_ = saver; }
 
@@ -143,6 +146,7 @@ class WebHost final : public Host {
   const Framebuffer* graphics_ = nullptr;
   Pacer pacer_;
   QuietBudget quietBudget_;
+  StepDelay stepDelay_;  // the run's delays as wall time, the page's own time counted in
   KeyQueue queue_;
   std::vector<std::uint32_t> rgba_;
   bool dirty_ = true;
@@ -214,11 +218,16 @@ void WebHost::UpdateStatus() {
   vomber_js_status(title->c_str(), line.c_str());
 }
 
+// The next frame is due a frame period after this one even when nothing had changed: the page
+// is drawn (and its status asked) at the frame rate, never once a step.
 void WebHost::Present() {
   pacer_.ReleaseClock();
   SavePictureIfAsked();
   UpdateStatus();
-  if (!Changed()) return;
+  if (!Changed()) {
+    pacer_.Presented(MonotonicNanos());
+    return;
+  }
   const bool graphics = graphics_ && graphics_->graphicsMode;
   if (graphics && viewWidth_ > 0 && viewHeight_ > 0) {
     ComposeView(watch_.StatusSource() ? title_.Shown() : std::string());
@@ -311,9 +320,11 @@ bool WebHost::KeyWaiting() {
   const std::uint64_t now = pacer_.TakeClock();
   const bool presented = pacer_.PollDue(now) && pacer_.FrameDue(now);
   if (presented) {
-    // Once a frame: present and let the page run, which is when its keys arrive.
+    // Once a frame: present and let the page run, which is when its keys arrive. What that
+    // takes is owed to the run's delays.
     Present();
     Yield(0);
+    stepDelay_.Spent(now, MonotonicNanos());
   }
   PaceRun(presented);
   return !queue_.Empty();
@@ -350,19 +361,31 @@ KeyEvent WebHost::WaitKey() {
   }
 }
 
+// A delay of a run's step lasts its time with the page's own counted in (step_delay.h): a frame
+// only when one is due, and what drawing and a timer's late return take beyond the delay's end
+// (the browser's timers wait 4 ms at least) taken off the next delays.
 void WebHost::Delay(std::uint16_t milliseconds) {
-  std::uint64_t now = milliseconds > 0 ? pacer_.TakeClock() : pacer_.Clock();
-  if (pacer_.FrameDue(now) || milliseconds * 1'000'000ULL >= Pacer::kFramePeriod) {
-    Present();
-    if (milliseconds == 0) Yield(0);
+  if (milliseconds == 0) {
+    if (pacer_.FrameDue(pacer_.Clock())) {
+      Present();
+      Yield(0);
+    }
+    return;
   }
-  const std::uint64_t end = now + milliseconds * 1'000'000ULL;
+  std::uint64_t now = pacer_.TakeClock();
+  const std::uint64_t end = stepDelay_.Begin(now, milliseconds);
+  if (pacer_.FrameDue(now) || (milliseconds * 1'000'000ULL >= Pacer::kFramePeriod && Changed())) Present();
+  now = MonotonicNanos();
   while (now < end) {
     const auto left = static_cast<int>((end - now + 999'999) / 1'000'000);
     Yield(left < kWaitSliceMs ? left : kWaitSliceMs);
     now = MonotonicNanos();
-    if (pacer_.FrameDue(now) && Changed()) Present();
+    if (pacer_.FrameDue(now) && Changed()) {
+      Present();
+      now = MonotonicNanos();
+    }
   }
+  stepDelay_.End(end, now);
 }
 
 // A job ends with its form feed: then the page offers it as text (printed or downloaded).
@@ -380,7 +403,7 @@ bool WebHost::PrinterWrite(std::string_view bytes) {
 }  // namespace
 
 std::unique_ptr<Host> CreateWebHost(std::string_view programName, std::optional<double> tempo) {
-  return std::make_unique<WebHost>(programName, tempo.value_or(kFreeTempo));
+  return std::make_unique<WebHost>(programName, tempo);
 }
 
 bool PrepareWebDataFolder(const std::string& name, std::string& why) {

@@ -55,7 +55,7 @@ TEST(VombernRun, BraillePictureMovesPausesAndEndsOnEnter) {
 // At the end picture Shift+F11 takes the bodies' larger marks off and puts them back, and is the
 // host's alone; F9 stays the program's, which ends the picture as any key does.
 TEST(VombernRun, ShiftF11TogglesTheMarksAndF9EndsThePicture) {
-  TmuxSession s({VOMBERN_PATH}, TmuxOptions::Term("xterm-256color"));
+  TmuxSession s({VOMBERN_PATH, "--tempo", "fri"}, TmuxOptions::Term("xterm-256color"));
   ASSERT_TRUE(s.Started());
   ASSERT_TRUE(s.WaitFor(kMenuLast)) << s.Capture();
   e2e::SetVombernTstop(s, "10", "    10.000");

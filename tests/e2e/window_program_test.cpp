@@ -104,7 +104,7 @@ class WindowProgram : public ::testing::Test {
     options.keepDisplay = true;
     options.workdir = work_;
     options.Env("ASAN_OPTIONS", "detect_leaks=0:log_path=/tmp/fsasan");
-    session_.emplace(std::vector<std::string>{VOMBERN_PATH}, options);
+    session_.emplace(std::vector<std::string>{VOMBERN_PATH, "--tempo", "fri"}, options);  // runs end at once
     ASSERT_TRUE(session_->Started());
     if (columns >= 80 && rows >= 25) {
       ASSERT_TRUE(session_->WaitFor(kMenu));

@@ -1,19 +1,20 @@
 // The tempo of displayed runs as a person sees it: kepler.vbn started with --tempo 0.1 takes its
 // year of simulated time in ten seconds of wall time to its end picture, and its save is the
 // free run's byte for byte; PgUp and the keypad's + in the window make a run faster mid-run and
-// the title says so; a tempo set by key is remembered for the next start. What the machine
-// itself spends on a run comes on top of the pace: it is the free run's time, measured in the
-// same test, so that a machine slowed by other work slows the bounds as well.
+// the title says so; a tempo set by key is remembered for that file in the next start; a run
+// paced by its sinke takes its sinke a step in a fullscreen 1920x1080 window. What the machine
+// itself spends on a paced run comes on top of the pace: it is the free run's time, measured in
+// the same test, so that a machine slowed by other work slows those bounds as well.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "tests/common/missing_tool.h"
 #include "tests/e2e/tmux_driver.h"
 #include "tests/e2e/window_xvfb.h"  // last: it brings Xlib's macros
 
@@ -34,10 +35,22 @@ std::string ReadFile(const std::string& path) {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// The run's time in the title ("... – t = 0.1234 – ..."), or nothing.
+std::optional<double> TitleTime(const std::string& title) {
+  const std::size_t at = title.find("t = ");
+  if (at == std::string::npos) return std::nullopt;
+  try {
+    return std::stod(title.substr(at + 4));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+
 class WindowTempo : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string why = server_.Start();
+    const std::string why = server_.Start(screen_);
     if (!why.empty()) {
       if (std::getenv("CI")) FAIL() << "no virtual X server: " << why;
       GTEST_SKIP() << "no virtual X server: " << why;
@@ -48,6 +61,9 @@ class WindowTempo : public ::testing::Test {
     std::filesystem::create_directory(work_ + "/vbndata");
     std::filesystem::copy_file(std::string(VOMBER_SOURCE_DIR) + "/vbndata/kepler.vbn",
                                work_ + "/vbndata/kepler.vbn");
+    std::filesystem::create_directory(work_ + "/vb3data");
+    std::filesystem::copy_file(std::string(VOMBER_SOURCE_DIR) + "/vb3data/maane.vb3",
+                               work_ + "/vb3data/maane.vb3");
   }
   void TearDown() override {
     session_.reset();
@@ -55,16 +71,17 @@ class WindowTempo : public ::testing::Test {
     if (!work_.empty()) std::filesystem::remove_all(work_, ignored);
   }
 
-  void Start(std::vector<std::string> args, const std::string& config = {}) {
+  void Start(std::vector<std::string> args, const std::string& config = {}, const char* program = VOMBERN_PATH,
+             const char* menu = kMenu) {
     e2e::TmuxOptions options;
     options.keepDisplay = true;
     options.workdir = work_;
     options.Env("ASAN_OPTIONS", "detect_leaks=0");
-    if (!config.empty()) options.Env("XDG_CONFIG_HOME", config);
-    args.insert(args.begin(), VOMBERN_PATH);
+    options.Env("XDG_CONFIG_HOME", config.empty() ? work_ + "/config" : config);  // never the user's
+    args.insert(args.begin(), program);
     session_.emplace(args, options);
     ASSERT_TRUE(session_->Started());
-    ASSERT_TRUE(session_->WaitFor(kMenu)) << session_->Capture();
+    ASSERT_TRUE(session_->WaitFor(menu)) << session_->Capture();
   }
 
   // The terminal's title (the window's is the same text) once it starts with prefix.
@@ -78,13 +95,6 @@ class WindowTempo : public ::testing::Test {
     session_->Type("1");  // free, the run may be over before the title shows it going
     EXPECT_TRUE(WaitTitle("vombern – færdig", 120s)) << session_->PaneTitle();
     return Seconds(Clock::now() - start);
-  }
-
-  // The simulated time the title shows ("... – t = 0.1234 – ..."), or -1.
-  double TitleTime() {
-    const std::string title = session_->PaneTitle();
-    const std::size_t at = title.find("t = ");
-    return at == std::string::npos ? -1.0 : std::strtod(title.c_str() + at + 4, nullptr);
   }
 
   // Back at the menu, "Nye startdata = stopdata", saved as name; the file's bytes.
@@ -118,6 +128,7 @@ class WindowTempo : public ::testing::Test {
     EXPECT_EQ(session_->WaitExit(), 0);
   }
 
+  std::string screen_ = "1600x1200x24";
   winx::XServer server_;
   std::string work_;
   std::optional<TmuxSession> session_;
@@ -170,8 +181,9 @@ TEST_F(WindowTempo, KeysInTheWindowMakeTheRunFasterMidRun) {
   EXPECT_TRUE(winx::WaitUntil([&] { return session_->PaneTitle().find("tempo 0.5 år/s") != std::string::npos; }))
       << session_->PaneTitle();
   const double keyed = Seconds(Clock::now() - start);
-  const double at = TitleTime();  // of the year, when the run went on at 0.5
-  ASSERT_GE(at, 0.0) << session_->PaneTitle();
+  const std::optional<double> when = TitleTime(session_->PaneTitle());
+  ASSERT_TRUE(when.has_value()) << session_->PaneTitle();
+  const double at = *when;  // of the year, when the run went on at 0.5
   ASSERT_TRUE(WaitTitle("vombern – færdig", 120s)) << session_->PaneTitle();
   const double seconds = Seconds(Clock::now() - start);
   EXPECT_NE(session_->PaneTitle().find("tempo 0.5 år/s"), std::string::npos) << session_->PaneTitle();
@@ -186,7 +198,8 @@ TEST_F(WindowTempo, KeysInTheWindowMakeTheRunFasterMidRun) {
   Quit();
 }
 
-TEST_F(WindowTempo, ATempoSetByKeyIsRememberedForTheNextStartAndTheCommandLinesIsNot) {
+// PgUp during the run, PgDn at its end picture (which stays); the last is remembered.
+TEST_F(WindowTempo, ATempoSetByKeyIsRememberedForItsFileInTheNextStartAndTheCommandLinesIsNot) {
   const std::string config = work_ + "/config";
   Start({"--tempo", "0.5", "vbndata/kepler.vbn"}, config);
   session_->Type("1");
@@ -195,18 +208,73 @@ TEST_F(WindowTempo, ATempoSetByKeyIsRememberedForTheNextStartAndTheCommandLinesI
   EXPECT_TRUE(winx::WaitUntil([&] { return session_->PaneTitle().find("tempo 1 år/s") != std::string::npos; }))
       << session_->PaneTitle();
   ASSERT_TRUE(WaitTitle("vombern – færdig", 30s)) << session_->PaneTitle();
+  // PgDn at the end picture sets the tempo and leaves the picture as it is.
+  session_->Key("NPage");
+  EXPECT_TRUE(winx::WaitUntil([&] { return session_->PaneTitle().find("tempo 0.5 år/s") != std::string::npos; }))
+      << session_->PaneTitle();
+  EXPECT_TRUE(session_->PaneTitle().starts_with("vombern – færdig")) << session_->PaneTitle();
   session_->Type("x");
   ASSERT_TRUE(session_->WaitFor(kMenu));
-  EXPECT_EQ(ReadFile(config + "/vomber/settings"), "tempo = 1\n");
+  EXPECT_EQ(ReadFile(config + "/vomber/settings"), "tempo " + work_ + "/vbndata/kepler.vbn = 0.5\n");
   Quit();
 
   Start({"vbndata/kepler.vbn"}, config);
   session_->Type("1");
   ASSERT_TRUE(WaitTitle("vombern – kører – t = ")) << session_->PaneTitle();
-  EXPECT_NE(session_->PaneTitle().find("tempo 1 år/s"), std::string::npos) << session_->PaneTitle();
+  EXPECT_NE(session_->PaneTitle().find("tempo 0.5 år/s"), std::string::npos) << session_->PaneTitle();
   session_->Key("Escape");
   ASSERT_TRUE(session_->WaitFor(kMenu));
   Quit();
+}
+
+class WindowTempoFullHd : public WindowTempo {
+ protected:
+  WindowTempoFullHd() { screen_ = "1920x1080x24"; }
+};
+
+// maane.vb3 is paced by its sinke (1 ms after each step of 1e-4 years, to t = 2): fullscreen on
+// 1920x1080, the rest of the run from when the title first shows its time takes about as many
+// milliseconds as it has steps, not more: the window is drawn at its frame rate, never once a
+// step, and what drawing takes is counted inside the delays.
+TEST_F(WindowTempoFullHd, ARunPacedBySinkeTakesSinkeAStepInAFullscreenWindow) {
+  winx::Process wm;
+  if (!wm.Start({"evilwm", "-fn", "fixed"})) SKIP_FOR_MISSING_TOOL() << "evilwm is not installed";
+  ASSERT_TRUE(winx::WaitUntil([] {
+    return winx::Query({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+  }));
+  Start({"vb3data/maane.vb3"}, {}, VOMBER3_PATH, "<5>    Datafiler");
+  session_->Type("1");
+  std::string id;
+  ASSERT_TRUE(winx::WaitUntil([&] {
+    id = winx::Query({"xdotool", "search", "--onlyvisible", "--class", "^vomber3$"});
+    id = id.substr(0, id.find('\n'));
+    return !id.empty();
+  }));
+  ASSERT_TRUE(winx::WaitUntil([&] {
+    winx::Run({"xdotool", "mousemove", "1919", "1079"});
+    winx::Run({"xdotool", "mousemove", "--window", id, "100", "100"});
+    return winx::FocusedWindow() == id;
+  }));
+  ASSERT_EQ(winx::Run({"xdotool", "key", "F11"}), 0);
+  ASSERT_TRUE(winx::WaitUntil([&] {
+    return winx::Query({"xwininfo", "-id", id}).find("Width: 1920") != std::string::npos;
+  })) << "the window never went fullscreen";
+  // From a time the title shows in fullscreen to the end picture.
+  std::optional<double> t0;
+  ASSERT_TRUE(winx::WaitUntil([&] { return (t0 = TitleTime(session_->PaneTitle())).has_value(); }));
+  const auto start = Clock::now();
+  ASSERT_LT(*t0, 1.5) << "too little of the run is left to measure";
+  ASSERT_TRUE(WaitTitle("vomber3 – færdig", 120s)) << session_->PaneTitle();
+  const double seconds = Seconds(Clock::now() - start);
+  const double sinkeSeconds = (2.0 - *t0) / 1e-4 * 1e-3;  // steps × sinke
+  const double ratio = seconds / sinkeSeconds;
+  RecordProperty("run_to_sinke_ratio", std::to_string(ratio));
+  std::printf("run time / (steps x sinke) = %.3f (%.1f s for %.1f s)\n", ratio, seconds, sinkeSeconds);
+  // The steps themselves and the title's late look add a little; twice is what a host drawing
+  // too often (or in the delays' time) gave.
+  EXPECT_LT(ratio, 1.3);
+  EXPECT_GT(ratio, 0.9);  // and no delay is left out
+  session_->Type("x");
 }
 
 }  // namespace

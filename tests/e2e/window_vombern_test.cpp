@@ -98,7 +98,7 @@ class WindowVombern : public ::testing::Test {
     options.keepDisplay = true;
     options.workdir = work_;
     options.Env("ASAN_OPTIONS", "detect_leaks=0");  // the X and GL libraries keep what they load
-    session_.emplace(std::vector<std::string>{VOMBERN_PATH}, options);
+    session_.emplace(std::vector<std::string>{VOMBERN_PATH, "--tempo", "fri"}, options);  // runs end at once
     ASSERT_TRUE(session_->Started());
     ASSERT_TRUE(session_->WaitFor(kMenu));
   }

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "nbody/data_files.h"
 #include "nbody/data_screens.h"
 #include "nbody/simulation.h"
+#include "platform/hosts/tempo_choice.h"
 #include "platform/keys.h"
 #include "screen_fixture.h"
 
@@ -30,11 +33,14 @@ struct Outcome {
 
 class PacedRunTest : public test::ScreenTest {
  protected:
-  Outcome Run(const char* file, double tempo, const std::vector<TempoKey>& keys) {
+  // At the tempo given, or (none) as the host chooses it; `edit` changes the data after the load.
+  Outcome Run(const char* file, std::optional<double> tempo, const std::vector<TempoKey>& keys,
+              const std::function<void()>& edit = [] {}) {
     SetDefaults();
     params.filnavn = file;
     EXPECT_TRUE(LoadDataFile()) << file;
-    host.SetTempo(tempo);
+    edit();
+    if (tempo) host.SetTempo(*tempo);
     for (const TempoKey& k : keys) host.Press(k.key, k.afterPolls);
     host.Type("x", 1'000'000'000);  // the key the end picture waits for
     Outcome out;
@@ -89,6 +95,34 @@ TEST_F(PacedRunTest, TempoKeysInThePauseAreTheHostsAndTheRunGoesOnAtTheNewTempo)
   EXPECT_DOUBLE_EQ(host.Tempo(), 0.2);
   // 40 steps (0.2 years) at 0.1; after the pause the run is anchored anew at its next step.
   EXPECT_NEAR(paced.seconds, 2.0 + (1.0 - 0.2 - 0.005) / 0.2, 1e-6);
+}
+
+// Without a tempo given: the shipped example at its guide's tempo, an edited one in half a
+// minute; PgUp at the end picture is not the key that ends it, and the tempo it sets holds for
+// that file's next run, not for another file's.
+TEST_F(PacedRunTest, EachFileGoesAtItsOwnTempoAndAKeyAtTheEndPictureHoldsForItsFile) {
+  host.SetTempoChoice(platform::TempoChoice());
+  const Outcome free = Run("kepler.vbn", platform::kFreeTempo, {});
+  host.SetTempoChoice(platform::TempoChoice());
+  const Outcome example = Run("kepler.vbn", std::nullopt, {});
+  EXPECT_DOUBLE_EQ(host.Tempo(), 0.05);
+  EXPECT_NEAR(example.seconds, 1.0 / 0.05, 1e-6);
+  EXPECT_EQ(example.save, free.save);
+
+  // tstop 2: 400 steps of 0.005 in half a minute (2 / 30 to two digits).
+  Run("kepler.vbn", std::nullopt, {}, [] { params.tstop = 2.0_ext; });
+  EXPECT_DOUBLE_EQ(host.Tempo(), 0.067);
+
+  // PgUp once the run is over, then the key the end picture waits for.
+  host.Press({0, platform::scan::kPgUp}, 1'000'000'000);
+  const Outcome keyed = Run("kepler.vbn", std::nullopt, {});
+  EXPECT_EQ(host.KeysLeft(), 0u);  // "x" ended the end picture, not PgUp
+  EXPECT_TRUE(keyed.picture == free.picture);
+  EXPECT_DOUBLE_EQ(host.Tempo(), 0.1);
+  const Outcome again = Run("kepler.vbn", std::nullopt, {});
+  EXPECT_NEAR(again.seconds, 1.0 / 0.1, 1e-6);
+  Run("sjm.vbn", std::nullopt, {});
+  EXPECT_DOUBLE_EQ(host.Tempo(), 0.05);
 }
 
 }  // namespace

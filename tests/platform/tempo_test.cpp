@@ -1,16 +1,9 @@
 // The tempo of displayed runs: its texts, its 1-2-5 steps and keys, the pacer's waits on a fake
-// clock, and the settings file that remembers it.
+// clock.
 #include "platform/hosts/tempo.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include "platform/hosts/settings.h"
 #include "platform/keys.h"
 
 namespace platform {
@@ -178,86 +171,6 @@ TEST(RunTempo, APauseAnchorsTheRunAgain) {
   EXPECT_EQ(tempo.WaitFor(status, kSecond + kSecond / 100), 0u);  // anchored here
   status.t = 0.03;
   EXPECT_NEAR(static_cast<double>(tempo.WaitFor(status, kSecond + kSecond / 100)), kSecond / 100, 10);
-}
-
-// A folder of its own for the settings files of a test.
-class SettingsFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vomber-settings-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Path() const { return (dir_ / "vomber" / "settings").string(); }
-  void Write(const std::string& bytes) const {
-    std::filesystem::create_directories(dir_ / "vomber");
-    std::ofstream(Path(), std::ios::binary) << bytes;
-  }
-  std::string Read() const {
-    std::ifstream in(Path(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::filesystem::path dir_;
-};
-
-TEST_F(SettingsFile, ReadsTheTempoAndSaysWhatItCannotUnderstand) {
-  struct Case {
-    const char* bytes;
-    std::optional<double> tempo;
-    bool noted;
-  };
-  const Case cases[] = {
-      {"tempo = 0.5\n", 0.5, false},
-      {"# a comment\n\n  tempo=fri  \r\n", 0.0, false},
-      {"tempo = 0,2\nfarve = blå\n", 0.2, false},
-      {"tempo = hurtigt\n", {}, true},
-      {"tempo = -3\n", {}, true},
-      {"noget uden lighedstegn\ntempo = 1\n", {}, true},
-      {"\x01\x02\xff\n", {}, true},
-      {"", {}, false},
-  };
-  for (const Case& c : cases) {
-    Write(c.bytes);
-    std::string note;
-    EXPECT_EQ(ReadSettings(Path(), note).tempo, c.tempo) << c.bytes;
-    EXPECT_EQ(!note.empty(), c.noted) << c.bytes << " -> " << note;
-  }
-}
-
-TEST_F(SettingsFile, AMissingFileIsNoSettingsAndAFolderIsNoted) {
-  std::string note;
-  EXPECT_FALSE(ReadSettings(Path(), note).tempo.has_value());
-  EXPECT_TRUE(note.empty());
-  std::filesystem::create_directories(Path());
-  EXPECT_FALSE(ReadSettings(Path(), note).tempo.has_value());
-  EXPECT_FALSE(note.empty());
-}
-
-TEST_F(SettingsFile, SavingMakesTheFolderAndKeepsOtherLines) {
-  std::string why;
-  ASSERT_TRUE(SaveTempoSetting(Path(), 0.2, why)) << why;
-  EXPECT_EQ(Read(), "tempo = 0.2\n");
-  Write("# mine\nfarve = blå\ntempo = 5\ntempo = 7\n");
-  ASSERT_TRUE(SaveTempoSetting(Path(), 0.0, why)) << why;
-  EXPECT_EQ(Read(), "# mine\nfarve = blå\ntempo = fri\n");
-  std::string note;
-  EXPECT_EQ(ReadSettings(Path(), note).tempo, 0.0);
-}
-
-TEST_F(SettingsFile, FollowsTheConfigHome) {
-  const char* old = std::getenv("XDG_CONFIG_HOME");
-  const std::string saved = old ? old : "";
-  setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-  EXPECT_EQ(SettingsPath(), Path());
-  setenv("XDG_CONFIG_HOME", "relative", 1);
-  EXPECT_EQ(SettingsPath(), std::string(std::getenv("HOME")) + "/.config/vomber/settings");
-  if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-  else unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -79,8 +79,10 @@ TEST_P(DoubleStepNearTiesTest, DecidedAsTheExtendedStep) {
   StartRun();
   const DoubleStepCounts before = DoubleStepCountsSoFar();
   EXPECT_EQ(CompareSteps(1).done, 1);
-  // The near tie went to the extended evaluation.
-  EXPECT_GT(DoubleStepCountsSoFar().recomputed, before.recomputed);
+  // The near tie left the double's fast path: for the double-double stage or the extended
+  // evaluation.
+  const DoubleStepCounts after = DoubleStepCountsSoFar();
+  EXPECT_GT(after.recomputed + after.decidedInPairs, before.recomputed + before.decidedInPairs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DoubleStepNearTiesTest, ::testing::ValuesIn(kCases),

@@ -18,10 +18,13 @@ TEST(DoubleStepTest, DefaultRunBitForBitThroughItsHalves) {
   const DoubleStepCounts before = DoubleStepCountsSoFar();
   EXPECT_EQ(CompareSteps(100000).done, 100000);
   const DoubleStepCounts after = DoubleStepCountsSoFar();
-  // The exact decisions on a half were taken, and few values needed the extended evaluation.
+  // The exact decisions on a half were taken, values the bound left open were decided in
+  // double-double, and a few lay so near a half (seven in these steps, within a fiftieth to two
+  // thirds of the double-double bound) that the extended evaluation decided them.
   EXPECT_GT(after.halvesResolved - before.halvesResolved, 100000);
+  EXPECT_GT(after.decidedInPairs - before.decidedInPairs, 1000);
   EXPECT_GT(after.recomputed - before.recomputed, 0);
-  EXPECT_LT(after.recomputed - before.recomputed, 20000);
+  EXPECT_LT(after.recomputed - before.recomputed, 100);
 }
 
 TEST(DoubleStepTest, RandomSystemsBitForBit) {

@@ -32,7 +32,8 @@ const beforeRun = { vombern: '', vomber3: '3430\\r\\r\\r' };
 const runTimes = {};
 for (const program of ['vombern', 'vomber3']) {
   await check(`${program} default run and F12`, async () => {
-    const page = await openProgram(program);
+    // Free, so that the time is the run's own (without an option the data's tempo paces it).
+    const page = await openProgram(program, '&args=--tempo%20fri');
     const keys = beforeRun[program];
     await type(page, keys);
     await expectScreen(page, program, keys, `${program}-before-run`);
@@ -100,6 +101,21 @@ for (const program of ['vombern', 'vomber3']) {
     await page.close();
   });
 }
+
+// maane.vb3 is paced by its sinke, 1 ms after each of its 20 000 steps: in the page too the run
+// takes about that, drawn at the frame rate with what drawing and the browser's timers take
+// counted inside the pauses, never once a step.
+let sinkeRatio = null;
+await check('vomber3 run paced by its sinke', async () => {
+  const page = await openProgram('vomber3', '&args=vb3data/maane.vb3');
+  await type(page, '1');
+  await page.waitForFunction(() => /kører/.test(document.title), { timeout: 10000, polling: 20 });
+  const start = Date.now();
+  await page.waitForFunction(() => /færdig|stoppet/.test(document.title), { timeout: 120000, polling: 50 });
+  sinkeRatio = (Date.now() - start) / 1000 / (20000 * 0.001);
+  if (!(sinkeRatio > 0.9 && sinkeRatio < 1.3)) throw new Error(`the run took ${sinkeRatio.toFixed(2)} times its steps × sinke`);
+  await page.close();
+});
 
 // A run paced by --tempo, made free with PgUp step by step, ends on the free run's picture.
 await check('vombern paced run and the tempo keys', async () => {
@@ -178,4 +194,6 @@ await check('offline after a visit', async () => {
   await page.close();
 });
 
-await finish(Object.entries(runTimes).map(([program, seconds]) => `${program} default run in the page: ${seconds.toFixed(2)} s`));
+const lines = Object.entries(runTimes).map(([program, seconds]) => `${program} default run in the page: ${seconds.toFixed(2)} s`);
+if (sinkeRatio !== null) lines.push(`maane.vb3 in the page: ${sinkeRatio.toFixed(3)} × steps × sinke`);
+await finish(lines);

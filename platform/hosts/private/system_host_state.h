@@ -15,6 +15,7 @@
 #include "platform/host.h"
 #include "platform/hosts/run_watch.h"
 #include "platform/hosts/status_title.h"
+#include "platform/hosts/step_delay.h"
 #include "platform/hosts/tempo.h"
 #include "platform/key_queue.h"
 #include "platform/print/print_service.h"
@@ -26,10 +27,10 @@ namespace platform {
 class SystemHost final : public Host {
  public:
   SystemHost(std::string_view programName, int colours, std::FILE* out, std::FILE* in, const char* term,
-             bool window, double tempo = kFreeTempo, std::string settingsPath = {}, bool windowOnly = false)
+             bool window, std::optional<double> tempo = kFreeTempo, std::string settingsPath = {},
+             bool windowOnly = false)
       : name_(programName), colours_(colours), out_(out), in_(in), term_(term), windowAllowed_(window),
-        windowOnly_(windowOnly), printer_(name_), watch_(name_, tempo), savedTempo_(tempo),
-        settingsPath_(std::move(settingsPath)) {
+        windowOnly_(windowOnly), printer_(name_), watch_(name_, tempo, std::move(settingsPath)) {
     incoming_.reserve(64);
     Register(this);
   }
@@ -52,13 +53,14 @@ class SystemHost final : public Host {
   void NamePrinterJob(std::string_view title) override { printer_.NameJob(std::string(title)); }
   void DiscardTypeahead() override;
   std::uint64_t TimeOfDayMicros() override { return WallClockMicros(); }
+  void SetRunPlan(const RunPlan& plan) override { watch_.SetRunPlan(plan); }
   void SetRunStatusSource(RunStatusSource source) override;
   void SetPictureSaver(PictureSaver saver) override { saver_ = saver; }
   void SetBodyPlacesSource(BodyPlacesSource source) override { watch_.SetPlacesSource(source); }
   void SetPictureSource(PictureSource source) override { pictureSource_ = source; }
 
-  // A note for the title from the start on (a settings file that was left out).
-  void NoteAtStart(std::string note) { title_.Note(std::move(note), MonotonicNanos()); }
+  // Why the settings file was left out at the start; empty when it was not.
+  const std::string& SettingsNote() const { return watch_.SettingsNote(); }
 
   // Gives everything back; writes the text left on the screen when the terminal was never
   // taken over. Harmless to call twice. On the way out through exit() the window is left to the
@@ -80,7 +82,7 @@ class SystemHost final : public Host {
   void TakeHostKeys();
   bool TakeTempoKey(KeyEvent key);
   void PaceRun(bool presented);
-  void RememberTempo();
+  void PresentFrame();
   void TakeOver();
   void Wait(int timeoutMs);
   void Drain();
@@ -108,6 +110,7 @@ class SystemHost final : public Host {
   PrintService printer_;
   Pacer pacer_;
   QuietBudget quietBudget_;
+  StepDelay stepDelay_;  // the run's delays as wall time, the host's own time counted in
   KeyQueue queue_;
   std::vector<KeyEvent> incoming_;
   // What was presented last.
@@ -126,8 +129,6 @@ class SystemHost final : public Host {
   const BodyPlaces& places_ = watch_.Places();
   PictureSaver saver_ = nullptr;
   PictureSource pictureSource_ = nullptr;
-  double savedTempo_ = kFreeTempo;
-  std::string settingsPath_;
   bool pictureAsked_ = false;
   bool plainPictureAsked_ = false;  // Ctrl+F12: the picture without what the window adds
   bool printAsked_ = false;
