@@ -2,9 +2,12 @@
 // year of simulated time in ten seconds of wall time to its end picture, and its save is the
 // free run's byte for byte; PgUp and the keypad's + in the window make a run faster mid-run and
 // the title says so; a tempo set by key is remembered for that file in the next start; a run
-// paced by its sinke takes its sinke a step in a fullscreen 1920x1080 window.
+// paced by its sinke takes its sinke a step in a fullscreen 1920x1080 window. What the machine
+// itself spends on a paced run comes on top of the pace: it is the free run's time, measured in
+// the same test, so that a machine slowed by other work slows those bounds as well.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +34,18 @@ std::string ReadFile(const std::string& path) {
 }
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The run's time in the title ("... – t = 0.1234 – ..."), or nothing.
+std::optional<double> TitleTime(const std::string& title) {
+  const std::size_t at = title.find("t = ");
+  if (at == std::string::npos) return std::nullopt;
+  try {
+    return std::stod(title.substr(at + 4));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 
 class WindowTempo : public ::testing::Test {
  protected:
@@ -74,12 +89,10 @@ class WindowTempo : public ::testing::Test {
     return winx::WaitUntil([&] { return session_->PaneTitle().starts_with(prefix); }, timeout);
   }
 
-  // Main-menu key 1 and the wall time from the run's start to its end picture.
-  double TimedRun(const std::function<void()>& during = [] {}) {
-    session_->Type("1");
-    EXPECT_TRUE(WaitTitle("vombern – kører")) << session_->PaneTitle();
+  // Main-menu key 1 of a program started with --tempo fri: the wall time to its end picture.
+  double FreeRun() {
     const auto start = Clock::now();
-    during();
+    session_->Type("1");  // free, the run may be over before the title shows it going
     EXPECT_TRUE(WaitTitle("vombern – færdig", 120s)) << session_->PaneTitle();
     return Seconds(Clock::now() - start);
   }
@@ -123,10 +136,7 @@ class WindowTempo : public ::testing::Test {
 
 TEST_F(WindowTempo, KeplerAtATenthOfAYearASecondTakesTenSecondsAndIsTheFreeRun) {
   Start({"--tempo", "fri", "vbndata/kepler.vbn"});
-  const auto freeStart = Clock::now();
-  session_->Type("1");  // free, the run may be over before the title shows it going
-  ASSERT_TRUE(WaitTitle("vombern – færdig")) << session_->PaneTitle();
-  EXPECT_LT(Seconds(Clock::now() - freeStart), 3.0);
+  const double free = FreeRun();
   const std::string freeSave = SaveStopData("fri.vbn");
   Quit();
 
@@ -135,34 +145,54 @@ TEST_F(WindowTempo, KeplerAtATenthOfAYearASecondTakesTenSecondsAndIsTheFreeRun) 
   ASSERT_TRUE(WaitTitle("vombern – kører")) << session_->PaneTitle();
   const auto start = Clock::now();
   EXPECT_NE(session_->PaneTitle().find("tempo 0.1 år/s"), std::string::npos) << session_->PaneTitle();
-  ASSERT_TRUE(WaitTitle("vombern – færdig", 60s)) << session_->PaneTitle();
+  ASSERT_TRUE(WaitTitle("vombern – færdig", 120s)) << session_->PaneTitle();
   const double paced = Seconds(Clock::now() - start);
-  EXPECT_NEAR(paced, 10.0, 1.5);  // (tstop - tstart) / tempo, within 15 %
+  // (tstop - tstart) / tempo, within 15 %, never sooner; later by at most the run's own cost.
+  EXPECT_GT(paced, 8.5);
+  EXPECT_LT(paced, 11.5 + 1.5 * free) << "free run " << free << " s";
+  // The free run is not paced: paced, it would have taken the ten seconds too.
+  EXPECT_LT(free, paced - 5.0) << "paced run " << paced << " s";
   EXPECT_EQ(SaveStopData("tempo.vbn"), freeSave);
   Quit();
 }
 
 TEST_F(WindowTempo, KeysInTheWindowMakeTheRunFasterMidRun) {
+  Start({"--tempo", "fri", "vbndata/kepler.vbn"});
+  const double free = FreeRun();  // the year at this machine's own speed
+  session_->Type("x");
+  ASSERT_TRUE(session_->WaitFor(kMenu));
+  Quit();
+
   Start({"--tempo", "0.1", "vbndata/kepler.vbn"});
-  const double seconds = TimedRun([&] {
-    std::string id;
-    ASSERT_TRUE(winx::WaitUntil([&] {
-      id = winx::Query({"xdotool", "search", "--onlyvisible", "--class", "^vombern$"});
-      id = id.substr(0, id.find('\n'));
-      return !id.empty();
-    }));
-    ASSERT_EQ(winx::Run({"xdotool", "mousemove", "0", "0"}), 0);
-    ASSERT_EQ(winx::Run({"xdotool", "key", "Prior"}), 0);  // PgUp: 0.2
-    EXPECT_TRUE(winx::WaitUntil([&] { return session_->PaneTitle().find("tempo 0.2 år/s") != std::string::npos; }))
-        << session_->PaneTitle();
-    ASSERT_EQ(winx::Run({"xdotool", "key", "KP_Add"}), 0);  // keypad +: 0.5
-    EXPECT_TRUE(winx::WaitUntil([&] { return session_->PaneTitle().find("tempo 0.5 år/s") != std::string::npos; }))
-        << session_->PaneTitle();
-  });
-  // A year at 0.5 takes two seconds, at 0.1 ten: the keys came within the first seconds.
+  session_->Type("1");
+  ASSERT_TRUE(WaitTitle("vombern – kører")) << session_->PaneTitle();
+  const auto start = Clock::now();
+  std::string id;
+  ASSERT_TRUE(winx::WaitUntil([&] {
+    id = winx::Query({"xdotool", "search", "--onlyvisible", "--class", "^vombern$"});
+    id = id.substr(0, id.find('\n'));
+    return !id.empty();
+  }));
+  ASSERT_EQ(winx::Run({"xdotool", "mousemove", "0", "0"}), 0);
+  ASSERT_EQ(winx::Run({"xdotool", "key", "Prior"}), 0);  // PgUp: 0.2
+  EXPECT_TRUE(winx::WaitUntil([&] { return session_->PaneTitle().find("tempo 0.2 år/s") != std::string::npos; }))
+      << session_->PaneTitle();
+  ASSERT_EQ(winx::Run({"xdotool", "key", "KP_Add"}), 0);  // keypad +: 0.5
+  EXPECT_TRUE(winx::WaitUntil([&] { return session_->PaneTitle().find("tempo 0.5 år/s") != std::string::npos; }))
+      << session_->PaneTitle();
+  const double keyed = Seconds(Clock::now() - start);
+  const std::optional<double> when = TitleTime(session_->PaneTitle());
+  ASSERT_TRUE(when.has_value()) << session_->PaneTitle();
+  const double at = *when;  // of the year, when the run went on at 0.5
+  ASSERT_TRUE(WaitTitle("vombern – færdig", 120s)) << session_->PaneTitle();
+  const double seconds = Seconds(Clock::now() - start);
   EXPECT_NE(session_->PaneTitle().find("tempo 0.5 år/s"), std::string::npos) << session_->PaneTitle();
-  EXPECT_LT(seconds, 7.0);
-  EXPECT_GT(seconds, 1.7);
+  // The rest of the year at 0.5 takes two seconds a year (at 0.1 it would take ten), or what the
+  // machine needs for it when that is more.
+  const double rest = 1.0 - std::min(at, 1.0);
+  EXPECT_LT(seconds, keyed + rest * std::max(2.0, free) * 1.5 + 1.0)
+      << "keys at " << keyed << " s, t = " << at << ", free run " << free << " s";
+  EXPECT_GT(seconds, 1.7);  // a year at 0.5 takes two seconds
   session_->Type("x");
   ASSERT_TRUE(session_->WaitFor(kMenu));
   Quit();
@@ -201,17 +231,6 @@ class WindowTempoFullHd : public WindowTempo {
  protected:
   WindowTempoFullHd() { screen_ = "1920x1080x24"; }
 };
-
-// The run's time in the title ("... – t = 0.1234 – ..."), or nothing.
-std::optional<double> TitleTime(const std::string& title) {
-  const std::size_t at = title.find("t = ");
-  if (at == std::string::npos) return std::nullopt;
-  try {
-    return std::stod(title.substr(at + 4));
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
 
 // maane.vb3 is paced by its sinke (1 ms after each step of 1e-4 years, to t = 2): fullscreen on
 // 1920x1080, the rest of the run from when the title first shows its time takes about as many

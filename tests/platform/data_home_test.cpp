@@ -121,7 +121,7 @@ TEST_F(DataHomeTest, FolderThatCannotBeMadeSaysWhy) {
 TEST_F(DataHomeTest, ExecutableFolderIsThisTestsFolder) {
   const std::string folder = ExecutableFolder();
   ASSERT_FALSE(folder.empty());
-  EXPECT_TRUE(fs::exists(fs::path(folder) / "platform_data_home_test"));
+  EXPECT_TRUE(fs::exists(fs::path(folder) / "platform_tests"));
 }
 
 }  // namespace

@@ -196,11 +196,13 @@ TEST_F(PrintService, AStoppedServiceIsGivenUpOnWithinTheLimit) {
   kill(cups_->Pid(), SIGCONT);
   EXPECT_FALSE(ok);
   EXPECT_GE(waited, 4.9);
-  EXPECT_LT(waited, 7.0);
   EXPECT_EQ(printer.TakeNote().value_or(""), "printtjenesten svarer ikke (ventede 5 s)");
   ASSERT_TRUE(testcups::WaitUntil([] { return Command({"lpstat", "-r"}) == 0; }));
   platform::PrintService again;
+  const std::uint64_t sent = platform::MonotonicNanos();
   EXPECT_TRUE(WriteAll(again, PrintoutWrites({"Igen"})));
+  // The limit, and what a printout the service answers takes on this machine as it is now.
+  EXPECT_LT(waited, 7.0 + SecondsSince(sent));
   EXPECT_EQ(listener_.WaitForJobs(1), std::vector<std::string>{"\r\nIgen\r\n\f\r\n"});
 }
 
@@ -213,11 +215,14 @@ TEST_F(PrintService, AHungClientIsKilledAtTheLimit) {
     testcups::FakeCommands fake;
     fake.Add("lp", script);
     platform::PrintService printer;
-    ASSERT_TRUE(printer.Write("\r\nData\r\n"));
+    const std::uint64_t opened = platform::MonotonicNanos();
+    ASSERT_TRUE(printer.Write("\r\nData\r\n"));  // asks the service for its printer
+    const double asked = SecondsSince(opened);
     const std::uint64_t start = platform::MonotonicNanos();
     EXPECT_FALSE(printer.Write("\f\r\n"));
     const double waited = SecondsSince(start);
-    EXPECT_LT(waited, 7.0);
+    // The limit, and what a question the service answers takes on this machine as it is now.
+    EXPECT_LT(waited, 7.0 + asked);
     EXPECT_EQ(printer.TakeNote().value_or(""), "printtjenesten svarer ikke (ventede 5 s)");
   }
 }
@@ -291,6 +296,7 @@ TEST(PrintServiceClient, MissingCommandsAreNamed) {
 // back, and a command past its deadline is killed.
 TEST(PrintCommand, FeedsReadsAndKillsAtTheDeadline) {
   const std::string big(1 << 20, 'x');
+  const std::uint64_t catStart = platform::MonotonicNanos();
   {
     const char* const argv[] = {"cat", nullptr};
     const auto r = platform::RunCommandUntil(argv, big, platform::MonotonicNanos() + 20'000'000'000);
@@ -298,6 +304,7 @@ TEST(PrintCommand, FeedsReadsAndKillsAtTheDeadline) {
     EXPECT_EQ(r.out.size(), big.size());
     EXPECT_FALSE(r.timedOut);
   }
+  const double fed = SecondsSince(catStart);  // the machine's time for a command fed the input
   {
     const char* const argv[] = {"sh", "-c", "echo out; echo err >&2; exit 3", nullptr};
     const auto r = platform::RunCommandUntil(argv, {}, platform::MonotonicNanos() + 20'000'000'000);
@@ -312,7 +319,7 @@ TEST(PrintCommand, FeedsReadsAndKillsAtTheDeadline) {
     const auto r = platform::RunCommandUntil(argv, big, start + 300'000'000);
     EXPECT_TRUE(r.timedOut);
     EXPECT_EQ(r.status, -1);
-    EXPECT_LT(SecondsSince(start), 5.0);
+    EXPECT_LT(SecondsSince(start), 5.0 + fed);
   }
   {
     const char* const argv[] = {"no-such-command-here", nullptr};

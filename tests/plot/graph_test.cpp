@@ -38,6 +38,11 @@ class Graph : public testing::Test {
     plot::ResetDevice(640, 480);
     plot::SetGraphMode(plot::GetGraphMode());
   }
+  // The device is not left pointing at this test's host, for the tests after it in the process.
+  void TearDown() override {
+    static platform::ScriptedHost idle;
+    plot::Attach(idle);
+  }
   void Line(int x0, int y0, int x1, int y1) {
     plot::MoveTo(static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0));
     plot::LineTo(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1));
