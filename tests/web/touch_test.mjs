@@ -47,7 +47,7 @@ const fileBytes = (page, name) => page.evaluate((n) => {
   return FS.analyzePath(file).exists ? Array.from(FS.readFile(file)) : null;
 }, name).then((bytes) => bytes && Buffer.from(bytes));
 // A file as the browser's storage holds it (IDBFS's database of the page's /data), or null.
-const storedBytes = (page, name) => page.evaluate((n) => new Promise((resolve) => {
+const storedAt = (page, file) => page.evaluate((f) => new Promise((resolve) => {
   const open = indexedDB.open('/data');
   open.onerror = () => resolve(null);
   open.onsuccess = () => {
@@ -57,12 +57,13 @@ const storedBytes = (page, name) => page.evaluate((n) => new Promise((resolve) =
       resolve(null);
       return;
     }
-    const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(`/data/vbndata/${n}`);
+    const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(f);
     get.onsuccess = () => resolve(get.result && get.result.contents ? Array.from(get.result.contents) : null);
     get.onerror = () => resolve(null);
     get.transaction.oncomplete = () => db.close();
   };
-}), name).then((bytes) => bytes && Buffer.from(bytes));
+}), file).then((bytes) => bytes && Buffer.from(bytes));
+const storedBytes = (page, name) => storedAt(page, `/data/vbndata/${name}`);
 async function untilStored(page, name, bytes = null) {
   const end = Date.now() + 20000;
   for (;;) {
@@ -73,9 +74,12 @@ async function untilStored(page, name, bytes = null) {
   }
 }
 
+// The tempo the page's title shows, or undefined.
+const shownTempo = (page) => page.evaluate(() => (/tempo (fri|[0-9.]+)/.exec(document.title) || [])[1]);
+
 // A run to its end, with its tempo and marks set by touch: SPACE with "1" pauses it at its first
-// step, the tempo keys slow it and make it free again (the tempo kept in the page's
-// storage each time), a tap on the picture goes on; at the end, the marks off and on.
+// step, the tempo keys slow it and make it free, a tap on the picture goes on; at the end, the
+// marks off and on. The tempo it started at.
 async function runByTouch(page, label) {
   // Both keys in one turn of the page, so that SPACE waits in the queue when the run starts (a
   // run this short may be over before a second tap arrives).
@@ -85,17 +89,15 @@ async function runByTouch(page, label) {
         .dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, cancelable: true, pointerType: 'touch' }));
   });
   await until(page, () => /pause/.test(document.title), 'the pause from SPACE');
-  const tempo = () => page.evaluate(() => (/tempo (fri|[0-9.]+)/.exec(document.title) || [])[1]);
-  const kept = () => page.evaluate(() => localStorage.getItem('vomber.tempo'));
+  const own = await shownTempo(page);
   await tapButton(page, '[data-scan="81"]');
-  await until(page, () => !document.title.includes('tempo fri'), 'a slower tempo from «Tempo −»');
-  if (await kept() !== await tempo()) throw new Error(`the page kept the tempo ${await kept()}, not ${await tempo()}`);
-  for (let i = 0; i < 20 && await tempo() !== 'fri'; i++) {
-    const before = await tempo();
+  await until(page, (t) => !document.title.includes(`tempo ${t}`), 'a slower tempo from «Tempo −»', own);
+  for (let i = 0; i < 20 && await shownTempo(page) !== 'fri'; i++) {
+    const before = await shownTempo(page);
     await tapButton(page, '[data-scan="73"]');
     await until(page, (t) => !document.title.includes(`tempo ${t}`), `a faster tempo than ${before} from «Tempo +»`, before);
   }
-  if (await kept() !== 'fri') throw new Error(`the page kept the tempo ${await kept()}, not fri`);
+  if (await shownTempo(page) !== 'fri') throw new Error(`«Tempo +» never made the run free (${await page.title()})`);
   await page.tap('#screen');
   await until(page, () => /færdig/.test(document.title), 'the run\'s end', undefined, 120000);
   // The picture's own status line is a few pixels high on a phone: the page shows it as text.
@@ -116,6 +118,17 @@ async function runByTouch(page, label) {
   await until(page, () => window.vomberPage.printedPictures.length > 0, 'the picture printed by «Udskriv billede»');
   await page.tap('#screen'); // the end picture's key
   await until(page, () => !/færdig/.test(document.title), 'the menu after a tap on the end picture');
+  return own;
+}
+
+// A run of the data set loaded with "1": the tempo it starts at; its end picture left.
+async function runTempo(page, name) {
+  await tap(page, '1');
+  await until(page, () => /tempo /.test(document.title), `the run of ${name}`);
+  const tempo = await shownTempo(page);
+  await tap(page, '\\e');
+  await until(page, () => !/tempo /.test(document.title), `the menu after the run of ${name}`, undefined, 120000);
+  return tempo;
 }
 
 await check('phone: a file by name, an exponent, tempo, run, marks; shared and run alike in a fresh profile', async () => {
@@ -128,18 +141,29 @@ await check('phone: a file by name, an exponent, tempo, run, marks; shared and r
   await tap(page, edit);
   keys += edit;
   await expectScreen(page, 'vombern', keys, 'touch-phone-saved');
-  await runByTouch(page, 'phone');
-  const stored = await page.evaluate(() => localStorage.getItem('vomber.tempo'));
+  const own = await runByTouch(page, 'phone');
+  if (!own || own === 'fri') throw new Error(`mit.vbn started at the tempo ${own}, not a pace of its own`);
   await page.tap('#share-button');
   await until(page, () => window.vomberPage.sharedLink, 'the shared link');
   const link = await page.evaluate(() => window.vomberPage.sharedLink);
   await shot(page, 'phone-share');
   const shared = await fileBytes(page, 'mit.vbn');
-  // The tempo holds over a reload, as the desktop's settings keep it.
+  // The tempo set by key holds for mit.vbn over a reload, as the desktop's settings keep it,
+  // and for no other file.
+  const end = Date.now() + 20000;
+  while (!/^tempo \S*\/mit\.vbn = /m.test(String(await storedAt(page, '/data/settings')))) {
+    if (Date.now() > end) throw new Error('the tempo set by key never reached the browser\'s storage');
+    await new Promise((r) => setTimeout(r, 50));
+  }
   await page.reload();
   await until(page, () => window.vomberPage && window.vomberPage.frames > 0, 'the page after a reload');
   const args = await page.evaluate(() => window.vomberPage.args.join(' '));
-  if (args !== `--tempo ${stored}`) throw new Error(`after a reload the program started with "${args}", not the tempo ${stored}`);
+  if (args !== '') throw new Error(`after a reload the program started with "${args}"`);
+  await tap(page, '51mit.vbn\\r\\r');
+  if (await runTempo(page, 'mit.vbn') !== 'fri') throw new Error(`after a reload mit.vbn ran at its own tempo ${own}, not the one set by key`);
+  await tap(page, '51kepler.vbn\\r\\r');
+  const kepler = await runTempo(page, 'kepler.vbn');
+  if (kepler === 'fri') throw new Error('kepler.vbn was given the tempo set by key for mit.vbn');
   await context.close();
 
   // A fresh profile opens the link: the file lands in its data folder, the program starts on it.
@@ -150,7 +174,7 @@ await check('phone: a file by name, an exponent, tempo, run, marks; shared and r
   await until(other, () => window.vomberPage && window.vomberPage.frames > 0, 'the linked page');
   if (await other.evaluate(() => window.vomberPage.linkedFile) !== 'mit.vbn') throw new Error('the link\'s file was not placed as mit.vbn');
   const linkedArgs = await other.evaluate(() => window.vomberPage.args.join(' '));
-  if (linkedArgs !== `--tempo ${stored}`) throw new Error(`the link started the program with "${linkedArgs}", not its tempo ${stored}`);
+  if (linkedArgs !== '--tempo fri') throw new Error(`the link started the program with "${linkedArgs}", not the tempo shown for its file`);
   if (!(await fileBytes(other, 'mit.vbn')).equals(shared)) throw new Error('the link\'s file is not the shared bytes');
   await tap(other, '1');
   await until(other, () => /færdig/.test(document.title), 'the linked run\'s end', undefined, 120000);

@@ -65,32 +65,15 @@ window.vomberTouch = (page, { canvas, sendKey, sendChar, hostKey }) => {
     }
   });
 
-  // ---- The tempo: a change seen in the status (a tempo key during a run) is kept for the next
-  // visit, as the desktop keeps it in its settings. The tempo a start or link brings is not. ----
-  const tempoKey = 'vomber.tempo';
-  let shownTempo = null;
+  // ---- The tempo a link carries: the last the status showed during a run of the file last
+  // loaded or saved. The host keeps a tempo set by key per file in its settings, as the desktop
+  // does; the page keeps none of its own. ----
+  let shown = null;
   function statusSeen(title) {
     const m = /tempo (fri|[0-9.]+) år\/s|tempo (fri)/.exec(title);
-    if (!m) return;
-    const tempo = m[1] || m[2];
-    if (shownTempo !== null && tempo !== shownTempo) {
-      try {
-        localStorage.setItem(tempoKey, tempo);
-        page.storedTempo = tempo;
-      } catch (e) {
-        // Storage refused (private mode): the tempo holds for this visit only.
-      }
-    }
-    shownTempo = tempo;
+    if (m) shown = { file: page.currentFile, tempo: m[1] || m[2] };
   }
-  function storedTempo() {
-    try {
-      const tempo = localStorage.getItem(tempoKey);
-      return tempo && /^(fri|[0-9]+(\.[0-9]+)?)$/.test(tempo) ? tempo : null;
-    } catch (e) {
-      return null;
-    }
-  }
+  const shownTempo = (file) => (shown && shown.file === file ? shown.tempo : null);
 
-  return { statusSeen, storedTempo, typing };
+  return { statusSeen, shownTempo, typing };
 };

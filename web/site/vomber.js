@@ -167,7 +167,7 @@
       field.value = '';
       field.hidden = true;
     } else {
-      const packed = await window.vomberShare.pack(name, files.bytesOf(name), touch.storedTempo());
+      const packed = await window.vomberShare.pack(name, files.bytesOf(name), touch.shownTempo(name));
       const link = `${location.origin}${location.pathname}?p=${program}#${packed}`;
       what.textContent = `Linket rummer «${name}» (${files.bytesOf(name).length} byte). Den, der åbner det, får filen i sin egen datamappe og programmet startet med den.`;
       field.value = link;
@@ -310,8 +310,8 @@
   const restart = `${location.pathname}?p=${program}`;
   document.getElementById('again').href = location.hash ? restart : location.href;
 
-  // The arguments: the address's, or a link's data set with its tempo; the tempo last set with
-  // the tempo keys where neither names one.
+  // The arguments: the address's, or a link's data set with its tempo. A tempo set by key is the
+  // host's, kept per data file in /data/settings.
   async function startArguments() {
     const link = await window.vomberShare.unpack(location.hash);
     let args = (params.get('args') || '').split(' ').filter((a) => a.length > 0);
@@ -321,8 +321,6 @@
       files.setLinked(link);
       args = link.tempo ? ['--tempo', link.tempo] : [];
     }
-    const stored = touch.storedTempo();
-    if (stored && !args.some((a) => /^--(tempo|run|help|version)(=|$)|^-h$/.test(a))) args.unshift('--tempo', stored);
     return args;
   }
 
