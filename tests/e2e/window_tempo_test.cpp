@@ -4,7 +4,8 @@
 // the title says so; a tempo set by key is remembered for that file in the next start; a run
 // paced by its sinke takes its sinke a step in a fullscreen 1920x1080 window. What the machine
 // itself spends on a paced run comes on top of the pace: it is the free run's time, measured in
-// the same test, so that a machine slowed by other work slows those bounds as well.
+// the same test (or, for the sinke pace, the time spent waiting for a processor), so that a
+// machine slowed by other work slows those bounds as well.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +35,21 @@ std::string ReadFile(const std::string& path) {
 }
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The seconds the threads of process `pid` have waited for a processor so far (the second
+// field of each thread's schedstat): the part of a wall time that other work on the machine
+// took from it, a sleep's late wake-up included.
+double QueueWaitSeconds(pid_t pid) {
+  double seconds = 0;
+  std::error_code error;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream in(task.path() / "schedstat");
+    unsigned long long running = 0, waiting = 0;
+    if (in >> running >> waiting) seconds += static_cast<double>(waiting) * 1e-9;
+  }
+  return seconds;
+}
 
 // The run's time in the title ("... – t = 0.1234 – ..."), or nothing.
 std::optional<double> TitleTime(const std::string& title) {
@@ -263,17 +279,28 @@ TEST_F(WindowTempoFullHd, ARunPacedBySinkeTakesSinkeAStepInAFullscreenWindow) {
   std::optional<double> t0;
   ASSERT_TRUE(winx::WaitUntil([&] { return (t0 = TitleTime(session_->PaneTitle())).has_value(); }));
   const auto start = Clock::now();
+  // The upper bound leaves out the time the program and the X server it draws through waited
+  // for a processor: more than other work took (the host makes up late wake-ups in the next
+  // delays), so load can only loosen it, while a host that draws too often still spends its own
+  // time on it and fails.
+  const pid_t program = session_->Pid(), server = server_.Pid();
+  const double waitedBefore = QueueWaitSeconds(program) + QueueWaitSeconds(server);
   ASSERT_LT(*t0, 1.5) << "too little of the run is left to measure";
   ASSERT_TRUE(WaitTitle("vomber3 – færdig", 120s)) << session_->PaneTitle();
-  const double seconds = Seconds(Clock::now() - start);
+  const double waited = QueueWaitSeconds(program) + QueueWaitSeconds(server) - waitedBefore;
+  const double wall = Seconds(Clock::now() - start);
+  const double seconds = wall - waited;
   const double sinkeSeconds = (2.0 - *t0) / 1e-4 * 1e-3;  // steps × sinke
   const double ratio = seconds / sinkeSeconds;
   RecordProperty("run_to_sinke_ratio", std::to_string(ratio));
-  std::printf("run time / (steps x sinke) = %.3f (%.1f s for %.1f s)\n", ratio, seconds, sinkeSeconds);
+  std::printf("run time / (steps x sinke) = %.3f (%.1f s wall, %.1f s of it waiting for a processor, "
+              "for %.1f s)\n", ratio, wall, waited, sinkeSeconds);
   // The steps themselves and the title's late look add a little; twice is what a host drawing
   // too often (or in the delays' time) gave.
   EXPECT_LT(ratio, 1.3);
-  EXPECT_GT(ratio, 0.9);  // and no delay is left out
+  // And no delay is left out: load can only lengthen the wall time, and the host makes up for a
+  // late wake-up in the next delays, so this bound takes the wall time whole.
+  EXPECT_GT(wall / sinkeSeconds, 0.9);
   session_->Type("x");
 }
 

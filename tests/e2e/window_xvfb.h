@@ -176,6 +176,7 @@ class XServer {
     return {};
   }
   const std::string& Display() const { return display_; }
+  pid_t Pid() const { return server_.Pid(); }
   void Stop() { server_.Stop(); }  // the display goes away under its clients
 
  private:
