@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/common/plain_run.h"
 #include "bench/threebody/plain_system.h"
 #include "threebody/batch.h"
 #include "threebody/parameters.h"
@@ -60,13 +61,8 @@ int main(int argc, char** argv) {
     }
   }
   PlainSystem<double> run = StartSystem();
-  // From tstart while t <= tstop - dt/10, as the program's run goes; the steps taken.
-  const double stop = threebody::params.tstop.AsDouble() - run.dt / 10;
-  long long steps = 0;
-  while (run.t <= stop) {
-    run.Step();
-    ++steps;
-  }
+  const long long steps =
+      bench::StepsTo(run.t, threebody::params.tstop.AsDouble(), run.dt, [&run] { run.Step(); });
   std::printf("%lld steps, body 1 at %.6g %.6g\n", steps, run.x[0], run.y[0]);
   return 0;
 }
