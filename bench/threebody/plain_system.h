@@ -3,22 +3,10 @@
 // store.
 #pragma once
 
-#include <cmath>
-#include <type_traits>
-
+#include "bench/common/plain_sqrt.h"
 #include "real6/extended.h"
 
 namespace bench {
-
-// The square root of either plain type: the library's for double, the extended one's own.
-template <typename T>
-T SqrtOf(T x) {
-  if constexpr (std::is_same_v<T, double>) {
-    return std::sqrt(x);
-  } else {
-    return real6::Sqrt(x);
-  }
-}
 
 // The equations of the step in one floating type, the same operand order, nothing rounded.
 template <typename T>
