@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "bench/common/plain_run.h"
 #include "nbody/batch.h"
 #include "nbody/data_files.h"
 #include "nbody/parameters.h"
@@ -90,15 +91,7 @@ struct Run {
       state[4 * i - 1] = as(params.vx[i]);
       state[4 * i] = as(params.vy[i]);
     }
-    T t = as(params.tstart);
-    const T stop = as(params.tstop) - dt / 10;
-    long long steps = 0;
-    while (t <= stop) {
-      Step();
-      t = t + dt;
-      ++steps;
-    }
-    return steps;
+    return bench::StepsTo(as(params.tstart), as(params.tstop), dt, [this] { Step(); });
   }
 };
 

@@ -5,26 +5,16 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cmath>
-#include <type_traits>
 #include <random>
 
+#include "bench/common/plain_sqrt.h"
 #include "nbody/double_step.h"
 #include "nbody/dynamics.h"
 #include "real6/extended.h"
 
 namespace {
 
-// The square root of either plain type: the library's for double, the extended one's own.
-template <typename T>
-T SqrtOf(T x) {
-  if constexpr (std::is_same_v<T, double>) {
-    return std::sqrt(x);
-  } else {
-    return real6::Sqrt(x);
-  }
-}
-
+using bench::SqrtOf;
 using nbody::MaxN;
 using nbody::params;
 

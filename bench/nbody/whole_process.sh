@@ -9,27 +9,11 @@
 # CPU=n pins elsewhere.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build="${1:-build/bench}"
-repeat="${REPEAT:-3}"
-cpu="${CPU:-$(($(nproc) - 1))}"
+source bench/whole_process_common.sh "$@"
 vombern="$build/nbody/vombern"
 plain="$build/bench/nbody/nbody_plain_run"
 native="$build/bench/nbody/nbody_plain_run_native"
-for p in "$vombern" "$plain" "$native"; do
-  [ -x "$p" ] || { echo "missing $p: cmake --preset bench && cmake --build --preset bench" >&2; exit 2; }
-done
-
-# The best wall time of `repeat` runs, in milliseconds to a tenth; fails when the command does.
-best() {
-  local bestns="" start end
-  for _ in $(seq "$repeat"); do
-    start=$(date +%s%N)
-    taskset -c "$cpu" "$@" >/dev/null 2>&1 || return 1
-    end=$(date +%s%N)
-    if [ -z "$bestns" ] || [ $((end - start)) -lt "$bestns" ]; then bestns=$((end - start)); fi
-  done
-  awk -v ns="$bestns" 'BEGIN { printf "%.1f\n", ns / 1e6 }'
-}
+require_built "$vombern" "$plain" "$native"
 
 # Random systems of 3, 8, 14 and 21 bodies that all pull, long enough for the start to vanish.
 work="$(mktemp -d)"
@@ -38,19 +22,7 @@ for n in 3 8 14 21; do
   "$plain" --write-random "$n" "$n" $((600000 / n)) "$work/random$n.vbn"
 done
 
-printf '%-14s %10s %10s %10s %9s %9s\n' set "vombern ms" "plain ms" "native ms" "/plain" "/native"
-for file in "" vbndata/*.vbn "$work"/random*.vbn; do
-  name="${file:-(defaults)}"
-  name="${name##*/}"
-  if ! v=$(best "$vombern" --run ${file:+"$file"}); then
-    printf '%-14s %10s\n' "$name" "stops early (a fault), not compared"
-    continue
-  fi
-  p=$(best "$plain" ${file:+"$file"})
-  n=$(best "$native" ${file:+"$file"})
-  awk -v s="$name" -v v="$v" -v p="$p" -v n="$n" \
-    'BEGIN { printf "%-14s %10d %10d %10d %8.2fx %8.2fx\n", s, v, p, n, v / p, v / n }'
-done
+compare_plain "$vombern" "$plain" "$native" "" vbndata/*.vbn "$work"/random*.vbn
 
 # The values the program takes here: it refuses lanes the processor lacks.
 lanes=()

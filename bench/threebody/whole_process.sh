@@ -8,42 +8,14 @@
 # bench); CPU=n pins elsewhere.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build="${1:-build/bench}"
+source bench/whole_process_common.sh "$@"
 soft="${SOFT:-build/soft-release}"
-repeat="${REPEAT:-3}"
-cpu="${CPU:-$(($(nproc) - 1))}"
 vomber3="$build/threebody/vomber3"
 plain="$build/bench/threebody/threebody_plain_run"
 native="$build/bench/threebody/threebody_plain_run_native"
-for p in "$vomber3" "$plain" "$native"; do
-  [ -x "$p" ] || { echo "missing $p: cmake --preset bench && cmake --build --preset bench" >&2; exit 2; }
-done
+require_built "$vomber3" "$plain" "$native"
 
-# The best wall time of `repeat` runs, in milliseconds to a tenth; fails when the command does.
-best() {
-  local bestns="" start end
-  for _ in $(seq "$repeat"); do
-    start=$(date +%s%N)
-    taskset -c "$cpu" "$@" >/dev/null 2>&1 || return 1
-    end=$(date +%s%N)
-    if [ -z "$bestns" ] || [ $((end - start)) -lt "$bestns" ]; then bestns=$((end - start)); fi
-  done
-  awk -v ns="$bestns" 'BEGIN { printf "%.1f\n", ns / 1e6 }'
-}
-
-printf '%-14s %10s %10s %10s %9s %9s\n' set "vomber3 ms" "plain ms" "native ms" "/plain" "/native"
-for file in "" vb3data/*.vb3; do
-  name="${file:-(defaults)}"
-  name="${name##*/}"
-  if ! v=$(best "$vomber3" --run ${file:+"$file"}); then
-    printf '%-14s %10s\n' "$name" "stops early (a fault), not compared"
-    continue
-  fi
-  p=$(best "$plain" ${file:+"$file"})
-  n=$(best "$native" ${file:+"$file"})
-  awk -v s="$name" -v v="$v" -v p="$p" -v n="$n" \
-    'BEGIN { printf "%-14s %10.1f %10.1f %10.1f %8.2fx %8.2fx\n", s, v, p, n, v / p, v / n }'
-done
+compare_plain "$vomber3" "$plain" "$native" "" vb3data/*.vb3
 
 [ -x "$soft/threebody/vomber3" ] && [ -x "$soft/nbody/vombern" ] || {
   echo "no software-extended build in $soft: the soft / x87 table left out"

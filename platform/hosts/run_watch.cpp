@@ -11,9 +11,11 @@
 namespace platform {
 
 RunWatch::RunWatch(std::string program, std::optional<double> given, std::string settingsPath)
-    : settingsPath_(std::move(settingsPath)), choice_(given), title_(std::move(program)) {
+    : settingsPath_(std::move(settingsPath)),
+      planned_(TempoChoice(given)),
+      title_(std::move(program)) {
   if (settingsPath_.empty()) return;
-  choice_ = TempoChoice(given, ReadSettings(settingsPath_, settingsNote_).tempos);
+  planned_.SetChoice(TempoChoice(given, ReadSettings(settingsPath_, settingsNote_).tempos));
   if (!settingsNote_.empty()) title_.Note(settingsNote_, MonotonicNanos());
 }
 
@@ -25,20 +27,14 @@ void RunWatch::SetRunPlan(RunPlan plan) {
     const std::filesystem::path whole = std::filesystem::absolute(ResolvePath(plan.file), error);
     if (!error) plan.file = whole.lexically_normal().string();
   }
-  plan_ = std::move(plan);
+  planned_.SetNextPlan(std::move(plan));
 }
 
 bool RunWatch::SetStatusSource(RunStatusSource source, std::uint64_t nowNanos) {
   if (source == statusSource_) return false;
   if (!source) SaveKeySetTempo(nowNanos);
   statusSource_ = source;
-  if (source) {
-    run_ = std::move(plan_);
-    plan_ = RunPlan{};
-    tempo_.Set(choice_.For(run_));
-  }
-  const RunStatus status = source ? source() : RunStatus{};
-  tempo_.RunBegins(source ? &status : nullptr, nowNanos);
+  planned_.RunBegins(source, nowNanos);
   return true;
 }
 
@@ -46,22 +42,22 @@ bool RunWatch::SetStatusSource(RunStatusSource source, std::uint64_t nowNanos) {
 // the program: it does not end the picture.
 bool RunWatch::TakeTempoKey(KeyEvent key, std::uint64_t nowNanos) {
   if (TempoKeyDirection(key) == 0 || !statusSource_) return false;
-  tempo_.TakeKey(key, statusSource_(), nowNanos);
-  choice_.SetByKey(run_.file, tempo_.Tempo());
+  planned_.TakeKey(key, statusSource_(), nowNanos);
   title_.Refresh();
   return true;
 }
 
 void RunWatch::SaveKeySetTempo(std::uint64_t nowNanos) {
-  if (!tempo_.ChangedByKey() || settingsPath_.empty()) return;
-  tempo_.KeyChangeTaken();
+  if (!Tempo().ChangedByKey() || settingsPath_.empty()) return;
+  Tempo().KeyChangeTaken();
   std::string why;
-  if (!SaveTempoSetting(settingsPath_, run_.file, tempo_.Tempo(), why)) title_.Note(settingsPath_ + ": " + why, nowNanos);
+  if (!SaveTempoSetting(settingsPath_, planned_.Run().file, Tempo().Tempo(), why))
+    title_.Note(settingsPath_ + ": " + why, nowNanos);
 }
 
 std::uint64_t RunWatch::PaceWait(std::uint64_t nowNanos) {
-  if (!statusSource_ || tempo_.Free()) return 0;
-  return tempo_.WaitFor(statusSource_(), nowNanos);
+  if (!statusSource_ || Tempo().Free()) return 0;
+  return Tempo().WaitFor(statusSource_(), nowNanos);
 }
 
 int RunWatch::PaceWaitSliceMs(std::uint64_t nowNanos, int sliceMs) {
@@ -77,9 +73,9 @@ std::optional<std::string> RunWatch::Refresh(std::uint64_t nowNanos, bool& place
   RunStatus status;
   if (statusSource_) {
     status = statusSource_();
-    tempo_.Seen(status, nowNanos);
+    Tempo().Seen(status, nowNanos);
   }
-  return title_.Update(statusSource_ ? &status : nullptr, nowNanos, tempo_.Tempo());
+  return title_.Update(statusSource_ ? &status : nullptr, nowNanos, Tempo().Tempo());
 }
 
 }  // namespace platform

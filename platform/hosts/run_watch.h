@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/hosts/planned_tempo.h"
 #include "platform/hosts/status_title.h"
 #include "platform/hosts/tempo.h"
 #include "platform/hosts/tempo_choice.h"
@@ -50,7 +51,7 @@ class RunWatch {
   std::optional<std::string> Refresh(std::uint64_t nowNanos, bool& placesChanged);
   const BodyPlaces& Places() const { return places_; }
 
-  RunTempo& Tempo() { return tempo_; }
+  RunTempo& Tempo() { return planned_.Tempo(); }
   StatusTitle& Title() { return title_; }
 
  private:
@@ -60,10 +61,7 @@ class RunWatch {
   bool marksShown_ = true;  // Shift+F11 turns them off and on
   std::string settingsPath_;
   std::string settingsNote_;
-  TempoChoice choice_;
-  RunPlan plan_;  // handed over for the next run
-  RunPlan run_;   // of the run on or last ended
-  RunTempo tempo_;
+  PlannedTempo planned_;
   StatusTitle title_;
 };
 

@@ -64,7 +64,7 @@ bool ScriptedHost::FrameDue() {
 std::uint64_t ScriptedHost::QuietSteps() {
   if (!quietSteps_ || frameHeld_) return 0;
   // A paced run is asked at every step, so that each of them is held back to its tempo.
-  if (statusSource_ && !tempo_.Free()) return 0;
+  if (statusSource_ && !planned_.Tempo().Free()) return 0;
   std::uint64_t quiet = kForever;
   if (frameOneIn_ > 0) {
     std::uint64_t state = frameRandom_;
@@ -91,7 +91,7 @@ void ScriptedHost::Present() {
   ++presentations_;
   if (statusSource_) {
     lastStatus_ = statusSource_();
-    tempo_.Seen(lastStatus_, ClockNanos());
+    planned_.Tempo().Seen(lastStatus_, ClockNanos());
     if (phasesSeen_.empty() || phasesSeen_.back() != lastStatus_.phase)
       phasesSeen_.push_back(lastStatus_.phase);
   }
@@ -106,27 +106,21 @@ void ScriptedHost::Delay(std::uint16_t milliseconds) {
 void ScriptedHost::SetRunStatusSource(RunStatusSource source) {
   if (source == statusSource_) return;
   statusSource_ = source;
-  if (source) {
-    run_ = std::move(plan_);
-    plan_ = RunPlan{};
-    tempo_.Set(choice_.For(run_));
-  }
-  const RunStatus status = source ? source() : RunStatus{};
-  tempo_.RunBegins(source ? &status : nullptr, ClockNanos());
+  planned_.RunBegins(source, ClockNanos());
 }
 
 // The front key when it is a tempo key and a run is on (at its end picture too): taken for the
 // tempo, which holds for the run's file from then on.
 bool ScriptedHost::TakeTempoKey() {
   if (keys_.empty() || !statusSource_ || TempoKeyDirection(keys_.front().key) == 0) return false;
-  tempo_.TakeKey(keys_.front().key, statusSource_(), ClockNanos());
-  choice_.SetByKey(run_.file, tempo_.Tempo());
+  planned_.TakeKey(keys_.front().key, statusSource_(), ClockNanos());
   keys_.pop_front();
   return true;
 }
 
 void ScriptedHost::PaceRun() {
-  if (statusSource_ && !tempo_.Free()) pacedNanos_ += tempo_.WaitFor(statusSource_(), ClockNanos());
+  RunTempo& tempo = planned_.Tempo();
+  if (statusSource_ && !tempo.Free()) pacedNanos_ += tempo.WaitFor(statusSource_(), ClockNanos());
 }
 
 KeyEvent ScriptedHost::WaitKey() {

@@ -14,6 +14,7 @@
 
 #include "platform/host.h"
 #include "platform/hosts/tempo.h"
+#include "platform/hosts/planned_tempo.h"
 #include "platform/hosts/tempo_choice.h"
 #include "platform/keys.h"
 
@@ -67,9 +68,9 @@ class ScriptedHost final : public Host {
   // The run's status as the title would show it: asked at every presentation; the phases in the
   // order they were seen (a phase is listed again only after another came between).
   void SetRunStatusSource(RunStatusSource source) override;
-  void SetRunPlan(const RunPlan& plan) override { plan_ = plan; }
+  void SetRunPlan(const RunPlan& plan) override { planned_.SetNextPlan(plan); }
   // The plan of the run on or last ended.
-  const RunPlan& Plan() const { return run_; }
+  const RunPlan& Plan() const { return planned_.Run(); }
   RunStatusSource StatusSource() const { return statusSource_; }
   const std::vector<RunPhase>& PhasesSeen() const { return phasesSeen_; }
   const RunStatus& LastStatus() const { return lastStatus_; }
@@ -85,8 +86,8 @@ class ScriptedHost final : public Host {
   // keys are taken while a run is on. Steps themselves cost no time. Every run goes at the
   // tempo set here (free unless set), or chosen as the system host chooses it.
   void SetTempo(double tempo) { SetTempoChoice(TempoChoice(tempo)); }
-  void SetTempoChoice(TempoChoice choice) { choice_ = std::move(choice); }
-  double Tempo() const { return tempo_.Tempo(); }
+  void SetTempoChoice(TempoChoice choice) { planned_.SetChoice(std::move(choice)); }
+  double Tempo() const { return planned_.Tempo().Tempo(); }
   // The virtual clock: the delays, and the waits of a paced run.
   std::uint64_t ClockNanos() const { return virtualMillis_ * 1'000'000 + pacedNanos_; }
 
@@ -133,10 +134,7 @@ class ScriptedHost final : public Host {
   void Present();
   bool TakeTempoKey();
   void PaceRun();
-  TempoChoice choice_{kFreeTempo};
-  RunPlan plan_;  // handed over for the next run
-  RunPlan run_;   // of the run on or last ended
-  RunTempo tempo_;
+  PlannedTempo planned_{TempoChoice(kFreeTempo)};
   std::uint64_t pacedNanos_ = 0;
   int frameEvery_ = 16;         // FrameDue's period; 0: never
   int frameOneIn_ = 0;          // > 0: FrameDue at random instead

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "tests/docs/doc_text.h"
 
 namespace {
 
@@ -16,23 +16,9 @@ namespace fs = std::filesystem;
 
 const char* const kGuide = "docs/architecture.md";
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-bool IsNamePart(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-bool NamesWord(const std::string& text, const std::string& name) {
-  for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
-    const auto end = at + name.size();
-    if ((at == 0 || !IsNamePart(text[at - 1])) && (end == text.size() || !IsNamePart(text[end])))
-      return true;
-  }
-  return false;
-}
+using doc_text::IsNamePart;
+using doc_text::NamesWord;
+using doc_text::Read;
 
 // The guide without its drawings (the fenced blocks), and the inline code spans of that.
 std::string Prose(const std::string& text) {

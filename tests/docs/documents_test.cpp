@@ -5,34 +5,17 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/docs/doc_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-bool IsNamePart(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// Whether the text holds the name as a word of its own (not inside a longer name).
-bool NamesWord(const std::string& text, const std::string& name) {
-  for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
-    const bool before = at == 0 || !IsNamePart(text[at - 1]);
-    const auto end = at + name.size();
-    const bool after = end == text.size() || !IsNamePart(text[end]);
-    if (before && after) return true;
-  }
-  return false;
-}
+using doc_text::NamesWord;
+using doc_text::Read;
 
 struct Program {
   std::string name;

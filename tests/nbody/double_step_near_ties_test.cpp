@@ -19,7 +19,6 @@
 namespace nbody {
 namespace {
 
-using testing_paths::Name;
 using testing_paths::Outcome;
 using testing_paths::SameStep;
 using testing_paths::StepBy;
@@ -176,14 +175,7 @@ void SetUpCase(const Case& c) {
   }
 }
 
-class DoubleStepNearTies : public ::testing::TestWithParam<StepPath> {
- protected:
-  void SetUp() override {
-    if (!StepPathRuns(GetParam()))
-      GTEST_SKIP() << "this processor does not run the " << Name(GetParam()) << " lanes";
-  }
-  void TearDown() override { UseStepPath(StepPath::Automatic); }
-};
+using DoubleStepNearTies = testing_paths::DoubleLanes;
 
 TEST_P(DoubleStepNearTies, GiveTheLiteralBits) {
   for (const Case& c : Cases()) {
@@ -230,12 +222,8 @@ TEST_P(DoubleStepNearTies, TheDoubleDoubleSumDecidesOnlyBeyondItsBound) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lanes, DoubleStepNearTies,
-                         ::testing::Values(StepPath::DoubleBaseline, StepPath::DoubleAvx2,
-                                           StepPath::DoubleAvx512),
-                         [](const ::testing::TestParamInfo<StepPath>& info) {
-                           return std::string(Name(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Lanes, DoubleStepNearTies, testing_paths::EveryDoubleLane(),
+                         testing_paths::LaneName);
 
 }  // namespace
 }  // namespace nbody

@@ -1,8 +1,11 @@
-// The step by one path from given parameters, and the comparison of two steps bit for bit: shared
-// by the tests of the double step.
+// The step by one path from given parameters, the comparison of two steps bit for bit, and the
+// double step's lanes as test parameters (skipped where this processor lacks them): shared by
+// the tests of the double step.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "nbody/dynamics.h"
 
@@ -51,6 +54,25 @@ inline ::testing::AssertionResult SameStep(const Outcome& want, const Outcome& g
         !SameBits(want.after.ay[i], got.after.ay[i]))
       return ::testing::AssertionFailure() << "acceleration of body " << i << " differs";
   return ::testing::AssertionSuccess();
+}
+
+// The double step's lanes, each test by each, named by its lanes; the path goes back to the
+// usual choice after each test.
+class DoubleLanes : public ::testing::TestWithParam<StepPath> {
+ protected:
+  void SetUp() override {
+    if (!StepPathRuns(GetParam()))
+      GTEST_SKIP() << "this processor does not run the " << Name(GetParam()) << " lanes";
+  }
+  void TearDown() override { UseStepPath(StepPath::Automatic); }
+};
+
+inline auto EveryDoubleLane() {
+  return ::testing::Values(StepPath::DoubleBaseline, StepPath::DoubleAvx2, StepPath::DoubleAvx512);
+}
+
+inline std::string LaneName(const ::testing::TestParamInfo<StepPath>& info) {
+  return Name(info.param);
 }
 
 }  // namespace nbody::testing_paths

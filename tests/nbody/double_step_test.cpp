@@ -66,14 +66,12 @@ void RandomSystem(int n, unsigned seed, Masses masses, bool soft) {
   SetStep(0.001_ext);
 }
 
-class DoubleStep : public ::testing::TestWithParam<StepPath> {
+class DoubleStep : public testing_paths::DoubleLanes {
  protected:
   void SetUp() override {
-    if (!StepPathRuns(GetParam()))
-      GTEST_SKIP() << "this processor does not run the " << Name(GetParam()) << " lanes";
+    DoubleLanes::SetUp();
     SetDefaults();
   }
-  void TearDown() override { UseStepPath(StepPath::Automatic); }
 };
 
 TEST_P(DoubleStep, RandomSystemsOfEverySizeGiveTheLiteralBits) {
@@ -283,12 +281,8 @@ TEST_P(DoubleStep, FewerBodiesAndOtherMinimumDistancesAfterARun) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lanes, DoubleStep,
-                         ::testing::Values(StepPath::DoubleBaseline, StepPath::DoubleAvx2,
-                                           StepPath::DoubleAvx512),
-                         [](const ::testing::TestParamInfo<StepPath>& info) {
-                           return std::string(Name(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Lanes, DoubleStep, testing_paths::EveryDoubleLane(),
+                         testing_paths::LaneName);
 
 // The extended step, which the double one leaves the faults to and a build may choose instead,
 // is the literal one as well.
