@@ -1,7 +1,8 @@
 // The page's run time in headless Chromium: main-menu key 1 to "færdig" in the title, for both
 // programs' default runs at free tempo (vomber3's with sinke 0, as the site's test has it), the
 // best of ROUNDS. A measurement, not a test: compare it with the native window's time
-// (bench/web/window_speed.sh). SITE is the built site (build/wasm/site).
+// (bench/web/window_speed.sh). SITE: the built site, its absolute path (build/wasm/site);
+// ROUNDS (3), PROGRAMS (vombern,vomber3), VW and VH the viewport (1100x900).
 import { openProgram, type, browser } from '../../tests/web/site_harness.mjs';
 
 const beforeRun = { vombern: '', vomber3: '3430\\r\\r\\r' };
