@@ -25,14 +25,23 @@ class Pacer {
 
   // The clock read of a frame check, held for the delay and key test after it until a
   // presentation, so that they decide on the very time that the frame check answered for.
-  std::uint64_t HoldClock() {
-    held_ = MonotonicNanos();
+  std::uint64_t HoldClock() { return HoldClock(MonotonicNanos()); }
+  // The same with a time the host read itself (the web host reads the clock only now and then).
+  std::uint64_t HoldClock(std::uint64_t now) {
+    held_ = now;
     holding_ = true;
     return held_;
   }
   std::uint64_t Clock() const { return holding_ ? held_ : MonotonicNanos(); }
   std::uint64_t TakeClock() {
     const std::uint64_t now = Clock();
+    holding_ = false;
+    return now;
+  }
+  // The same with the time to take when none is held read by the host itself.
+  std::uint64_t Clock(std::uint64_t unheld) const { return holding_ ? held_ : unheld; }
+  std::uint64_t TakeClock(std::uint64_t unheld) {
+    const std::uint64_t now = Clock(unheld);
     holding_ = false;
     return now;
   }

@@ -1,7 +1,7 @@
 // The framebuffer as a 4-bit palette PNG with the standard 16 colours, and back, without libpng:
-// the build for the browser has none. Written with stored (uncompressed) deflate blocks, which
-// every reader takes; read with a small inflater for the files libpng writes (the golden
-// pictures), so the same pictures compare the same in both builds.
+// the build for the browser has none. Compressed by the project's own deflate (plot/deflate.h)
+// with no row filter, as libpng writes palette pictures; read for the files libpng writes too
+// (the golden pictures), so the same pictures compare the same in both builds.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "plot/png_dump.h"
+#include "plot/deflate.h"
+#include "plot/png_plain.h"
 
 namespace plot {
 namespace {
@@ -40,184 +41,6 @@ void PutChunk(std::string& out, const char type[4], const std::string& data) {
   out += body;
   PutBig32(out, Crc32(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
 }
-
-// zlib stream of stored blocks: no compression, so nothing to get wrong.
-std::string StoredZlib(const std::string& raw) {
-  std::string out = "\x78\x01";
-  std::size_t pos = 0;
-  do {
-    const std::size_t n = std::min<std::size_t>(raw.size() - pos, 65535);
-    const bool last = pos + n == raw.size();
-    out += static_cast<char>(last ? 1 : 0);
-    out += static_cast<char>(n & 0xFF);
-    out += static_cast<char>(n >> 8);
-    out += static_cast<char>(~n & 0xFF);
-    out += static_cast<char>((~n >> 8) & 0xFF);
-    out.append(raw, pos, n);
-    pos += n;
-  } while (pos < raw.size());
-  std::uint32_t a = 1, b = 0;
-  for (const char c : raw) {
-    a = (a + static_cast<std::uint8_t>(c)) % 65521;
-    b = (b + a) % 65521;
-  }
-  PutBig32(out, (b << 16) | a);
-  return out;
-}
-
-// The inflater: a bit reader and canonical Huffman decoding as the deflate format defines them.
-class Inflater {
- public:
-  explicit Inflater(const std::string& in) : in_(in) {}
-
-  bool Run(std::string& out) {
-    for (;;) {
-      const int final = Bits(1);
-      const int type = Bits(2);
-      if (failed_) return false;
-      if (type == 0) {
-        if (bit_ != 0) {  // a stored block starts at the next byte
-          bit_ = 0;
-          ++pos_;
-        }
-        if (pos_ + 4 > in_.size()) return false;
-        const unsigned len = Byte(pos_) | (Byte(pos_ + 1) << 8);
-        pos_ += 4;
-        if (pos_ + len > in_.size()) return false;
-        out.append(in_, pos_, len);
-        pos_ += len;
-      } else if (type == 1) {
-        std::array<int, 288> lengths{};
-        for (int i = 0; i < 288; ++i) lengths[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
-        std::array<int, 30> distances{};
-        distances.fill(5);
-        if (!Block(Code(lengths.data(), 288), Code(distances.data(), 30), out)) return false;
-      } else if (type == 2) {
-        if (!Dynamic(out)) return false;
-      } else {
-        return false;
-      }
-      if (final) return !failed_;
-    }
-  }
-
- private:
-  struct Huffman {
-    std::array<int, 16> count{};
-    std::vector<int> symbol;
-  };
-
-  unsigned Byte(std::size_t i) const { return static_cast<std::uint8_t>(in_[i]); }
-
-  int Bits(int n) {
-    int v = 0;
-    for (int i = 0; i < n; ++i) {
-      if (pos_ >= in_.size()) {
-        failed_ = true;
-        return 0;
-      }
-      v |= static_cast<int>((Byte(pos_) >> bit_) & 1) << i;
-      if (++bit_ == 8) {
-        bit_ = 0;
-        ++pos_;
-      }
-    }
-    return v;
-  }
-
-  static Huffman Code(const int* lengths, int n) {
-    Huffman h;
-    h.symbol.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) ++h.count[static_cast<std::size_t>(lengths[i])];
-    std::array<int, 16> offset{};
-    for (int len = 1; len < 16; ++len) offset[len] = offset[len - 1] + (len > 1 ? h.count[len - 1] : 0);
-    h.count[0] = 0;
-    for (int i = 0; i < n; ++i)
-      if (lengths[i] != 0) h.symbol[static_cast<std::size_t>(offset[lengths[i]]++)] = i;
-    return h;
-  }
-
-  int Decode(const Huffman& h) {
-    int code = 0, first = 0, index = 0;
-    for (int len = 1; len < 16; ++len) {
-      code |= Bits(1);
-      const int count = h.count[static_cast<std::size_t>(len)];
-      if (code - count < first) return h.symbol[static_cast<std::size_t>(index + (code - first))];
-      index += count;
-      first = (first + count) << 1;
-      code <<= 1;
-    }
-    failed_ = true;
-    return 0;
-  }
-
-  bool Block(const Huffman& lit, const Huffman& dist, std::string& out) {
-    static constexpr std::array<int, 29> kLenBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,
-                                                     15, 17, 19, 23, 27, 31, 35, 43, 51,  59,
-                                                     67, 83, 99, 115, 131, 163, 195, 227, 258};
-    static constexpr std::array<int, 29> kLenExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-    static constexpr std::array<int, 30> kDistBase = {
-        1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-        193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-    static constexpr std::array<int, 30> kDistExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                                       6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-    for (;;) {
-      const int sym = Decode(lit);
-      if (failed_) return false;
-      if (sym < 256) {
-        out += static_cast<char>(sym);
-      } else if (sym == 256) {
-        return true;
-      } else {
-        const int l = sym - 257;
-        if (l >= 29) return false;
-        const int length = kLenBase[l] + Bits(kLenExtra[l]);
-        const int d = Decode(dist);
-        if (failed_ || d >= 30) return false;
-        const std::size_t distance = static_cast<std::size_t>(kDistBase[d] + Bits(kDistExtra[d]));
-        if (distance > out.size()) return false;
-        for (int i = 0; i < length; ++i) out += out[out.size() - distance];
-      }
-    }
-  }
-
-  bool Dynamic(std::string& out) {
-    const int nlen = Bits(5) + 257, ndist = Bits(5) + 1, ncode = Bits(4) + 4;
-    static constexpr std::array<int, 19> kOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-    std::array<int, 19> codeLengths{};
-    for (int i = 0; i < ncode; ++i) codeLengths[kOrder[i]] = Bits(3);
-    const Huffman lencode = Code(codeLengths.data(), 19);
-    std::array<int, 320> lengths{};
-    int index = 0;
-    while (index < nlen + ndist) {
-      int sym = Decode(lencode);
-      if (failed_) return false;
-      if (sym < 16) {
-        lengths[index++] = sym;
-        continue;
-      }
-      int len = 0, repeat = 0;
-      if (sym == 16) {
-        if (index == 0) return false;
-        len = lengths[index - 1];
-        repeat = 3 + Bits(2);
-      } else if (sym == 17) {
-        repeat = 3 + Bits(3);
-      } else {
-        repeat = 11 + Bits(7);
-      }
-      if (index + repeat > nlen + ndist) return false;
-      while (repeat-- > 0) lengths[index++] = len;
-    }
-    return Block(Code(lengths.data(), nlen), Code(lengths.data() + nlen, ndist), out);
-  }
-
-  const std::string& in_;
-  std::size_t pos_ = 0;
-  int bit_ = 0;
-  bool failed_ = false;
-};
 
 std::uint32_t Big32(const std::string& s, std::size_t i) {
   return (static_cast<std::uint32_t>(static_cast<std::uint8_t>(s[i])) << 24) |
@@ -307,9 +130,8 @@ bool Decode(const std::string& file, platform::Framebuffer& framebuffer) {
     }
   }
   if (!header || !palette || width <= 0 || height <= 0 || width > 4096 || height > 4096) return false;
-  if (compressed.size() < 6) return false;
   std::string raw;
-  if (!Inflater(compressed.substr(2)).Run(raw)) return false;
+  if (!ZlibInflate(compressed, raw)) return false;
   const int rowBytes = (width * depth + 7) / 8;
   if (!Unfilter(raw, rowBytes, height, 1)) return false;
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
@@ -330,6 +152,8 @@ bool Decode(const std::string& file, platform::Framebuffer& framebuffer) {
 }
 
 }  // namespace
+
+namespace plain {
 
 bool EncodePng(const platform::Framebuffer& framebuffer, std::string& bytes) {
   bytes = "\x89PNG\r\n\x1a\n";
@@ -356,7 +180,7 @@ bool EncodePng(const platform::Framebuffer& framebuffer, std::string& bytes) {
       raw += static_cast<char>((left << 4) | right);
     }
   }
-  PutChunk(bytes, "IDAT", StoredZlib(raw));
+  PutChunk(bytes, "IDAT", ZlibCompress(raw));
   PutChunk(bytes, "IEND", "");
   return true;
 }
@@ -365,4 +189,5 @@ bool DecodePng(std::string_view bytes, platform::Framebuffer& framebuffer) {
   return Decode(std::string(bytes), framebuffer);
 }
 
+}  // namespace plain
 }  // namespace plot

@@ -22,6 +22,7 @@
 #include "platform/hosts/tempo.h"
 #include "platform/key_queue.h"
 #include "platform/keys.h"
+#include "platform/web/step_clock.h"
 #include "platform/window/overlay.h"
 
 // The page's side. Each is a no-op when the page has not set the hook (node, a test page).
@@ -34,8 +35,8 @@ EM_JS(void, vomber_js_status, (const char* title, const char* line), {
 EM_JS(void, vomber_js_printout, (const char* text), {
   if (Module.vomberPrintout) Module.vomberPrintout(UTF8ToString(text));
 });
-EM_JS(void, vomber_js_picture_saved, (const char* path), {
-  if (Module.vomberPictureSaved) Module.vomberPictureSaved(UTF8ToString(path));
+EM_JS(void, vomber_js_picture_saved, (const char* path, int print), {
+  if (Module.vomberPictureSaved) Module.vomberPictureSaved(UTF8ToString(path), print !== 0);
 });
 // A turn for the browser without a timer's least wait (a timer set from a timer's callback waits
 // at least 4 ms): a message on a channel of its own, answered as the next task.
@@ -86,7 +87,7 @@ class WebHost final : public Host {
   void Delay(std::uint16_t milliseconds) override;
   bool FrameDue() override {
     quietBudget_.Stepped(1);
-    return pacer_.FrameDue(pacer_.HoldClock());
+    return pacer_.FrameDue(pacer_.HoldClock(stepClock_.Now()));
   }
   std::uint64_t QuietSteps() override {
     const std::uint64_t now = MonotonicNanos();
@@ -103,13 +104,14 @@ class WebHost final : public Host {
   void SetRunStatusSource(RunStatusSource source) override { watch_.SetStatusSource(source, MonotonicNanos()); }
   void SetPictureSaver(PictureSaver saver) override { saver_ = saver; }
 
-  // A key from the page; F12, Ctrl+F12 and Shift+F11 are the host's own (the old programs
-  // never read them, while they read F9 as any key at the end picture).
+  // A key from the page; F12, Ctrl+F12, Shift+F12 and Shift+F11 are the host's own (the old
+  // programs never read them, while they read F9 as any key at the end picture).
   void Key(KeyEvent key) {
     if (TakeTempoKey(key)) return;
-    if (key.ch == 0 && (key.scan == scan::kF12 || key.scan == scan::kCtrlF12)) {
+    if (key.ch == 0 && (key.scan == scan::kF12 || key.scan == scan::kCtrlF12 || key.scan == scan::kShiftF12)) {
       pictureAsked_ = true;
       plainPictureAsked_ = key.scan == scan::kCtrlF12;
+      printAsked_ = key.scan == scan::kShiftF12;
     } else if (key.ch == 0 && key.scan == kMarksKey) {
       // The bodies' marks off and on while a picture shows, as in the desktop window.
       if (graphicsShown_) {
@@ -120,7 +122,10 @@ class WebHost final : public Host {
       queue_.Push(key);
     }
   }
-  void AskPicture() { pictureAsked_ = true; }
+  void AskPicture() {
+    pictureAsked_ = true;
+    plainPictureAsked_ = printAsked_ = false;
+  }
   // The canvas's size in its own pixels, where the picture is drawn with the overlay.
   void SetView(int width, int height) {
     viewWidth_ = std::clamp(width, 0, kLargestView);
@@ -145,10 +150,10 @@ class WebHost final : public Host {
   const TextScreen* text_ = nullptr;
   const Framebuffer* graphics_ = nullptr;
   Pacer pacer_;
+  StepClock stepClock_;
   QuietBudget quietBudget_;
   StepDelay stepDelay_;  // the run's delays as wall time, the page's own time counted in
   KeyQueue queue_;
-  std::vector<std::uint32_t> rgba_;
   bool dirty_ = true;
   std::uint64_t textVersion_ = 0;
   int cursorColumn_ = 0;
@@ -161,10 +166,11 @@ class WebHost final : public Host {
   const BodyPlaces& places_ = watch_.Places();
   bool pictureAsked_ = false;
   bool plainPictureAsked_ = false;  // Ctrl+F12: the picture without what the page adds
+  bool printAsked_ = false;         // Shift+F12: the picture F12 saves, for the page to print
   std::string printJob_;  // code page 865 bytes of the printout being written
   int viewWidth_ = 0;       // the canvas, 0 until the page tells
   int viewHeight_ = 0;
-  std::vector<std::uint32_t> argb_;
+  std::vector<std::uint32_t> argb_;  // the composed view, in the canvas's byte order once composed
   std::vector<OverlayRect> rects_;
   std::vector<int> columns_;
   std::vector<std::uint32_t> exact_;
@@ -185,8 +191,8 @@ bool WebHost::Changed() const {
 void WebHost::SavePictureIfAsked() {
   if (!pictureAsked_) return;
   pictureAsked_ = false;
-  const bool plain = plainPictureAsked_;
-  plainPictureAsked_ = false;
+  const bool plain = plainPictureAsked_, print = printAsked_;
+  plainPictureAsked_ = printAsked_ = false;
   if (!saver_) return;
   std::string note;
   const bool graphics = graphics_ && graphics_->graphicsMode;
@@ -201,9 +207,10 @@ void WebHost::SavePictureIfAsked() {
     note = saver_(&view);
   }
   title_.Note(note, MonotonicNanos());
-  // The note names the saved file's whole path; the page offers that file for download.
+  // The note names the saved file's whole path; the page offers that file for download, or
+  // prints it.
   constexpr std::string_view kSaved = "gemt ";
-  if (note.starts_with(kSaved)) vomber_js_picture_saved(note.substr(kSaved.size()).c_str());
+  if (note.starts_with(kSaved)) vomber_js_picture_saved(note.substr(kSaved.size()).c_str(), print ? 1 : 0);
 }
 
 // The title and the status line under the picture: the same words, asked at presentations only.
@@ -222,6 +229,7 @@ void WebHost::UpdateStatus() {
 // is drawn (and its status asked) at the frame rate, never once a step.
 void WebHost::Present() {
   pacer_.ReleaseClock();
+  stepClock_.Restart();  // no time read before the frame may stand after it
   SavePictureIfAsked();
   UpdateStatus();
   if (!Changed()) {
@@ -231,7 +239,7 @@ void WebHost::Present() {
   const bool graphics = graphics_ && graphics_->graphicsMode;
   if (graphics && viewWidth_ > 0 && viewHeight_ > 0) {
     ComposeView(watch_.StatusSource() ? title_.Shown() : std::string());
-    vomber_js_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), viewWidth_, viewHeight_);
+    vomber_js_present(reinterpret_cast<const std::uint8_t*>(argb_.data()), viewWidth_, viewHeight_);
   } else {
     int width = 0, height = 0;
     const std::vector<std::uint32_t>& frame = ExactFrame(width, height);
@@ -272,11 +280,8 @@ void WebHost::ComposeView(const std::string& status) {
   if (places_.count > 0) AddBodyMarks(layout, graphics_->width, graphics_->height, places_, rects_);
   AddStatusLine(layout, status, rects_);
   PaintRects(rects_, viewWidth_, viewHeight_, argb_);
-  rgba_.resize(argb_.size());
-  for (std::size_t i = 0; i < argb_.size(); ++i) {
-    const std::uint32_t c = argb_[i];
-    rgba_[i] = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-  }
+  // In place, into the canvas's byte order: one pass over the frame, not a copy as well.
+  for (std::uint32_t& c : argb_) c = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
 const std::vector<std::uint32_t>& WebHost::ExactFrame(int& width, int& height) {
@@ -313,11 +318,12 @@ void WebHost::Yield(int milliseconds) {
   } else {
     vomber_js_yield();
   }
+  stepClock_.Restart();
 }
 
 bool WebHost::KeyWaiting() {
   if (!queue_.Empty()) return true;
-  const std::uint64_t now = pacer_.TakeClock();
+  const std::uint64_t now = pacer_.TakeClock(stepClock_.Now());
   const bool presented = pacer_.PollDue(now) && pacer_.FrameDue(now);
   if (presented) {
     // Once a frame: present and let the page run, which is when its keys arrive. What that
@@ -340,7 +346,7 @@ bool WebHost::TakeTempoKey(KeyEvent key) {
 void WebHost::PaceRun(bool presented) {
   bool waited = false;
   while (queue_.Empty()) {
-    const int slice = watch_.PaceWaitSliceMs(MonotonicNanos(), kWaitSliceMs);
+    const int slice = watch_.PaceWaitSliceMs(waited ? MonotonicNanos() : stepClock_.Now(), kWaitSliceMs);
     if (slice == 0) break;
     waited = true;
     Yield(slice);
@@ -366,7 +372,7 @@ KeyEvent WebHost::WaitKey() {
 // (the browser's timers wait 4 ms at least) taken off the next delays.
 void WebHost::Delay(std::uint16_t milliseconds) {
   if (milliseconds == 0) {
-    if (pacer_.FrameDue(pacer_.Clock())) {
+    if (pacer_.FrameDue(pacer_.Clock(stepClock_.Now()))) {
       Present();
       Yield(0);
     }

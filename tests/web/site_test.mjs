@@ -95,6 +95,13 @@ for (const program of ['vombern', 'vomber3']) {
     await page.keyboard.up('Control');
     if (differing(await downloaded(`${stem}0002.png`), expected) !== 0)
       throw new Error(`the picture Ctrl+F12 downloaded is not the run's end (${harness.lastBox})`);
+    // Shift+F12 as the key itself reaching the host (not the page's own handling of it): the
+    // picture printed, and no key for the program, which still waits for F9 below.
+    const printed = await page.evaluate(() => window.vomberPage.printedPictures.length);
+    await page.evaluate(() => window.vomberPage.module._vomber_web_key(0, 136));
+    await page.waitForFunction((n) => window.vomberPage.printedPictures.length > n, { timeout: 10000, polling: 50 }, printed)
+      .catch(() => { throw new Error('Shift+F12 reaching the host printed no picture'); });
+    await page.focus('#screen'); // back from the print dialog's frame
     // F9 is the program's: any key at the end picture.
     await page.keyboard.press('F9');
     await expectScreen(page, program, `${keys}1\\9`, `${program}-after-f9`);

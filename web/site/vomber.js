@@ -103,18 +103,16 @@
   }
 
   // A picture the program saved, by its whole path in the page's file system: downloaded, or
-  // printed when Shift+F12 asked for it.
-  let printPicture = false;
-  function pictureSaved(path) {
+  // printed when the host took Shift+F12 for it.
+  function pictureSaved(path, print) {
     const FS = module.FS;
     if (!FS.analyzePath(path).exists) return;
     const name = path.slice(path.lastIndexOf('/') + 1);
     const bytes = FS.readFile(path);
-    if (!printPicture) {
+    if (!print) {
       download(name, bytes, 'image/png');
       return;
     }
-    printPicture = false;
     const url = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
     printInFrame((doc) => {
       const img = doc.createElement('img');
@@ -236,10 +234,7 @@
     if (!module || page.ended) return;
     if (action === 'marks') sendKey(0, 135);
     else if (action === 'picture') module._vomber_web_picture();
-    else if (action === 'print') {
-      printPicture = true;
-      module._vomber_web_picture();
-    }
+    else if (action === 'print') sendKey(0, 136);
   }
   const touch = window.vomberTouch(page, { canvas, sendKey, sendChar, hostKey });
 
@@ -265,7 +260,7 @@
       if (!e.repeat) sendKey(0, 138);
       return;
     }
-    // Shift+F12: the picture F12 saves, on paper.
+    // Shift+F12: the picture F12 saves, on paper (the host's key).
     if (e.key === 'F12' && e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey) {
       e.preventDefault();
       if (!e.repeat) hostKey('print');
