@@ -29,14 +29,14 @@ void SystemHost::Drain() {
   if (signals::EndRequested()) EndProgram();
   if (signals::TakeResized() && !windowOnly_) {
     terminal_.ResizeToTerminal();
-    dirty_ = true;
+    shown_.MarkDirty();
   }
   incoming_.clear();
   if (!windowOnly_ && !terminal_.ReadInput(incoming_)) EndProgram();
   if (!windowOnly_ && terminal_.TakeWindowRequest()) MoveToTheWindow();
   if (window_) window_->PumpEvents(incoming_);
   // Closing the whole program's window ends it; during a run it is ESC, as in the terminal.
-  if (window_ && window_->TakeCloseRequest() && windowOnly_ && !graphicsShown_) EndProgram();
+  if (window_ && window_->TakeCloseRequest() && windowOnly_ && !shown_.GraphicsShown()) EndProgram();
   TakeHostKeys();
   for (const KeyEvent& key : incoming_) queue_.Push(key);
 }
@@ -52,9 +52,9 @@ void SystemHost::TakeHostKeys() {
     if (key.scan == scan::kF12) pictureAsked_ = true;
     if (key.scan == scan::kCtrlF12) pictureAsked_ = plainPictureAsked_ = true;
     if (key.scan == scan::kShiftF12) printAsked_ = true;
-    if (key.scan == scan::kShiftF11 && graphicsShown_) {
+    if (key.scan == scan::kShiftF11 && shown_.GraphicsShown()) {
       watch_.ToggleMarks();
-      dirty_ = true;
+      shown_.MarkDirty();
     }
     return key.scan == scan::kF11 || key.scan == scan::kShiftF11 || key.scan == scan::kF12 ||
            key.scan == scan::kShiftF12 || key.scan == scan::kCtrlF12;

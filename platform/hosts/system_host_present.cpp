@@ -13,22 +13,14 @@
 
 namespace platform {
 
-bool SystemHost::Changed() const {
-  if (dirty_) return true;
-  const bool graphics = graphics_ && graphics_->graphicsMode;
-  if (graphics != graphicsShown_) return true;
-  if (graphics && graphics_->version != graphicsVersion_) return true;
-  return text_ && (text_->version != textVersion_ || text_->cursorColumn != cursorColumn_ ||
-                   text_->cursorRow != cursorRow_);
-}
-
 // What F12 saves and Shift+F12 prints in the window: what the window shows, marks and status
 // line included, at the whole factor the picture is shown at. Nothing in the terminal, where
 // both take the plain picture.
 std::optional<Framebuffer> SystemHost::ShownInWindow() const {
   const Framebuffer* shown = WindowPicture();
   if (!window_ || !window_->Visible() || shown == nullptr) return std::nullopt;
-  return ComposeWindowPicture(*shown, window_->PictureFactor(), title_.Shown(), graphicsShown_ ? &places_ : nullptr);
+  return ComposeWindowPicture(*shown, window_->PictureFactor(), title_.Shown(),
+                              shown_.GraphicsShown() ? &places_ : nullptr);
 }
 
 // The picture is saved here rather than when F12 comes in, since a run may keep drawing back
@@ -79,7 +71,7 @@ bool SystemHost::PrinterWrite(std::string_view bytes) {
 void SystemHost::UpdateTitle() {
   bool placesChanged = false;
   const auto title = watch_.Refresh(MonotonicNanos(), placesChanged);
-  if (placesChanged) dirty_ = true;
+  if (placesChanged) shown_.MarkDirty();
   if (!title) return;
   terminal_.SetTitle(*title);
   if (window_) window_->SetTitle(*title);
@@ -94,7 +86,7 @@ void SystemHost::Present() {
   if (!Changed()) {
     // The status line may move on while the picture stays.
     if (window_ && window_->Visible() && WindowPicture()) {
-      window_->SetOverlay(title_.Shown(), graphicsShown_ ? &places_ : nullptr);
+      window_->SetOverlay(title_.Shown(), shown_.GraphicsShown() ? &places_ : nullptr);
       window_->Present(*WindowPicture());
     }
     return;
@@ -120,20 +112,13 @@ void SystemHost::Present() {
     OfferTheWindowIfTooSmall();
     terminal_.PresentText(*text_);
   }
-  if (graphics) graphicsVersion_ = graphics_->version;
-  graphicsShown_ = graphics;
-  if (text_) {
-    textVersion_ = text_->version;
-    cursorColumn_ = text_->cursorColumn;
-    cursorRow_ = text_->cursorRow;
-  }
-  dirty_ = false;
+  shown_.Presented(text_, graphics_, graphics);
   pacer_.Presented(MonotonicNanos());
 }
 
 // What the window shows now: the picture, or with no terminal the text screen's picture.
 const Framebuffer* SystemHost::WindowPicture() const {
-  if (graphicsShown_) return graphics_;
+  if (shown_.GraphicsShown()) return graphics_;
   return windowOnly_ && text_ ? &textPicture_ : nullptr;
 }
 
@@ -145,7 +130,7 @@ void SystemHost::PresentInWindowOnly(bool graphics) {
   if (graphics) {
     window_->SetCursor(false, 0, 0, 0, 0, 0);
   } else if (text_) {
-    if (!graphicsShown_ && text_->version == textVersion_ && textPicture_.version != 0) {
+    if (!shown_.GraphicsShown() && text_->version == shown_.TextVersion() && textPicture_.version != 0) {
       // Only the cursor moved.
     } else {
       const std::uint64_t version = textPicture_.version + 1;
@@ -188,7 +173,7 @@ void SystemHost::MoveToTheWindow() {
   }
   windowOnly_ = true;
   adapter_ = GraphicsAdapter::Window;
-  dirty_ = true;
+  shown_.MarkDirty();
 }
 
 }  // namespace platform

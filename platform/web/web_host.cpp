@@ -17,6 +17,7 @@
 #include "platform/cp865.h"
 #include "platform/files/data_home.h"
 #include "platform/hosts/run_watch.h"
+#include "platform/hosts/shown_screens.h"
 #include "platform/hosts/status_title.h"
 #include "platform/hosts/step_delay.h"
 #include "platform/hosts/tempo.h"
@@ -81,7 +82,7 @@ class WebHost final : public Host {
   void AttachText(const TextScreen* text) override { text_ = text; }
   void AttachGraphics(const Framebuffer* graphics) override { graphics_ = graphics; }
   GraphicsAdapter DetectGraphics() override { return GraphicsAdapter::Window; }
-  void GraphicsModeChanged() override { dirty_ = true; }
+  void GraphicsModeChanged() override { shown_.MarkDirty(); }
   KeyEvent WaitKey() override;
   bool KeyWaiting() override;
   void Delay(std::uint16_t milliseconds) override;
@@ -114,9 +115,9 @@ class WebHost final : public Host {
       printAsked_ = key.scan == scan::kShiftF12;
     } else if (key.ch == 0 && key.scan == kMarksKey) {
       // The bodies' marks off and on while a picture shows, as in the desktop window.
-      if (graphicsShown_) {
+      if (shown_.GraphicsShown()) {
         watch_.ToggleMarks();
-        dirty_ = true;
+        shown_.MarkDirty();
       }
     } else if (!(key.ch == 0 && key.scan == scan::kF11)) {
       queue_.Push(key);
@@ -130,14 +131,14 @@ class WebHost final : public Host {
   void SetView(int width, int height) {
     viewWidth_ = std::clamp(width, 0, kLargestView);
     viewHeight_ = std::clamp(height, 0, kLargestView);
-    dirty_ = true;
+    shown_.MarkDirty();
   }
   void SetBodyPlacesSource(BodyPlacesSource source) override { watch_.SetPlacesSource(source); }
   // What the programs' models hold now, without the overlay, as RGBA (for the page's tests).
   const std::vector<std::uint32_t>& ExactFrame(int& width, int& height);
 
  private:
-  bool Changed() const;
+  bool Changed() const { return shown_.Changed(text_, graphics_); }
   void Present();
   void ComposeView(const std::string& status);
   bool TakeTempoKey(KeyEvent key);
@@ -154,12 +155,7 @@ class WebHost final : public Host {
   QuietBudget quietBudget_;
   StepDelay stepDelay_;  // the run's delays as wall time, the page's own time counted in
   KeyQueue queue_;
-  bool dirty_ = true;
-  std::uint64_t textVersion_ = 0;
-  int cursorColumn_ = 0;
-  int cursorRow_ = 0;
-  std::uint64_t graphicsVersion_ = 0;
-  bool graphicsShown_ = false;
+  ShownScreens shown_;  // what was presented last
   PictureSaver saver_ = nullptr;
   RunWatch watch_;  // the run's status, tempo (PgUp and PgDn during a run) and title, the marks
   StatusTitle& title_ = watch_.Title();
@@ -175,15 +171,6 @@ class WebHost final : public Host {
   std::vector<int> columns_;
   std::vector<std::uint32_t> exact_;
 };
-
-bool WebHost::Changed() const {
-  if (dirty_) return true;
-  const bool graphics = graphics_ && graphics_->graphicsMode;
-  if (graphics != graphicsShown_) return true;
-  if (graphics && graphics_->version != graphicsVersion_) return true;
-  return text_ && (text_->version != textVersion_ || text_->cursorColumn != cursorColumn_ ||
-                   text_->cursorRow != cursorRow_);
-}
 
 // Saved only at a presentation: a run may keep drawing back until one is due. F12 saves a picture
 // as the page shows it, marks and status line included, at the whole factor the canvas shows it
@@ -217,9 +204,9 @@ void WebHost::SavePictureIfAsked() {
 void WebHost::UpdateStatus() {
   bool placesChanged = false;
   const auto title = watch_.Refresh(MonotonicNanos(), placesChanged);
-  if (placesChanged) dirty_ = true;
+  if (placesChanged) shown_.MarkDirty();
   if (!title) return;
-  if (graphics_ && graphics_->graphicsMode) dirty_ = true;  // the status line is in the picture
+  if (graphics_ && graphics_->graphicsMode) shown_.MarkDirty();  // the status line is in the picture
   const std::string prefix = name_ + " – ";
   const std::string line = title->starts_with(prefix) ? title->substr(prefix.size()) : std::string();
   vomber_js_status(title->c_str(), line.c_str());
@@ -245,14 +232,7 @@ void WebHost::Present() {
     const std::vector<std::uint32_t>& frame = ExactFrame(width, height);
     if (width > 0) vomber_js_present(reinterpret_cast<const std::uint8_t*>(frame.data()), width, height);
   }
-  if (graphics) graphicsVersion_ = graphics_->version;
-  graphicsShown_ = graphics;
-  if (text_) {
-    textVersion_ = text_->version;
-    cursorColumn_ = text_->cursorColumn;
-    cursorRow_ = text_->cursorRow;
-  }
-  dirty_ = false;
+  shown_.Presented(text_, graphics_, graphics);
   pacer_.Presented(MonotonicNanos());
 }
 

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/hosts/run_watch.h"
+#include "platform/hosts/shown_screens.h"
 #include "platform/hosts/status_title.h"
 #include "platform/hosts/step_delay.h"
 #include "platform/hosts/tempo.h"
@@ -42,7 +43,7 @@ class SystemHost final : public Host {
   void AttachText(const TextScreen* text) override { text_ = text; }
   void AttachGraphics(const Framebuffer* graphics) override { graphics_ = graphics; }
   GraphicsAdapter DetectGraphics() override;
-  void GraphicsModeChanged() override { dirty_ = true; }
+  void GraphicsModeChanged() override { shown_.MarkDirty(); }
   KeyEvent WaitKey() override;
   bool KeyWaiting() override;
   void Delay(std::uint16_t milliseconds) override;
@@ -69,7 +70,7 @@ class SystemHost final : public Host {
 
  private:
   static void Register(SystemHost* host);  // the live host, for the way out through exit()
-  bool Changed() const;
+  bool Changed() const { return shown_.Changed(text_, graphics_); }
   void Present();
   void PresentInWindowOnly(bool graphics);
   void OfferTheWindowIfTooSmall();
@@ -113,13 +114,7 @@ class SystemHost final : public Host {
   StepDelay stepDelay_;  // the run's delays as wall time, the host's own time counted in
   KeyQueue queue_;
   std::vector<KeyEvent> incoming_;
-  // What was presented last.
-  bool dirty_ = true;
-  std::uint64_t textVersion_ = 0;
-  int cursorColumn_ = 0;
-  int cursorRow_ = 0;
-  std::uint64_t graphicsVersion_ = 0;
-  bool graphicsShown_ = false;
+  ShownScreens shown_;  // what was presented last
   // Outside the old screens: the title, and the pictures that F12 and Shift+F12 ask for.
   // The run's status, tempo and title and the bodies' marks; the user's settings file remembers
   // a tempo set by key.
