@@ -178,7 +178,10 @@ std::string UsageText(std::string_view program) {
          "  --tempo ÅR   kørsler på skærmen går højst ÅR simulerede år pr. sekund\n"
          "               (fx 0.5 eller 0,5); --tempo fri: så hurtigt som muligt, med\n"
          "               sinke som altid. Uden --tempo: det tempo, der sidst blev sat\n"
-         "               med tasterne (gemt i ~/.config/vomber/settings), ellers fri\n"
+         "               med tasterne for den datafil (gemt i ~/.config/vomber/settings),\n"
+         "               ellers eksemplernes eget tempo og for andre data et, der gør\n"
+         "               kørslen cirka et halvt minut lang (med mindre sinke gør den\n"
+         "               langsommere)\n"
          "  --window     hele programmet i et vindue, også menuerne (uden terminal sker\n"
          "               det af sig selv, når der er en skærm)\n"
          "  --help, -h   denne tekst\n"
@@ -192,11 +195,20 @@ std::string UsageText(std::string_view program) {
          "Mange kørsler er mange processer, fx en række datafiler fire ad gangen:\n"
          "  ls serie/*.dat | xargs -P 4 -I{} " + p + " --run --save {}.slut {}\n"
          "\n"
-         "Taster ud over menuerne: F12 gemmer det viste billede som PNG i\n"
-         "databiblioteket under et nyt navn; Skift+F12 udskriver det på\n"
-         "standardprinteren; F11 eller Alt+Enter skifter vinduet til og fra fuld skærm;\n"
-         "PgUp/PgDn (i vinduet også + og - på det numeriske tastatur) gør kørslen\n"
-         "hurtigere og langsommere i trin 1-2-5, også under pause. Titlen viser\n"
+         "Miljøvariablen VOMBER_LANES vælger trinnets regnevej: auto (standard),\n" +
+         (program == "vomber3"
+              ? std::string("extended eller baseline, avx2, avx512 (her det samme som auto);\n"
+                            "andre værdier afvises med kode 2. Alle veje giver de samme bit.\n")
+              : std::string("baseline, avx2, avx512 eller extended; en vej, processoren ikke\n"
+                            "har, afvises med kode 2. Alle veje giver de samme bit.\n")) +
+         "\n"
+         "Taster ud over menuerne: F12 gemmer det viste billede som PNG under et nyt\n"
+         "navn i databiblioteket (i billedmappens vomber/, når databiblioteket er det\n"
+         "personlige); Ctrl+F12 det rene billede; Skift+F12 udskriver det, F12 gemmer,\n"
+         "på standardprinteren; F11 eller Alt+Enter skifter vinduet til og fra fuld\n"
+         "skærm; PgUp/PgDn (i vinduet også + og - på det numeriske tastatur) gør\n"
+         "kørslen hurtigere og langsommere i trin 1-2-5, også under pause og ved\n"
+         "slutbilledet, og tempoet huskes for datafilen. Titlen viser\n"
          "kørslens tilstand, t, tempoet og energifejlen, og hvad der blev af en\n"
          "udskrift. I vinduet viser og skjuler Skift+F11 vombernes pladser.\n";
 }
