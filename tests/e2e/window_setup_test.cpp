@@ -194,10 +194,16 @@ TEST_F(WindowSetup, DragsWriteTheFieldsDataOneTypesAndTheRunFromTheViewIsTheBatc
   const auto tip = e2e::FarthestOf(Shot(id), kBody2, moved, 24, 470);
   ASSERT_GT(std::hypot(tip.first - moved.first, tip.second - moved.second), 20) << "no arrow";
   Drag(id, tip, {tip.first + 40, tip.second + 15});
+  // The values once the drag is over: the same at three looks in a row.
   std::optional<Shown> shown;
+  int same = 0;
   ASSERT_TRUE(winx::WaitUntil([&] {
-    shown = ReadShown(Shot(id), 2);
-    return shown && shown->vx != "0.00" && shown->vx != "0.000";
+    const std::optional<Shown> now = ReadShown(Shot(id), 2);
+    same = now && shown && now->x == shown->x && now->y == shown->y && now->vx == shown->vx && now->vy == shown->vy
+               ? same + 1
+               : 0;
+    shown = now;
+    return shown && shown->vx.find_first_not_of("0.") != std::string::npos && same >= 2;
   })) << "the view's line for body 2";
   EXPECT_NE(shown->x, "0.4000");
   EXPECT_NE(shown->y, "0.0000");
