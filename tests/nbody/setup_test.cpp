@@ -81,8 +81,13 @@ std::vector<std::string> Numbers(const std::string& line) {
 }
 
 // The arrow scale the view shows: "pil = v x S"; years.
+// The value row of the place (and the velocity, where both are asked for).
+std::string PlaceRow() {
+  return LabelAt(screens::kTextLeft, screens::kPlaceRow) + "  " + LabelAt(screens::kTextLeft, screens::kVelocityRow);
+}
+
 double ShownArrowYears() {
-  const std::string line = LabelAt(4, 16);
+  const std::string line = LabelAt(screens::kTextLeft, screens::kScaleRow);
   const std::size_t at = line.find("pil = v x ");
   return at == std::string::npos ? 0.0 : std::strtod(line.c_str() + at + 10, nullptr);
 }
@@ -170,8 +175,8 @@ TEST_F(SetupTest, DragChangesExactlyThatBodysFieldsToTheShownDigits) {
       EXPECT_EQ(y1 - y, std::round(c.dy)) << c.name;
     }
     // The view shows the digits; Data 1 given them typed stores the same bits.
-    const std::vector<std::string> shown = Numbers(LabelAt(4, 4));
-    ASSERT_EQ(shown.size(), 4U) << c.name << ": " << LabelAt(4, 4);
+    const std::vector<std::string> shown = Numbers(PlaceRow());
+    ASSERT_EQ(shown.size(), 4U) << c.name << ": " << PlaceRow();
     const NBodyParameters dragged = params;
     host.Type(c.arrow ? "2" : "1");
     host.Type(std::to_string(i) + "\r");

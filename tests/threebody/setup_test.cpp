@@ -12,6 +12,7 @@
 #include "console/numbers.h"
 #include "plot/frame.h"
 #include "plot/world.h"
+#include "screens/setup_picture.h"
 #include "threebody/batch.h"
 #include "threebody/data_files.h"
 #include "threebody/data_screens.h"
@@ -58,8 +59,13 @@ std::string LabelAt(int x, int y) {
   return {};
 }
 
+// The value row of the place (and the velocity, where both are asked for).
+std::string PlaceRow() {
+  return LabelAt(screens::kTextLeft, screens::kPlaceRow) + "  " + LabelAt(screens::kTextLeft, screens::kVelocityRow);
+}
+
 double ShownArrowYears() {
-  const std::string line = LabelAt(4, 16);
+  const std::string line = LabelAt(screens::kTextLeft, screens::kScaleRow);
   const std::size_t at = line.find("pil = v x ");
   return at == std::string::npos ? 0.0 : std::strtod(line.c_str() + at + 10, nullptr);
 }
@@ -162,7 +168,7 @@ TEST_F(SetupTest, ThreeBodiesAlwaysAndUndoBitForBit) {
       for (int k = 0; k < tabs; ++k) host.Press({platform::key::kTab, 0});
     });
     const char shown = static_cast<char>('1' + tabs % 3);
-    EXPECT_EQ(LabelAt(4, 4).substr(0, 9), std::string{shown} + ".   (x" + shown + ",") << tabs;
+    EXPECT_EQ(PlaceRow().substr(0, 9), std::string{shown} + ".   (x" + shown + ",") << tabs;
   }
   float x = 0, y = 0;
   PlaceOf(params.x2, params.y2, x, y);
