@@ -34,6 +34,10 @@ std::vector<platform::Control> Controls(bool canAdd) {
   }
   c.push_back({"N\xc3\xa6ste", kNextKey});
   c.push_back({"Sted/pil", kSwitchKey});
+  c.push_back({"Venstre", {0, scan::kLeft}});
+  c.push_back({"H\xc3\xb8jre", {0, scan::kRight}});
+  c.push_back({"Op", {0, scan::kUp}});
+  c.push_back({"Ned", {0, scan::kDown}});
   c.push_back({"Tilbage", kBackKey});
   return c;
 }
@@ -182,6 +186,7 @@ void View::Remove() {
 }
 
 void View::Key(KeyEvent key) {
+  drag_ = {};  // a key between a press and its release ends the drag
   const char c = static_cast<char>(key.ch >= 'a' && key.ch <= 'z' ? key.ch - 'a' + 'A' : key.ch);
   const int i = shown_.selected;
   if (key == kBackKey || key.ch == platform::key::kEnter) {

@@ -345,11 +345,62 @@ TEST_F(SetupTest, MainMenuOpensTheViewOnlyByItsKey) {
     EXPECT_TRUE(plot::Device().graphicsMode) << byControl;
     EXPECT_TRUE(host.PointerEnabled()) << byControl;
     EXPECT_EQ(labels, (std::vector<std::string>{"Start", "Fortryd", "Ny vombe", "Fjern", "N\xc3\xa6ste",
-                                                "Sted/pil", "Tilbage"}));
+                                                "Sted/pil", "Venstre", "H\xc3\xb8jre", "Op", "Ned",
+                                                "Tilbage"}));
     host.ClearKeys();
   }
   ThroughTheMenu([&] { host.Click("Fjern"); });
   EXPECT_EQ(params.N, 13);
+  EXPECT_FALSE(host.PointerEnabled());
+}
+
+// Touch alone: every control does what its key does, and the view ends by its control.
+TEST_F(SetupTest, ControlsDoWhatTheirKeysDo) {
+  using platform::scan::kDel;
+  using platform::scan::kDown;
+  using platform::scan::kLeft;
+  using platform::scan::kRight;
+  using platform::scan::kUp;
+  const std::pair<const char*, platform::KeyEvent> steps[] = {
+      {"N\xc3\xa6ste", {platform::key::kTab, 0}}, {"H\xc3\xb8jre", {0, kRight}}, {"Op", {0, kUp}},
+      {"Sted/pil", {'V', 0}}, {"Venstre", {0, kLeft}}, {"Ned", {0, kDown}}, {"Ny vombe", {'N', 0}},
+      {"N\xc3\xa6ste", {platform::key::kTab, 0}}, {"Fjern", {0, kDel}}, {"H\xc3\xb8jre", {0, kRight}},
+  };
+  std::string byKeys;
+  for (const bool byControl : {false, true}) {
+    SetDefaults();
+    params.vx[2] = 1.0_ext;
+    for (const auto& [label, key] : steps) {
+      if (byControl) {
+        host.Click(label);
+      } else {
+        host.Press(key);
+      }
+    }
+    if (byControl) {
+      host.Click("Tilbage");
+    } else {
+      host.Escape();
+    }
+    RunToReturn([] { SetupMenu(); });
+    if (!byControl) byKeys = FormatDataFile(params);
+  }
+  EXPECT_EQ(FormatDataFile(params), byKeys);
+  SetDefaults();
+  params.vx[2] = 1.0_ext;
+  EXPECT_NE(FormatDataFile(params), byKeys) << "the steps changed nothing";
+}
+
+// A KS the run could not draw: the view says so as the run would and changes nothing.
+TEST_F(SetupTest, FrameThatCannotBeDrawnLeavesAtOnce) {
+  params.xmin = -1e38_ext;
+  params.xmax = 1e38_ext;
+  const NBodyParameters before = params;
+  host.Type("x");
+  RunToReturn([] { SetupMenu(); });
+  EXPECT_EQ(Row(1).substr(0, 18), "KS kan ikke tegnes");
+  EXPECT_FALSE(plot::Device().graphicsMode);
+  EXPECT_TRUE(Changed(before).empty());
   EXPECT_FALSE(host.PointerEnabled());
 }
 

@@ -162,7 +162,8 @@ TEST_F(SetupTest, ThreeBodiesAlwaysAndUndoBitForBit) {
     host.Press({0, platform::scan::kDel});
   });
   EXPECT_TRUE(Changed(before).empty());
-  EXPECT_EQ(labels, (std::vector<std::string>{"Start", "Fortryd", "N\xc3\xa6ste", "Sted/pil", "Tilbage"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"Start", "Fortryd", "N\xc3\xa6ste", "Sted/pil", "Venstre",
+                                              "H\xc3\xb8jre", "Op", "Ned", "Tilbage"}));
   for (int tabs = 0; tabs <= 3; ++tabs) {
     View([&] {
       for (int k = 0; k < tabs; ++k) host.Press({platform::key::kTab, 0});
