@@ -1,126 +1,19 @@
 // vombern's set-up view against the scripted host: drags and keys change exactly the fields of
-// the body they are about, by the shown digits, as typing them into Data 1 would; undo brings
-// every value back bit for bit; bodies come and go within 1..21 as Data 2's count would have
-// them; the main menu opens the view only by its key; a run started there is the batch run of
-// the saved values.
+// the body they are about, by the shown digits, as typing them into Data 1 would; every control
+// does its key; undo brings every value back bit for bit; bodies come and go within 1..21 as
+// Data 2's count would have them.
 #include "nbody/setup.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "console/numbers.h"
-#include "nbody/batch.h"
 #include "nbody/data_files.h"
 #include "nbody/data_screens.h"
-#include "nbody/shell.h"
-#include "plot/frame.h"
-#include "plot/world.h"
-#include "screens/setup_picture.h"
-#include "tests/common/png_file.h"
-#include "data_dir_fixture.h"
-#include "real6/extended.h"
+#include "setup_fixture.h"
 
 namespace nbody::test {
 namespace {
-
-using platform::PointerEvent;
-using real6::Real6;
-
-// Every start field of all 21 bodies that differs, as "x2", "vy5", "m21", and N and the Data 1
-// page when they changed.
-std::vector<std::string> Changed(const NBodyParameters& before) {
-  const NBodyParameters& p = params;
-  std::vector<std::string> names;
-  const std::pair<const char*, BodyArray NBodyParameters::*> fields[] = {
-      {"x", &NBodyParameters::x},   {"y", &NBodyParameters::y}, {"vx", &NBodyParameters::vx},
-      {"vy", &NBodyParameters::vy}, {"m", &NBodyParameters::m}, {"rmin", &NBodyParameters::rmin}};
-  for (int i = 1; i <= MaxN; ++i)
-    for (const auto& [name, field] : fields)
-      if (!SameBits((p.*field)[i], (before.*field)[i])) names.push_back(name + std::to_string(i));
-  if (p.N != before.N) names.push_back("N");
-  if (p.dataside != before.dataside) names.push_back("dataside");
-  for (int k = 1; k <= 4 * MaxN; ++k)
-    if (!SameBits(p.state[k], before.state[k])) names.push_back("state");
-  return names;
-}
-
-// Where the view shows body i's disc: the world window set as the run's frame sets it.
-void DiscOf(int i, float& x, float& y) {
-  const NBodyParameters& p = params;
-  const Real6 ymax = p.ymin + (p.xmax - p.xmin) * p.fyx;
-  plot::Ks() = plot::PlanKS(p.xmin, p.xmax, p.ymin, ymax, p.talfelt, p.taldec, 639, 479).ks;
-  ASSERT_TRUE(plot::WorldPicturePlace(p.x[i], p.y[i], x, y)) << i;
-}
-
-// The text the view wrote at a place of the picture (its value lines).
-std::string LabelAt(int x, int y) {
-  for (const platform::TextLabel& l : plot::Device().labels)
-    if (l.x == x && l.y == y) return l.text;
-  return {};
-}
-
-// The numbers of a value line "label (a, b)  label (c, d)": the texts between "(" or "," after
-// "= (" and the next "," or ")".
-std::vector<std::string> Numbers(const std::string& line) {
-  std::vector<std::string> out;
-  for (std::size_t at = line.find("= ("); at != std::string::npos; at = line.find("= (", at + 1)) {
-    std::size_t from = at + 3;
-    for (int k = 0; k < 2; ++k) {
-      const std::size_t to = line.find(k == 0 ? ',' : ')', from);
-      std::string text = line.substr(from, to - from);
-      text.erase(0, text.find_first_not_of(' '));
-      out.push_back(text);
-      from = to + 1;
-    }
-  }
-  return out;
-}
-
-// The arrow scale the view shows: "pil = v x S"; years.
-// The value row of the place (and the velocity, where both are asked for).
-std::string PlaceRow() {
-  return LabelAt(screens::kTextLeft, screens::kPlaceRow) + "  " + LabelAt(screens::kTextLeft, screens::kVelocityRow);
-}
-
-double ShownArrowYears() {
-  const std::string line = LabelAt(screens::kTextLeft, screens::kScaleRow);
-  const std::size_t at = line.find("pil = v x ");
-  return at == std::string::npos ? 0.0 : std::strtod(line.c_str() + at + 10, nullptr);
-}
-
-// The shortest decimal that, typed, gives v's bits.
-std::string TypedDigits(Real6 v) {
-  for (int d = 0; d <= 11; ++d) {
-    const std::string text(console::FormatReal(v, 0, d).view());
-    if (text.size() <= 12 && SameBits(Real6(console::ParseTypedReal(text).value), v)) return text;
-  }
-  ADD_FAILURE() << "no typed decimal of at most 12 characters gives " << static_cast<double>(v);
-  return {};
-}
-
-class SetupTest : public DataDirTest {
- protected:
-  // The view from the main menu by its key, the script, then ESC out of the view and the menu
-  // left with "j".
-  void ThroughTheMenu(const std::function<void()>& script) {
-    host.Press({0, platform::scan::kCtrlF11});
-    script();
-    host.Escape();
-    host.Escape();
-    host.Type("j\r");
-    RunToReturn([] { RunProgramAsLoaded(); });
-  }
-  // The view alone, the script, ESC.
-  void View(const std::function<void()>& script) {
-    script();
-    host.Escape();
-    RunToReturn([] { SetupMenu(); });
-  }
-};
 
 struct DragCase {
   const char* name;
@@ -315,45 +208,6 @@ TEST_F(SetupTest, BodiesComeAndGoWithinTheLimits) {
   }
 }
 
-// The view's key is a 0 and Ctrl+F11's scan code, or the menu's control; the character 137
-// typed alone (code page 865's e with diaeresis) only redraws the menu, as it always did. In the
-// view the pointer is on and its keys are controls; back in the menu only its own control.
-TEST_F(SetupTest, MainMenuOpensTheViewOnlyByItsKey) {
-  bool pointerInView = false;
-  std::vector<std::string> labels;
-  host.SetPresentObserver([&] {
-    if (!plot::Device().graphicsMode) return;
-    pointerInView = host.PointerEnabled();
-    labels.clear();
-    for (const platform::Control& c : host.Controls()) labels.push_back(c.label);
-  });
-  host.Type("\x89");
-  RunUntilScriptEnds([] { RunProgramAsLoaded(); });
-  EXPECT_FALSE(plot::Device().graphicsMode);
-  EXPECT_EQ(Row(19).substr(47, 7), "< >...?");
-  ASSERT_EQ(host.Controls().size(), 1U);
-  EXPECT_EQ(host.Controls()[0].label, "Opstilling");
-
-  for (const bool byControl : {false, true}) {
-    SetDefaults();
-    if (byControl) {
-      host.Click("Opstilling");
-    } else {
-      host.Press({0, platform::scan::kCtrlF11});
-    }
-    RunUntilScriptEnds([] { RunProgramAsLoaded(); });
-    EXPECT_TRUE(plot::Device().graphicsMode) << byControl;
-    EXPECT_TRUE(host.PointerEnabled()) << byControl;
-    EXPECT_EQ(labels, (std::vector<std::string>{"Start", "Fortryd", "Ny vombe", "Fjern", "N\xc3\xa6ste",
-                                                "Sted/pil", "Venstre", "H\xc3\xb8jre", "Op", "Ned",
-                                                "Tilbage"}));
-    host.ClearKeys();
-  }
-  ThroughTheMenu([&] { host.Click("Fjern"); });
-  EXPECT_EQ(params.N, 13);
-  EXPECT_FALSE(host.PointerEnabled());
-}
-
 // Touch alone: every control does what its key does, and the view ends by its control.
 TEST_F(SetupTest, ControlsDoWhatTheirKeysDo) {
   using platform::scan::kDel;
@@ -402,56 +256,6 @@ TEST_F(SetupTest, FrameThatCannotBeDrawnLeavesAtOnce) {
   EXPECT_FALSE(plot::Device().graphicsMode);
   EXPECT_TRUE(Changed(before).empty());
   EXPECT_FALSE(host.PointerEnabled());
-}
-
-// Dragged in the view, saved, started from the view: the run's stop data saved as start data
-// are the batch run's of the saved file, byte for byte; and that file is the one Data 1 makes
-// of the shown digits typed.
-TEST_F(SetupTest, RunFromTheViewIsTheBatchRunOfTheSavedFile) {
-  params.tstop = 1.5_ext;
-  float x = 0, y = 0, tx = 0, ty = 0;
-  DiscOf(2, x, y);
-  View([] {});
-  const double years = ShownArrowYears();
-  tx = x;
-  ty = y - static_cast<float>(static_cast<double>(params.vy[2]) * years * static_cast<double>(plot::Ks().ksYscale));
-  host.Press({0, platform::scan::kCtrlF11});
-  host.Drag(x, y, x + 25, y - 12);
-  host.Drag(tx + 25, ty - 12, tx + 25 + 9, ty - 12 + 3);
-  host.Escape();
-  host.Type("52view.vbn\r\r");  // Gem datafil as view.vbn
-  host.Press({0, platform::scan::kCtrlF11});
-  host.Type("S");
-  host.Type("x", 1'000'000'000);  // the wait at the run's end
-  host.Type("25\r");              // Data 1: "Nye startdata = stopdata"
-  host.Type("52menu.vbn\r\r");
-  host.Escape();
-  host.Type("j\r");
-  RunToReturn([] { RunProgramAsLoaded(); });
-  const std::string saved = ReadFile("view.vbn");
-  ASSERT_FALSE(saved.empty());
-  EXPECT_FALSE(host.PhasesSeen().empty());
-
-  SetDefaults();
-  UseDirectory(dir);
-  const std::string out = dir + "/batch.vbn", in = dir + "/view.vbn";
-  const std::vector<std::string_view> args{"--run", "--save", out, in};
-  EXPECT_EQ(StartOutsideTheScreens(screens::ParseCommandLine(args)), 0);
-  console::Attach(host);  // the batch run attached its own host
-  plot::Attach(host);
-  EXPECT_EQ(ReadFile("batch.vbn"), ReadFile("menu.vbn"));
-
-  // The dragged values typed into Data 1 of the defaults make the same file.
-  SetDefaults();
-  UseDirectory(dir);
-  params.tstop = 1.5_ext;
-  NBodyParameters typed;
-  ASSERT_TRUE(ParseDataFile(saved, typed));
-  host.ClearKeys();
-  host.Type("12\r" + TypedDigits(typed.x[2]) + "\r" + TypedDigits(typed.y[2]) + "\r\r");
-  host.Type("22\r" + TypedDigits(typed.vx[2]) + "\r" + TypedDigits(typed.vy[2]) + "\r\r\r");
-  RunToReturn([] { Data1Menu(); });
-  EXPECT_EQ(FormatDataFile(params), saved);
 }
 
 }  // namespace
