@@ -43,21 +43,24 @@ console::String255 Numbered(std::string_view before, int i, std::string_view aft
 console::String255 PlaceLabel(int i) { return Numbered("(x,y)   (", i, ") = ("); }
 console::String255 VelocityLabel(int i) { return Numbered("(vx,vy) (", i, ") = ("); }
 
-console::String255 MassLine(int i) {
-  const NBodyParameters& p = params;
+console::String255 MassText(int i) {
   console::String255 text = Numbered("m   (", i, ") = ");
-  text += console::FormatReal(p.m[i], p.talfelt, p.taldec).view();
-  text += Numbered("   rmin(", i, ") = ").view();
-  text += console::FormatReal(p.rmin[i], p.talfelt, p.taldec).view();
+  text += console::FormatReal(params.m[i], params.talfelt, params.taldec).view();
+  return text;
+}
+
+console::String255 RminText(int i) {
+  console::String255 text = Numbered("rmin(", i, ") = ");
+  text += console::FormatReal(params.rmin[i], params.talfelt, params.taldec).view();
   return text;
 }
 
 void Keep() { kept = params; }
 void Restore() { params = kept; }
 
-constexpr screens::SetupProgram kProgram{Frame,      Count,         Body,      SetPlace,  SetVelocity,
-                                         PlaceLabel, VelocityLabel, MassLine,  AddBody,   RemoveBody,
-                                         Keep,       Restore};
+constexpr screens::SetupProgram kProgram{Frame,    Count,   Body,    SetPlace,   SetVelocity, PlaceLabel,
+                                         VelocityLabel, MassText, RminText, AddBody, RemoveBody, Keep,
+                                         Restore};
 
 }  // namespace
 

@@ -17,6 +17,12 @@ struct SetupShown {
   bool canAdd = false;  // the program adds and removes bodies
 };
 
+// Where the texts stand: the value rows above the frame as Data 1's rows (place and mass, then
+// velocity and rmin, the second part at Data 1's column 50), the arrow scale under them, the keys
+// below the frame; picture pixels of the texts' top-left corners.
+inline constexpr int kTextLeft = 8, kSecondColumn = 392;
+inline constexpr int kPlaceRow = 2, kVelocityRow = 12, kScaleRow = 22;
+
 // Disc radius and how near a press must come to a disc or an arrow's tip, picture pixels.
 inline constexpr float kDiscRadius = 4.0F;
 inline constexpr float kDiscReach = 8.0F;

@@ -34,6 +34,10 @@ std::vector<platform::Control> Controls(bool canAdd) {
   }
   c.push_back({"N\xc3\xa6ste", kNextKey});
   c.push_back({"Sted/pil", kSwitchKey});
+  c.push_back({"Venstre", {0, scan::kLeft}});
+  c.push_back({"H\xc3\xb8jre", {0, scan::kRight}});
+  c.push_back({"Op", {0, scan::kUp}});
+  c.push_back({"Ned", {0, scan::kDown}});
   c.push_back({"Tilbage", kBackKey});
   return c;
 }
@@ -57,7 +61,12 @@ class View {
   void Setup();
   void Key(KeyEvent key);
   void Pointer(const PointerEvent& e);
-  Grip Hit(int i, float x, float y) const;
+  struct Hit {
+    Grip grip = Grip::None;
+    bool ring = false;  // only the ring around a disc
+    float distance = 0;
+  };
+  Hit HitOn(int i, float x, float y) const;
   void MoveBy(int i, const SetupBody& from, Grip grip, double dx, double dy);
   void Add();
   void Remove();
@@ -91,10 +100,20 @@ void View::Setup() {
 
 // Picture pixels dx to the right and dy down from where `from` was: x grows to the right, y
 // upwards; the arrow's tip moves by the velocity times the arrow scale.
+// A place moves from the middle of the pixel the run lights for it, by the inverse of the run's
+// mapping (column c is ksXmin + (c - ksLeft) / ksXscale, row r is ksYmin + (ksBottom - r) /
+// ksYscale), so that a pixel of movement is a pixel on the picture, never lost on a rounding tie.
 void View::MoveBy(int i, const SetupBody& from, Grip grip, double dx, double dy) {
   if (grip == Grip::Place) {
-    p_.setPlace(i, Dragged(from.x, dx, xPerPixel_, shown_.placeDecimals),
-                Dragged(from.y, -dy, yPerPixel_, shown_.placeDecimals));
+    real6::Real6 baseX = from.x, baseY = from.y;
+    float cx = 0, cy = 0;
+    if (DiscCentre(from, cx, cy)) {
+      const plot::KsState& ks = plot::Ks();
+      baseX = real6::Extended(ks.ksXmin) + real6::Extended(cx - 0.5F - ks.ksLeft) * xPerPixel_;
+      baseY = real6::Extended(ks.ksYmin) + real6::Extended(ks.ksBottom - (cy - 0.5F)) * yPerPixel_;
+    }
+    p_.setPlace(i, dx == 0 ? from.x : Dragged(baseX, dx, xPerPixel_, shown_.placeDecimals),
+                dy == 0 ? from.y : Dragged(baseY, -dy, yPerPixel_, shown_.placeDecimals));
   } else if (grip == Grip::Arrow) {
     const real6::Extended years(shown_.arrowYears);
     p_.setVelocity(i, Dragged(from.vx, dx, xPerPixel_ / years, shown_.velocityDecimals),
@@ -102,32 +121,46 @@ void View::MoveBy(int i, const SetupBody& from, Grip grip, double dx, double dy)
   }
 }
 
-// The tip when it stands clear of the disc; the disc itself; and, for an arrow too short to
-// leave the disc, a ring just around the disc, from which the arrow is pulled out.
-Grip View::Hit(int i, float x, float y) const {
+// What a press at (x, y) takes hold of on body i, and how near it came: the tip where it stands
+// clear of the disc, the disc itself, and, for an arrow too short to leave the disc, a ring just
+// around the disc from which the arrow is pulled out (only where nothing else is hit).
+View::Hit View::HitOn(int i, float x, float y) const {
   const SetupBody b = p_.body(i);
   float cx = 0, cy = 0;
-  if (!DiscCentre(b, cx, cy)) return Grip::None;
+  if (!DiscCentre(b, cx, cy)) return {};
   float tx = 0, ty = 0;
   ArrowTip(b, shown_.arrowYears, cx, cy, tx, ty);
   const bool tipClear = std::hypot(tx - cx, ty - cy) > kDiscReach;
-  if (tipClear && std::hypot(x - tx, y - ty) <= kTipReach) return Grip::Arrow;
-  const float d = std::hypot(x - cx, y - cy);
-  if (d <= kDiscReach) return Grip::Place;
-  if (!tipClear && d <= kDiscReach + kTipReach) return Grip::Arrow;
-  return Grip::None;
+  const float toTip = std::hypot(x - tx, y - ty);
+  const float toDisc = std::hypot(x - cx, y - cy);
+  if (tipClear && toTip <= kTipReach && toTip < toDisc) return {Grip::Arrow, false, toTip};
+  if (toDisc <= kDiscReach) return {Grip::Place, false, toDisc};
+  if (!tipClear && toDisc <= kDiscReach + kTipReach) return {Grip::Arrow, true, toDisc};
+  return {};
 }
 
 void View::Pointer(const PointerEvent& e) {
   if (e.kind == PointerEvent::Kind::Down) {
     drag_ = {};
-    // The chosen body first, then the others from the one drawn last, as they lie on top.
-    for (int k = 0; k <= p_.count() && drag_.grip == Grip::None; ++k) {
-      const int i = k == 0 ? shown_.selected : p_.count() + 1 - k;
-      const Grip g = Hit(i, e.x, e.y);
-      if (g != Grip::None) drag_ = {g, i, e.x, e.y, p_.body(i)};
+    // The nearest disc or tip; a ring only where neither is hit; the chosen body where two are
+    // as near, as it lies on top.
+    Hit best;
+    int body = 0;
+    for (int k = 0; k <= p_.count(); ++k) {
+      const int i = k == 0 ? shown_.selected : k;
+      const Hit h = HitOn(i, e.x, e.y);
+      if (h.grip == Grip::None) continue;
+      const bool better = best.grip == Grip::None || (best.ring && !h.ring) ||
+                          (best.ring == h.ring && h.distance < best.distance);
+      if (better) {
+        best = h;
+        body = i;
+      }
     }
-    if (drag_.grip != Grip::None) shown_.selected = drag_.body;
+    if (best.grip != Grip::None) {
+      drag_ = {best.grip, body, e.x, e.y, p_.body(body)};
+      shown_.selected = body;
+    }
     return;
   }
   if (drag_.grip == Grip::None) return;
@@ -153,6 +186,7 @@ void View::Remove() {
 }
 
 void View::Key(KeyEvent key) {
+  drag_ = {};  // a key between a press and its release ends the drag
   const char c = static_cast<char>(key.ch >= 'a' && key.ch <= 'z' ? key.ch - 'a' + 'A' : key.ch);
   const int i = shown_.selected;
   if (key == kBackKey || key.ch == platform::key::kEnter) {

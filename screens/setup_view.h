@@ -31,10 +31,11 @@ struct SetupProgram {
   void (*setPlace)(int i, real6::Real6 x, real6::Real6 y);
   void (*setVelocity)(int i, real6::Real6 vx, real6::Real6 vy);
   // Body i's rows as the program's Data 1 screen begins them, up to the opening bracket, and its
-  // mass and rmin as Data 1 shows them.
+  // mass and rmin as Data 1 shows them, label and value.
   console::String255 (*placeLabel)(int i);
   console::String255 (*velocityLabel)(int i);
-  console::String255 (*massLine)(int i);
+  console::String255 (*massText)(int i);
+  console::String255 (*rminText)(int i);
   // A new last body at (x, y) with velocity (vx, vy), mass and rmin copied from body `from`;
   // false at the program's limit. Null where the number of bodies is fixed.
   bool (*add)(int from, real6::Real6 x, real6::Real6 y, real6::Real6 vx, real6::Real6 vy);

@@ -62,27 +62,28 @@ console::String255 VelocityLabel(int i) {
   return console::String255(std::string_view(text, sizeof text));
 }
 
-console::String255 MassLine(int i) {
-  const ThreeBodyParameters& p = params;
-  const Fields f = Of(i);
+// "2.          m2  = " and "2.       rmin2  = " and the value, as Data 1 writes them.
+console::String255 Named(int i, std::string_view before, std::string_view name, Real6 value) {
   const char d = static_cast<char>('0' + i);
-  console::String255 text("m");
+  console::String255 text;
   text += d;
-  text += " = ";
-  text += console::FormatReal(*f.m, p.talfelt, p.taldec).view();
-  text += "   rmin";
+  text += before;
+  text += name;
   text += d;
-  text += " = ";
-  text += console::FormatReal(*f.rmin, p.talfelt, p.taldec).view();
+  text += "  = ";
+  text += console::FormatReal(value, params.talfelt, params.taldec).view();
   return text;
 }
+
+console::String255 MassText(int i) { return Named(i, ".          ", "m", *Of(i).m); }
+console::String255 RminText(int i) { return Named(i, ".       ", "rmin", *Of(i).rmin); }
 
 void Keep() { kept = params; }
 void Restore() { params = kept; }
 
-constexpr screens::SetupProgram kProgram{Frame,      Count,         Body,     SetPlace, SetVelocity,
-                                         PlaceLabel, VelocityLabel, MassLine, nullptr,  nullptr,
-                                         Keep,       Restore};
+constexpr screens::SetupProgram kProgram{Frame,    Count,   Body,    SetPlace, SetVelocity, PlaceLabel,
+                                         VelocityLabel, MassText, RminText, nullptr, nullptr, Keep,
+                                         Restore};
 
 }  // namespace
 

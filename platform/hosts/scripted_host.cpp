@@ -185,7 +185,8 @@ bool ScriptedHost::KeyWaiting() {
     DropUnseenPointer();
     if (keys_.empty() || keys_.front().pollsLeft > 0 || !TakeTempoKey()) break;
   }
-  if (keys_.empty()) return false;
+  // A pointer event is no key; only WaitInput takes it.
+  if (keys_.empty() || keys_.front().item == Item::Pointer) return false;
   if (keys_.front().pollsLeft > 0) {
     --keys_.front().pollsLeft;
     return false;
