@@ -16,30 +16,63 @@
 
 namespace e2e {
 
-// The first text line within the picture's top `rows` pixels that contains `needle`: every 8x8
-// cell read as the printable ASCII glyph whose lit pixels are exactly the cell's non-black ones,
-// '?' for a cell that is none; tried at every offset of the cell grid.
-inline std::optional<std::string> PictureTextLine(const winx::Image& shot, const std::string& needle, int rows = 24) {
-  std::map<std::uint64_t, char> glyphs;
-  for (int c = 126; c >= 32; --c) {
-    const font::Glyph& g = font::GlyphOf(static_cast<std::uint8_t>(c));
-    std::uint64_t bits = 0;
-    for (int row = 0; row < 8; ++row) bits = (bits << 8) | g[static_cast<std::size_t>(row)];
-    glyphs[bits] = static_cast<char>(c);
-  }
-  for (int y0 = 0; y0 + 8 <= rows && y0 + 8 <= shot.height; ++y0)
+// The programs' font read back: a glyph's rows (top first, leftmost pixel in the top bit) to its
+// character, the printable ASCII ones; of two alike ('0' and 'O') the lower code.
+inline const std::map<std::uint64_t, char>& GlyphCharacters() {
+  static const std::map<std::uint64_t, char> glyphs = [] {
+    std::map<std::uint64_t, char> m;
+    for (int c = 126; c >= 32; --c) {
+      const font::Glyph& g = font::GlyphOf(static_cast<std::uint8_t>(c));
+      std::uint64_t bits = 0;
+      for (int row = 0; row < 8; ++row) bits = (bits << 8) | g[static_cast<std::size_t>(row)];
+      m[bits] = static_cast<char>(c);
+    }
+    return m;
+  }();
+  return glyphs;
+}
+
+// A text line of the screenshot within the rows [top, bottom) that contains `needle`, and where
+// it starts: cells 8 pixels wide and 8 font rows of `rowHeight` pixels each, read as the glyph
+// whose lit pixels are exactly the cell's pixels for which `ink` holds ('?' for none), tried at
+// every offset of the cell grid.
+struct TextFound {
+  std::string line;
+  int x = 0, y = 0;  // the line's first cell
+};
+template <typename Ink>
+std::optional<TextFound> FindText(const winx::Image& shot, const std::string& needle, int top, int bottom,
+                                  int rowHeight, Ink ink) {
+  const auto& glyphs = GlyphCharacters();
+  for (int y0 = top; y0 + 8 * rowHeight <= bottom && y0 + 8 * rowHeight <= shot.height; ++y0)
     for (int x0 = 0; x0 < 8; ++x0) {
       std::string line;
       for (int x = x0; x + 8 <= shot.width; x += 8) {
         std::uint64_t bits = 0;
         for (int row = 0; row < 8; ++row)
-          for (int col = 0; col < 8; ++col) bits = (bits << 1) | (shot.At(x + col, y0 + row) != 0 ? 1u : 0u);
+          for (int col = 0; col < 8; ++col) bits = (bits << 1) | (ink(shot.At(x + col, y0 + row * rowHeight)) ? 1u : 0u);
         const auto found = glyphs.find(bits);
         line += found == glyphs.end() ? '?' : found->second;
       }
-      if (line.find(needle) != std::string::npos) return line;
+      if (line.find(needle) != std::string::npos) return TextFound{line, x0, y0};
     }
   return std::nullopt;
+}
+
+// The picture's own text (the program's 8x8 font, any colour on black) in its top rows.
+inline std::optional<std::string> PictureTextLine(const winx::Image& shot, const std::string& needle, int rows = 24) {
+  const auto found = FindText(shot, needle, 0, rows, 1, [](std::uint32_t rgb) { return rgb != 0; });
+  return found ? std::optional<std::string>(found->line) : std::nullopt;
+}
+
+// The middle of the strip's button labelled `label` (white, each font row two pixels high) in
+// the rows [top, bottom).
+inline std::optional<std::pair<int, int>> StripButton(const winx::Image& shot, const std::string& label, int top,
+                                                      int bottom) {
+  const auto found = FindText(shot, label, top, bottom, 2, [](std::uint32_t rgb) { return rgb == 0xFFFFFF; });
+  if (!found) return std::nullopt;
+  const auto at = static_cast<int>(found->line.find(label));
+  return std::pair{found->x + 8 * at + 4 * static_cast<int>(label.size()), found->y + 8};
 }
 
 // The middle of the one solid disc of `rgb` within the rows [top, bottom): the mean of the

@@ -41,15 +41,14 @@ struct Shown {
   std::string x, y, vx, vy;
 };
 std::optional<Shown> ReadShown(const winx::Image& shot, int body) {
-  const std::string number = "( " + std::to_string(body) + ")";
-  const auto line = e2e::PictureTextLine(shot, "(vx,vy) " + number);
-  if (!line) return std::nullopt;
-  const auto at = line->find("(x,y)");
+  const auto place = e2e::PictureTextLine(shot, "(x,y)");
+  const auto velocity = e2e::PictureTextLine(shot, "(vx,vy)");
   char x[32], y[32], vx[32], vy[32];
   int b1 = 0, b2 = 0;
-  if (at == std::string::npos ||
-      std::sscanf(line->c_str() + at, "(x,y) ( %d) = ( %31[-0-9.], %31[-0-9.]) (vx,vy) ( %d) = ( %31[-0-9.], %31[-0-9.])",
-                  &b1, x, y, &b2, vx, vy) != 6 ||
+  if (!place || !velocity ||
+      std::sscanf(place->c_str() + place->find("(x,y)"), "(x,y) ( %d) = ( %31[-0-9.], %31[-0-9.])", &b1, x, y) != 3 ||
+      std::sscanf(velocity->c_str() + velocity->find("(vx,vy)"), "(vx,vy) ( %d) = ( %31[-0-9.], %31[-0-9.])", &b2, vx,
+                  vy) != 3 ||
       b1 != body || b2 != body) {
     return std::nullopt;
   }
@@ -117,7 +116,16 @@ class WindowSetup : public ::testing::Test {
     ASSERT_EQ(winx::Run(args), 0);
   }
 
-  // A click on the strip's button labelled `label` (the window made for the picture).
+  // A click on the strip's button labelled `label`, found where the window shows it.
+  void Click(const std::string& id, const std::string& label) {
+    std::optional<std::pair<int, int>> at;
+    ASSERT_TRUE(winx::WaitUntil([&] { return (at = e2e::StripButton(Shot(id), label, 480, 500)).has_value(); }))
+        << "no button " << label;
+    ASSERT_EQ(winx::Run({"xdotool", "mousemove", "--window", id, std::to_string(at->first),
+                         std::to_string(at->second), "click", "1"}),
+              0);
+  }
+  // A click on a run's button, where the host lays it out in the window made for the picture.
   void Click(const std::string& id, const std::vector<platform::Control>& controls, const std::string& label) {
     const platform::StripLayout strip = platform::LayoutStrip(platform::LayoutWindow(640, 500, 640, 480, true), controls);
     for (const platform::StripButton& b : strip.buttons) {
@@ -166,11 +174,6 @@ class WindowSetup : public ::testing::Test {
   std::optional<e2e::TmuxSession> session_;
 };
 
-// The view's buttons as the programs give them to the host.
-const std::vector<platform::Control> kViewControls = {
-    {"Start", {'S', 0}},      {"Fortryd", {'F', 0}}, {"Ny vombe", {'N', 0}},       {"Fjern", {0, 83}},
-    {"N\u00e6ste", {9, 0}}, {"Sted/pil", {'V', 0}}, {"Tilbage", {27, 0}}};
-
 TEST_F(WindowSetup, DragsWriteTheFieldsDataOneTypesAndTheRunFromTheViewIsTheBatchRun) {
   Start({"--tempo", "fri", "vbndata/kepler.vbn"});
   session_->Type("2");
@@ -209,7 +212,7 @@ TEST_F(WindowSetup, DragsWriteTheFieldsDataOneTypesAndTheRunFromTheViewIsTheBatc
   EXPECT_NE(shown->y, "0.0000");
 
   // «Tilbage» keeps the changes: Data 1 shows body 2 moved, body 1 as it was.
-  Click(id, kViewControls, "Tilbage");
+  Click(id, "Tilbage");
   ASSERT_TRUE(session_->WaitFor(kMenu)) << session_->Capture();
   session_->Type("2");
   ASSERT_TRUE(session_->WaitFor("*** Data 1 for N Vomber ***"));
@@ -237,9 +240,9 @@ TEST_F(WindowSetup, DragsWriteTheFieldsDataOneTypesAndTheRunFromTheViewIsTheBatc
   ASSERT_TRUE(again);
   Drag(id, *again, {again->first + 30, again->second + 40});
   ASSERT_TRUE(winx::WaitUntil([&] { return DiscOf(Shot(id), kBody2) != again; }));
-  Click(id, kViewControls, "Fortryd");
+  Click(id, "Fortryd");
   ASSERT_TRUE(winx::WaitUntil([&] { return DiscOf(Shot(id), kBody2) == again; })) << "undone";
-  Click(id, kViewControls, "Start");
+  Click(id, "Start");
   ASSERT_TRUE(winx::WaitUntil([&] { return session_->PaneTitle().starts_with("vombern \u2013 f\u00e6rdig"); }, 120s))
       << session_->PaneTitle();
   session_->Type("x");

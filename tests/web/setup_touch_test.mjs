@@ -42,9 +42,9 @@ function textLine(frame, needle, rows = 24) {
   return null;
 }
 function shownValues(frame) {
-  const line = textLine(frame, '(vx,vy) ( 2)');
-  const m = line && /\(x,y\) +\( 2\) = \( *(-?[0-9.]+), *(-?[0-9.]+)\) +\(vx,vy\) +\( 2\) = \( *(-?[0-9.]+), *(-?[0-9.]+)\)/.exec(line);
-  return m ? { x: m[1], y: m[2], vx: m[3], vy: m[4] } : null;
+  const place = /\(x,y\) +\( 2\) = \( *(-?[0-9.]+), *(-?[0-9.]+)\)/.exec(textLine(frame, '(x,y)') || '');
+  const velocity = /\(vx,vy\) +\( 2\) = \( *(-?[0-9.]+), *(-?[0-9.]+)\)/.exec(textLine(frame, '(vx,vy)') || '');
+  return place && velocity ? { x: place[1], y: place[2], vx: velocity[1], vy: velocity[2] } : null;
 }
 
 // The middle of the disc of `rgb` in the frame (the mean of the points whose 5x5 box is all of
