@@ -126,17 +126,21 @@ void DesktopWindow::Impl::ToggleFullscreen() {
 void DesktopWindow::PumpEvents(std::vector<KeyEvent>& keys, std::vector<PointerEvent>* pointers) {
   if (!impl_->window) return;
   // The mouse's window coordinates in the renderer's pixels (more of them on a high-density
-  // screen); a finger's come as fractions of the window.
-  int windowWidth = 0, windowHeight = 0, outputWidth = 0, outputHeight = 0;
-  Sdl().GetWindowSize(impl_->window, &windowWidth, &windowHeight);
-  if (!impl_->renderer || Sdl().GetRendererOutputSize(impl_->renderer, &outputWidth, &outputHeight) != 0) {
-    outputWidth = windowWidth;
-    outputHeight = windowHeight;
-  }
-  const double sx = windowWidth > 0 ? static_cast<double>(outputWidth) / windowWidth : 1.0;
-  const double sy = windowHeight > 0 ? static_cast<double>(outputHeight) / windowHeight : 1.0;
+  // screen); a finger's come as fractions of the window. Asked only when the pointer moves.
+  const auto output = [&](double& sx, double& sy, int& width, int& height) {
+    int windowWidth = 0, windowHeight = 0;
+    Sdl().GetWindowSize(impl_->window, &windowWidth, &windowHeight);
+    width = windowWidth;
+    height = windowHeight;
+    if (impl_->renderer) Sdl().GetRendererOutputSize(impl_->renderer, &width, &height);
+    sx = windowWidth > 0 ? static_cast<double>(width) / windowWidth : 1.0;
+    sy = windowHeight > 0 ? static_cast<double>(height) / windowHeight : 1.0;
+  };
   // A mouse at window pixel (x, y) is at that pixel's middle.
   const auto mouse = [&](PointerEvent::Kind kind, int x, int y) {
+    double sx = 1, sy = 1;
+    int width = 0, height = 0;
+    output(sx, sy, width, height);
     impl_->Pointer(kind, (x + 0.5) * sx, (y + 0.5) * sy, keys, pointers);
   };
   const auto finger = [&](PointerEvent::Kind kind, const SDL_TouchFingerEvent& f) {
@@ -148,7 +152,10 @@ void DesktopWindow::PumpEvents(std::vector<KeyEvent>& keys, std::vector<PointerE
       return;
     }
     if (kind == PointerEvent::Kind::Up) impl_->fingerDown = false;
-    impl_->Pointer(kind, f.x * outputWidth, f.y * outputHeight, keys, pointers);
+    double sx = 1, sy = 1;
+    int width = 0, height = 0;
+    output(sx, sy, width, height);
+    impl_->Pointer(kind, f.x * width, f.y * height, keys, pointers);
   };
   bool close = false;
   bool redraw = false;
