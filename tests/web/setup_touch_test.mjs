@@ -186,4 +186,29 @@ await check('tablet: the view by touch, its values as typed, undo, start, pause,
   await page.close();
 });
 
+// The view's many buttons may take more rows than the menu's one: the picture makes room, and all
+// stays on the screen of a tablet and of a phone.
+await check('the view\'s buttons and the picture fit a tablet and a phone', async () => {
+  const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+  for (const [name, viewport] of [['tablet', tablet], ['phone', phone]]) {
+    const page = await openProgram('vombern', '', { viewport });
+    const inside = () => page.evaluate(() => {
+      const h = document.documentElement.clientHeight, w = document.documentElement.clientWidth;
+      return ['screen', 'hostkeys', 'touchkeys'].every((id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return r.top >= 0 && r.left >= 0 && r.bottom <= h + 0.5 && r.right <= w + 0.5;
+      });
+    });
+    await hostButton(page, 'Opstilling');
+    await until(page, () => document.getElementById('hostkeys').children.length > 3, 'the view\'s buttons');
+    const end = Date.now() + 20000;
+    while (!(await inside())) {
+      if (Date.now() > end) throw new Error(`the picture or the buttons leave the ${name}'s screen`);
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    await shot(page, `fit-${name}`);
+    await page.close();
+  }
+});
+
 await finish();

@@ -8,7 +8,7 @@
 // keyboard on the page would take it from the picture all the time.
 'use strict';
 
-window.vomberTouch = (page, { canvas, sendKey, sendChar, hostKey, pointer }) => {
+window.vomberTouch = (page, { canvas, sendKey, sendChar, hostKey, pointer, relayout }) => {
   const typing = document.getElementById('typing');
   const hostkeys = document.getElementById('hostkeys');
 
@@ -58,6 +58,7 @@ window.vomberTouch = (page, { canvas, sendKey, sendChar, hostKey, pointer }) => 
   // ---- The host's controls (the program's own, and a run's pause, pace and marks) as buttons
   // that send their keys, in lines of "label TAB ch TAB scan". ----
   function controls(lines) {
+    const before = hostkeys.offsetHeight;
     hostkeys.textContent = '';
     page.controls = [];
     for (const line of lines.split('\n')) {
@@ -75,6 +76,8 @@ window.vomberTouch = (page, { canvas, sendKey, sendChar, hostKey, pointer }) => 
       hostkeys.append(button);
       page.controls.push(label);
     }
+    // More rows of buttons (many controls on a narrow screen) leave the picture less room.
+    if (hostkeys.offsetHeight !== before) relayout();
   }
 
   // ---- The canvas's pointer while the program takes it (the set-up view): one pointer's press,

@@ -237,7 +237,7 @@
     else if (action === 'print') sendKey(0, 136);
   }
   const pointer = (kind, x, y) => module && !page.ended && module._vomber_web_pointer(kind, x, y);
-  const touch = window.vomberTouch(page, { canvas, sendKey, sendChar, hostKey, pointer });
+  const touch = window.vomberTouch(page, { canvas, sendKey, sendChar, hostKey, pointer, relayout: () => fit() });
 
   document.addEventListener('keydown', (e) => {
     if (!module || page.ended) return;
