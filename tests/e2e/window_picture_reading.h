@@ -38,12 +38,21 @@ inline const std::map<std::uint64_t, char>& GlyphCharacters() {
 // every offset of the cell grid.
 struct TextFound {
   std::string line;
-  int x = 0, y = 0;  // the line's first cell
+  std::string needle;  // as it reads back
+  int x = 0, y = 0;    // the line's first cell
 };
 template <typename Ink>
-std::optional<TextFound> FindText(const winx::Image& shot, const std::string& needle, int top, int bottom,
+std::optional<TextFound> FindText(const winx::Image& shot, const std::string& wanted, int top, int bottom,
                                   int rowHeight, Ink ink) {
   const auto& glyphs = GlyphCharacters();
+  // The needle as it reads back: "Opstilling" as "0pstilling" where the font draws both alike.
+  std::string needle = wanted;
+  for (char& c : needle) {
+    const font::Glyph& g = font::GlyphOf(static_cast<std::uint8_t>(c));
+    std::uint64_t bits = 0;
+    for (int row = 0; row < 8; ++row) bits = (bits << 8) | g[static_cast<std::size_t>(row)];
+    if (const auto read = glyphs.find(bits); read != glyphs.end()) c = read->second;
+  }
   for (int y0 = top; y0 + 8 * rowHeight <= bottom && y0 + 8 * rowHeight <= shot.height; ++y0)
     for (int x0 = 0; x0 < 8; ++x0) {
       std::string line;
@@ -54,7 +63,7 @@ std::optional<TextFound> FindText(const winx::Image& shot, const std::string& ne
         const auto found = glyphs.find(bits);
         line += found == glyphs.end() ? '?' : found->second;
       }
-      if (line.find(needle) != std::string::npos) return TextFound{line, x0, y0};
+      if (line.find(needle) != std::string::npos) return TextFound{line, needle, x0, y0};
     }
   return std::nullopt;
 }
@@ -71,7 +80,7 @@ inline std::optional<std::pair<int, int>> StripButton(const winx::Image& shot, c
                                                       int bottom) {
   const auto found = FindText(shot, label, top, bottom, 2, [](std::uint32_t rgb) { return rgb == 0xFFFFFF; });
   if (!found) return std::nullopt;
-  const auto at = static_cast<int>(found->line.find(label));
+  const auto at = static_cast<int>(found->line.find(found->needle));
   return std::pair{found->x + 8 * at + 4 * static_cast<int>(label.size()), found->y + 8};
 }
 

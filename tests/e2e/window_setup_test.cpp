@@ -300,4 +300,29 @@ TEST_F(WindowSetup, TheRunsStripButtonsDoWhatTheKeysDo) {
   e2e::ExitWithYes(*session_);
 }
 
+// Started from the desktop (no terminal), the whole program is in the window: the main menu's
+// «Opstilling» under the text screen opens the view, whose «Tilbage» leads back to the menu.
+TEST_F(WindowSetup, TheMenusButtonOpensTheViewInTheWholeProgramsWindow) {
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the X and GL libraries keep what they load
+  winx::Process program;
+  ASSERT_TRUE(program.StartDetached({VOMBERN_PATH, "vbndata/kepler.vbn"}, work_));
+  std::string id;
+  ASSERT_TRUE(winx::WaitUntil([&] {
+    id = winx::Query({"xdotool", "search", "--onlyvisible", "--class", "^vombern$"});
+    id = id.substr(0, id.find('\n'));
+    return !id.empty();
+  })) << "the window never showed";
+  std::optional<std::pair<int, int>> button;
+  ASSERT_TRUE(winx::WaitUntil([&] { return (button = e2e::StripButton(Shot(id), "Opstilling", 0, 500)).has_value(); }))
+      << "no «Opstilling» under the menu";
+  ASSERT_EQ(winx::Run({"xdotool", "mousemove", "--window", id, std::to_string(button->first),
+                       std::to_string(button->second), "click", "1"}),
+            0);
+  ASSERT_TRUE(winx::WaitUntil([&] { return DiscOf(Shot(id), kBody2).has_value(); })) << "no view";
+  Click(id, "Tilbage");
+  EXPECT_TRUE(winx::WaitUntil([&] { return e2e::StripButton(Shot(id), "Opstilling", 0, 500).has_value(); }))
+      << "not back at the menu";
+  program.Stop();
+}
+
 }  // namespace
