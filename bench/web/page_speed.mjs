@@ -11,7 +11,7 @@ const programs = process.env.PROGRAMS ? process.env.PROGRAMS.split(',') : ['vomb
 for (const program of programs) {
   const times = [];
   for (let i = 0; i < rounds; i++) {
-    const page = await openProgram(program, '', { viewport: { width: Number(process.env.VW || 1100), height: Number(process.env.VH || 900) } });
+    const page = await openProgram(program, '&args=--tempo+fri', { viewport: { width: Number(process.env.VW || 1100), height: Number(process.env.VH || 900) } });
     await type(page, beforeRun[program]);
     await page.waitForFunction(() => window.vomberPage.frames > 0, { timeout: 10000 });
     await new Promise((r) => setTimeout(r, 300));
