@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,11 +66,17 @@ WebHost* gHost = nullptr;  // the page's keys and buttons reach the host here
 int gViewWidth = 0;        // the canvas's size as the page last told it, kept for a host made later
 int gViewHeight = 0;
 
-std::uint32_t Rgba(std::uint8_t colour) {
-  const std::uint32_t rgb = kPalette[colour & 15];
-  // Little-endian bytes R, G, B, A as the canvas takes them.
-  return 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+// 0xRRGGBB as the canvas takes it: little-endian bytes R, G, B (and A above them).
+constexpr std::uint32_t CanvasOrder(std::uint32_t rgb) {
+  return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
 }
+constexpr std::array<std::uint32_t, 16> kCanvasPalette = [] {
+  std::array<std::uint32_t, 16> palette{};
+  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = 0xFF000000u | CanvasOrder(kPalette[i]);
+  return palette;
+}();
+
+std::uint32_t Rgba(std::uint8_t colour) { return kCanvasPalette[colour & 15]; }
 
 class WebHost final : public Host {
  public:
@@ -166,7 +173,7 @@ class WebHost final : public Host {
   std::string printJob_;  // code page 865 bytes of the printout being written
   int viewWidth_ = 0;       // the canvas, 0 until the page tells
   int viewHeight_ = 0;
-  std::vector<std::uint32_t> argb_;  // the composed view, in the canvas's byte order once composed
+  std::vector<std::uint32_t> argb_;  // the composed view, in the canvas's byte order
   std::vector<OverlayRect> rects_;
   std::vector<int> columns_;
   std::vector<std::uint32_t> exact_;
@@ -238,30 +245,46 @@ void WebHost::Present() {
 
 // The picture as the desktop window shows it, at the canvas's size: enlarged sharply at 4:3,
 // the bodies' marks and the status line drawn over and under it at that resolution. The
-// framebuffer itself stays as the program drew it.
+// framebuffer itself stays as the program drew it. Composed straight in the canvas's byte order,
+// once a frame: each picture row is enlarged once and copied to the canvas rows it covers, and
+// only the margins are filled.
 void WebHost::ComposeView(const std::string& status) {
   const WindowLayout layout = LayoutWindow(viewWidth_, viewHeight_, graphics_->width, graphics_->height, !status.empty());
-  argb_.assign(static_cast<std::size_t>(viewWidth_) * viewHeight_, 0xFF000000u);
+  const std::size_t width = static_cast<std::size_t>(viewWidth_);
+  argb_.resize(width * static_cast<std::size_t>(viewHeight_));
   const PictureFit& fit = layout.picture;
   // The picture's column for each of the canvas's, worked out once a frame, not once a pixel.
-  const int x0 = std::max(fit.x, 0), x1 = std::min(fit.x + fit.width, viewWidth_);
+  const int x0 = std::clamp(fit.x, 0, viewWidth_), x1 = std::clamp(fit.x + fit.width, x0, viewWidth_);
   columns_.clear();
   for (int vx = x0; vx < x1; ++vx)
     columns_.push_back(static_cast<int>(static_cast<long long>(vx - fit.x) * graphics_->width / fit.width));
-  for (int y = 0; y < fit.height; ++y) {
-    const int vy = fit.y + y;
-    if (vy < 0 || vy >= viewHeight_) continue;
+  constexpr std::uint32_t kBlack = 0xFF000000u;  // the same in either byte order
+  int shownRow = -1;                             // the picture row the last canvas row shows
+  for (int vy = 0; vy < viewHeight_; ++vy) {
+    std::uint32_t* out = &argb_[static_cast<std::size_t>(vy) * width];
+    const int y = vy - fit.y;
+    if (y < 0 || y >= fit.height || x0 == x1) {
+      std::fill(out, out + width, kBlack);
+      shownRow = -1;
+      continue;
+    }
     const int sy = static_cast<int>(static_cast<long long>(y) * graphics_->height / fit.height);
+    if (sy == shownRow) {
+      std::copy(out - width, out, out);  // the row above shows the same picture row
+      continue;
+    }
+    shownRow = sy;
+    std::fill(out, out + x0, kBlack);
+    std::fill(out + x1, out + width, kBlack);
     const std::uint8_t* row = &graphics_->pixels[static_cast<std::size_t>(sy) * graphics_->width];
-    std::uint32_t* out = &argb_[static_cast<std::size_t>(vy) * viewWidth_ + x0];
-    for (const int column : columns_) *out++ = 0xFF000000u | kPalette[row[column] & 15];
+    std::uint32_t* pixel = out + x0;
+    for (const int column : columns_) *pixel++ = kCanvasPalette[row[column] & 15];
   }
   rects_.clear();
   if (places_.count > 0) AddBodyMarks(layout, graphics_->width, graphics_->height, places_, rects_);
   AddStatusLine(layout, status, rects_);
+  for (OverlayRect& r : rects_) r.rgb = CanvasOrder(r.rgb);
   PaintRects(rects_, viewWidth_, viewHeight_, argb_);
-  // In place, into the canvas's byte order: one pass over the frame, not a copy as well.
-  for (std::uint32_t& c : argb_) c = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
 const std::vector<std::uint32_t>& WebHost::ExactFrame(int& width, int& height) {

@@ -54,19 +54,20 @@
     fit();
   });
 
-  // One image of the canvas's size, filled anew at each frame.
-  let image = null;
+  // Each frame straight from the program's memory into the canvas: the image is a view of the
+  // host's bytes, not a copy of them. The pixels shown are read back only when asked for (the
+  // tests), once a frame.
   function present(rgba, width, height) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
     }
     frame = { width, height };
-    if (!image || image.width !== width || image.height !== height) image = new ImageData(width, height);
-    image.data.set(rgba);
+    const image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height);
     context.putImageData(image, 0, 0);
     page.frames++;
-    page.lastFrame = { width, height, pixels: image.data };
+    let shown = null;
+    page.lastFrame = { width, height, get pixels() { return (shown ??= context.getImageData(0, 0, width, height).data); } };
   }
 
   function status(title, line) {
