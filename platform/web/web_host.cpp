@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,12 +23,16 @@
 #include "platform/hosts/tempo.h"
 #include "platform/key_queue.h"
 #include "platform/keys.h"
+#include "platform/web/canvas_view.h"
 #include "platform/web/step_clock.h"
 #include "platform/window/overlay.h"
 
 // The page's side. Each is a no-op when the page has not set the hook (node, a test page).
-EM_JS(void, vomber_js_present, (const std::uint8_t* rgba, int width, int height), {
-  if (Module.vomberPresent) Module.vomberPresent(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+// A frame of width x height RGBA pixels, of which the rows of `count` spans (first, end) changed.
+EM_JS(void, vomber_js_present, (const std::uint8_t* rgba, int width, int height, const int* spans, int count), {
+  if (Module.vomberPresent)
+    Module.vomberPresent(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
+                         HEAP32.subarray(spans >> 2, (spans >> 2) + 2 * count));
 });
 EM_JS(void, vomber_js_status, (const char* title, const char* line), {
   if (Module.vomberStatus) Module.vomberStatus(UTF8ToString(title), UTF8ToString(line));
@@ -65,16 +68,6 @@ class WebHost;
 WebHost* gHost = nullptr;  // the page's keys and buttons reach the host here
 int gViewWidth = 0;        // the canvas's size as the page last told it, kept for a host made later
 int gViewHeight = 0;
-
-// 0xRRGGBB as the canvas takes it: little-endian bytes R, G, B (and A above them).
-constexpr std::uint32_t CanvasOrder(std::uint32_t rgb) {
-  return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-}
-constexpr std::array<std::uint32_t, 16> kCanvasPalette = [] {
-  std::array<std::uint32_t, 16> palette{};
-  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = 0xFF000000u | CanvasOrder(kPalette[i]);
-  return palette;
-}();
 
 std::uint32_t Rgba(std::uint8_t colour) { return kCanvasPalette[colour & 15]; }
 
@@ -147,7 +140,6 @@ class WebHost final : public Host {
  private:
   bool Changed() const { return shown_.Changed(text_, graphics_); }
   void Present();
-  void ComposeView(const std::string& status);
   bool TakeTempoKey(KeyEvent key);
   void PaceRun(bool presented);
   void Yield(int milliseconds);
@@ -173,9 +165,7 @@ class WebHost final : public Host {
   std::string printJob_;  // code page 865 bytes of the printout being written
   int viewWidth_ = 0;       // the canvas, 0 until the page tells
   int viewHeight_ = 0;
-  std::vector<std::uint32_t> argb_;  // the composed view, in the canvas's byte order
-  std::vector<OverlayRect> rects_;
-  std::vector<int> columns_;
+  CanvasView view_;  // the picture as the canvas shows it
   std::vector<std::uint32_t> exact_;
 };
 
@@ -232,59 +222,20 @@ void WebHost::Present() {
   }
   const bool graphics = graphics_ && graphics_->graphicsMode;
   if (graphics && viewWidth_ > 0 && viewHeight_ > 0) {
-    ComposeView(watch_.StatusSource() ? title_.Shown() : std::string());
-    vomber_js_present(reinterpret_cast<const std::uint8_t*>(argb_.data()), viewWidth_, viewHeight_);
+    const std::vector<RowSpan>& spans = view_.Compose(*graphics_, viewWidth_, viewHeight_,
+                                                      watch_.StatusSource() ? title_.Shown() : std::string(),
+                                                      places_.count > 0 ? &places_ : nullptr);
+    vomber_js_present(reinterpret_cast<const std::uint8_t*>(view_.Pixels().data()), viewWidth_, viewHeight_,
+                      spans.empty() ? nullptr : &spans.front().first, static_cast<int>(spans.size()));
   } else {
+    view_.Forget();
     int width = 0, height = 0;
     const std::vector<std::uint32_t>& frame = ExactFrame(width, height);
-    if (width > 0) vomber_js_present(reinterpret_cast<const std::uint8_t*>(frame.data()), width, height);
+    const RowSpan whole{0, height};
+    if (width > 0) vomber_js_present(reinterpret_cast<const std::uint8_t*>(frame.data()), width, height, &whole.first, 1);
   }
   shown_.Presented(text_, graphics_, graphics);
   pacer_.Presented(MonotonicNanos());
-}
-
-// The picture as the desktop window shows it, at the canvas's size: enlarged sharply at 4:3,
-// the bodies' marks and the status line drawn over and under it at that resolution. The
-// framebuffer itself stays as the program drew it. Composed straight in the canvas's byte order,
-// once a frame: each picture row is enlarged once and copied to the canvas rows it covers, and
-// only the margins are filled.
-void WebHost::ComposeView(const std::string& status) {
-  const WindowLayout layout = LayoutWindow(viewWidth_, viewHeight_, graphics_->width, graphics_->height, !status.empty());
-  const std::size_t width = static_cast<std::size_t>(viewWidth_);
-  argb_.resize(width * static_cast<std::size_t>(viewHeight_));
-  const PictureFit& fit = layout.picture;
-  // The picture's column for each of the canvas's, worked out once a frame, not once a pixel.
-  const int x0 = std::clamp(fit.x, 0, viewWidth_), x1 = std::clamp(fit.x + fit.width, x0, viewWidth_);
-  columns_.clear();
-  for (int vx = x0; vx < x1; ++vx)
-    columns_.push_back(static_cast<int>(static_cast<long long>(vx - fit.x) * graphics_->width / fit.width));
-  constexpr std::uint32_t kBlack = 0xFF000000u;  // the same in either byte order
-  int shownRow = -1;                             // the picture row the last canvas row shows
-  for (int vy = 0; vy < viewHeight_; ++vy) {
-    std::uint32_t* out = &argb_[static_cast<std::size_t>(vy) * width];
-    const int y = vy - fit.y;
-    if (y < 0 || y >= fit.height || x0 == x1) {
-      std::fill(out, out + width, kBlack);
-      shownRow = -1;
-      continue;
-    }
-    const int sy = static_cast<int>(static_cast<long long>(y) * graphics_->height / fit.height);
-    if (sy == shownRow) {
-      std::copy(out - width, out, out);  // the row above shows the same picture row
-      continue;
-    }
-    shownRow = sy;
-    std::fill(out, out + x0, kBlack);
-    std::fill(out + x1, out + width, kBlack);
-    const std::uint8_t* row = &graphics_->pixels[static_cast<std::size_t>(sy) * graphics_->width];
-    std::uint32_t* pixel = out + x0;
-    for (const int column : columns_) *pixel++ = kCanvasPalette[row[column] & 15];
-  }
-  rects_.clear();
-  if (places_.count > 0) AddBodyMarks(layout, graphics_->width, graphics_->height, places_, rects_);
-  AddStatusLine(layout, status, rects_);
-  for (OverlayRect& r : rects_) r.rgb = CanvasOrder(r.rgb);
-  PaintRects(rects_, viewWidth_, viewHeight_, argb_);
 }
 
 const std::vector<std::uint32_t>& WebHost::ExactFrame(int& width, int& height) {

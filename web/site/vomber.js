@@ -55,16 +55,16 @@
   });
 
   // Each frame straight from the program's memory into the canvas: the image is a view of the
-  // host's bytes, not a copy of them. The pixels shown are read back only when asked for (the
-  // tests), once a frame.
-  function present(rgba, width, height) {
+  // host's bytes, not a copy of them, and only the rows that changed (spans of first and end
+  // rows) go in. The pixels shown are read back only when asked for (the tests), once a frame.
+  function present(rgba, width, height, spans) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
     }
     frame = { width, height };
     const image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height);
-    context.putImageData(image, 0, 0);
+    for (let i = 0; i + 1 < spans.length; i += 2) context.putImageData(image, 0, 0, 0, spans[i], width, spans[i + 1] - spans[i]);
     page.frames++;
     let shown = null;
     page.lastFrame = { width, height, get pixels() { return (shown ??= context.getImageData(0, 0, width, height).data); } };
