@@ -23,10 +23,8 @@ bool pointerValid = true;
 constinit KsState detail::ksState;
 
 void WorldPutPixel(Real6 x, Real6 y, std::uint16_t color) {
-  std::int64_t dx = 0, dy = 0;
-  if (!WorldDeviceValuesQuick(x, y, dx, dy)) WorldDeviceValues(x, y, dx, dy);
-  if (Fits16(dx) && Fits16(dy))
-    PutPixel(static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy), color);
+  std::int16_t X = 0, Y = 0;
+  if (WorldDevicePoint(x, y, X, Y)) PutPixel(X, Y, color);
 }
 
 bool WorldPicturePlace(Real6 x, Real6 y, float& X, float& Y) {
@@ -74,7 +72,8 @@ void WorldOutTextXY(Real6 x, Real6 y, std::string_view text) {
 void WorldCircle(Real6 x, Real6 y, Real6 r) {
   std::int16_t X = 0, Y = 0;
   if (!WorldDevicePoint(x, y, X, Y)) return;
-  const std::int32_t R = RoundToInt32(static_cast<real6::Extended>(r) * Ks().ksXscale);
+  std::int64_t R = 0;
+  if (!WorldRadiusQuick(r, R)) R = RoundToInt32(static_cast<real6::Extended>(r) * Ks().ksXscale);
   if (R < 0 || R > std::numeric_limits<std::uint16_t>::max()) return;  // INT32_MIN included
   Circle(X, Y, static_cast<std::uint16_t>(R));
 }

@@ -16,11 +16,14 @@ namespace plot {
 // A line to a skipped point, or from one, is not drawn; a line to a point that fits after a
 // skipped one only moves the pointer there, so the rest of a path is drawn again.
 
-// The device pixel of a world point as the procedures below map it; false for a point they skip.
+// The device pixel of a world point as the procedures below map it (in double where that
+// decides it, see world_quick.h); false for a point they skip.
 // WorldPutPixel is this and PutPixel. A caller that draws many points does better to work out
 // all their device points before the first PutPixel: a pixel store whose address comes late
 // holds up the arithmetic behind it.
 inline bool WorldDevicePoint(real6::Real6 x, real6::Real6 y, std::int16_t& X, std::int16_t& Y) {
+  if (const QuickPoint quick = WorldDevicePointQuick(x, y, X, Y); quick != QuickPoint::kUndecided)
+    return quick == QuickPoint::kFits;
   std::int64_t dx = 0, dy = 0;
   WorldDeviceValues(x, y, dx, dy);
   if (!Fits16(dx) || !Fits16(dy)) return false;
@@ -38,7 +41,7 @@ bool WorldPicturePlace(real6::Real6 x, real6::Real6 y, float& X, float& Y);
 void WorldMoveTo(real6::Real6 x, real6::Real6 y);
 void WorldLineTo(real6::Real6 x, real6::Real6 y);
 
-// The device point (in double where that decides it), then PutPixel.
+// WorldDevicePoint, then PutPixel.
 void WorldPutPixel(real6::Real6 x, real6::Real6 y, std::uint16_t color);
 
 void WorldOutTextXY(real6::Real6 x, real6::Real6 y, std::string_view text);

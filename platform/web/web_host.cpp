@@ -23,13 +23,17 @@
 #include "platform/hosts/tempo.h"
 #include "platform/key_queue.h"
 #include "platform/keys.h"
+#include "platform/web/canvas_view.h"
 #include "platform/web/step_clock.h"
 #include "platform/web/web_input.h"
 #include "platform/window/overlay.h"
 
 // The page's side. Each is a no-op when the page has not set the hook (node, a test page).
-EM_JS(void, vomber_js_present, (const std::uint8_t* rgba, int width, int height), {
-  if (Module.vomberPresent) Module.vomberPresent(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+// A frame of width x height RGBA pixels, of which the rows of `count` spans (first, end) changed.
+EM_JS(void, vomber_js_present, (const std::uint8_t* rgba, int width, int height, const int* spans, int count), {
+  if (Module.vomberPresent)
+    Module.vomberPresent(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
+                         HEAP32.subarray(spans >> 2, (spans >> 2) + 2 * count));
 });
 EM_JS(void, vomber_js_status, (const char* title, const char* line), {
   if (Module.vomberStatus) Module.vomberStatus(UTF8ToString(title), UTF8ToString(line));
@@ -66,11 +70,7 @@ WebHost* gHost = nullptr;  // the page's keys and buttons reach the host here
 int gViewWidth = 0;        // the canvas's size as the page last told it, kept for a host made later
 int gViewHeight = 0;
 
-std::uint32_t Rgba(std::uint8_t colour) {
-  const std::uint32_t rgb = kPalette[colour & 15];
-  // Little-endian bytes R, G, B, A as the canvas takes them.
-  return 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-}
+std::uint32_t Rgba(std::uint8_t colour) { return kCanvasPalette[colour & 15]; }
 
 class WebHost final : public Host {
  public:
@@ -144,7 +144,6 @@ class WebHost final : public Host {
  private:
   bool Changed() const { return shown_.Changed(text_, graphics_); }
   void Present();
-  void ComposeView(const std::string& status);
   bool TakeTempoKey(KeyEvent key);
   void PaceRun(bool presented);
   void Yield(int milliseconds);
@@ -170,9 +169,7 @@ class WebHost final : public Host {
   std::string printJob_;  // code page 865 bytes of the printout being written
   int viewWidth_ = 0;       // the canvas, 0 until the page tells
   int viewHeight_ = 0;
-  std::vector<std::uint32_t> argb_;  // the composed view, in the canvas's byte order once composed
-  std::vector<OverlayRect> rects_;
-  std::vector<int> columns_;
+  CanvasView view_;  // the picture as the canvas shows it
   std::vector<std::uint32_t> exact_;
   WebInput input_;
 };
@@ -231,43 +228,20 @@ void WebHost::Present() {
   }
   const bool graphics = graphics_ && graphics_->graphicsMode;
   if (graphics && viewWidth_ > 0 && viewHeight_ > 0) {
-    ComposeView(watch_.StatusSource() ? title_.Shown() : std::string());
-    vomber_js_present(reinterpret_cast<const std::uint8_t*>(argb_.data()), viewWidth_, viewHeight_);
+    const std::vector<RowSpan>& spans = view_.Compose(*graphics_, viewWidth_, viewHeight_,
+                                                      watch_.StatusSource() ? title_.Shown() : std::string(),
+                                                      places_.count > 0 ? &places_ : nullptr);
+    vomber_js_present(reinterpret_cast<const std::uint8_t*>(view_.Pixels().data()), viewWidth_, viewHeight_,
+                      spans.empty() ? nullptr : &spans.front().first, static_cast<int>(spans.size()));
   } else {
+    view_.Forget();
     int width = 0, height = 0;
     const std::vector<std::uint32_t>& frame = ExactFrame(width, height);
-    if (width > 0) vomber_js_present(reinterpret_cast<const std::uint8_t*>(frame.data()), width, height);
+    const RowSpan whole{0, height};
+    if (width > 0) vomber_js_present(reinterpret_cast<const std::uint8_t*>(frame.data()), width, height, &whole.first, 1);
   }
   shown_.Presented(text_, graphics_, graphics);
   pacer_.Presented(MonotonicNanos());
-}
-
-// The picture as the desktop window shows it, at the canvas's size: enlarged sharply at 4:3,
-// the bodies' marks and the status line drawn over and under it at that resolution. The
-// framebuffer itself stays as the program drew it.
-void WebHost::ComposeView(const std::string& status) {
-  const WindowLayout layout = LayoutWindow(viewWidth_, viewHeight_, graphics_->width, graphics_->height, !status.empty());
-  argb_.assign(static_cast<std::size_t>(viewWidth_) * viewHeight_, 0xFF000000u);
-  const PictureFit& fit = layout.picture;
-  // The picture's column for each of the canvas's, worked out once a frame, not once a pixel.
-  const int x0 = std::max(fit.x, 0), x1 = std::min(fit.x + fit.width, viewWidth_);
-  columns_.clear();
-  for (int vx = x0; vx < x1; ++vx)
-    columns_.push_back(static_cast<int>(static_cast<long long>(vx - fit.x) * graphics_->width / fit.width));
-  for (int y = 0; y < fit.height; ++y) {
-    const int vy = fit.y + y;
-    if (vy < 0 || vy >= viewHeight_) continue;
-    const int sy = static_cast<int>(static_cast<long long>(y) * graphics_->height / fit.height);
-    const std::uint8_t* row = &graphics_->pixels[static_cast<std::size_t>(sy) * graphics_->width];
-    std::uint32_t* out = &argb_[static_cast<std::size_t>(vy) * viewWidth_ + x0];
-    for (const int column : columns_) *out++ = 0xFF000000u | kPalette[row[column] & 15];
-  }
-  rects_.clear();
-  if (places_.count > 0) AddBodyMarks(layout, graphics_->width, graphics_->height, places_, rects_);
-  AddStatusLine(layout, status, rects_);
-  PaintRects(rects_, viewWidth_, viewHeight_, argb_);
-  // In place, into the canvas's byte order: one pass over the frame, not a copy as well.
-  for (std::uint32_t& c : argb_) c = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
 const std::vector<std::uint32_t>& WebHost::ExactFrame(int& width, int& height) {

@@ -267,6 +267,7 @@ void PaintRects(const std::vector<OverlayRect>& rects, int width, int height, st
     const int y0 = std::max(r.y, 0);
     const int x1 = std::min(r.x + r.w, width);
     const int y1 = std::min(r.y + r.h, height);
+    if (x0 >= x1) continue;  // beside the image (the key's further columns in a narrow one)
     for (int y = y0; y < y1; ++y)
       std::fill(argb.begin() + static_cast<std::ptrdiff_t>(y) * width + x0,
                 argb.begin() + static_cast<std::ptrdiff_t>(y) * width + x1, 0xFF000000u | r.rgb);

@@ -1,6 +1,7 @@
 // The road of one pixel: the rounding of device values against rintl (ties, ranges, random
-// values), the device point of a world point against what WorldPutPixel draws, and PutPixel's
-// fast path through every change of viewport and pixel memory.
+// values), the device points and radii in double against the extended mapping, the device point
+// of a world point against what WorldPutPixel draws, and PutPixel's fast path through every
+// change of viewport and pixel memory.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -91,11 +92,12 @@ TEST(RoundToInt32, AgreesWithRintlOnRandomValues) {
   EXPECT_EQ(ties, 100000);
 }
 
-// The device values in double decide only where they give the extended values' integers: over
-// windows of the world tests, of the default run and of odd scales, at random points and at
-// points a few steps of the last Real6 bit around every half of their columns and rows, exact
-// ties included. Most points are decided quickly, the ones at a half are not.
-TEST(WorldDeviceValuesQuick, DecidesOnlyAsTheExtendedRoundingDoes) {
+// The device points in double decide only where they give the extended values' pixels, or
+// their skipping: over windows of the world tests, of the default run and of odd scales, at
+// random points, at points a few steps of the last Real6 bit around every half of their columns
+// and rows (exact ties included), and around the edges of 16 bits and of the quick range (2^16,
+// 2^17). Most points are decided quickly, the ones at a half are not.
+TEST(WorldDevicePointQuick, DecidesOnlyAsTheExtendedRoundingDoes) {
   plot::ResetDevice(640, 480);
   plot::SetGraphMode(plot::GetGraphMode());
   struct Window {
@@ -107,9 +109,10 @@ TEST(WorldDeviceValuesQuick, DecidesOnlyAsTheExtendedRoundingDoes) {
       {-1.5_ext, 511.0_ext / 3.0_ext, -1.125_ext, 399.0_ext / 2.25_ext, 399},  // the default run's frame
       {-0.731_ext, 977.123_ext, 0.25_ext, 0.0173_ext, 300},
       {1e6_ext, 1e-3_ext, -3e-5_ext, 2.5e7_ext, 99},
+      {0, 1, 0, 1, -32768},  // the least height: rows far below the window still fit
   };
   std::mt19937_64 gen(11);
-  int decided = 0, declined = 0, randomPoints = 0, randomDecided = 0;
+  int fits = 0, skipped = 0, declined = 0, randomPoints = 0, randomDecided = 0;
   for (const Window& w : windows) {
     plot::KsState& ks = plot::Ks();
     ks = plot::KsState{};
@@ -117,16 +120,26 @@ TEST(WorldDeviceValuesQuick, DecidesOnlyAsTheExtendedRoundingDoes) {
     ks.ksHeight = w.height;
     const real6::Extended xmin = ks.ksXmin, xs = ks.ksXscale, ymin = ks.ksYmin, ys = ks.ksYscale;
     auto check = [&](Real6 x, Real6 y) {
-      std::int64_t X = 0, Y = 0, QX = 0, QY = 0;
+      std::int64_t X = 0, Y = 0;
       plot::WorldDeviceValues(x, y, X, Y);
-      if (!plot::WorldDeviceValuesQuick(x, y, QX, QY)) {
-        ++declined;
-        return false;
+      const bool extendedFits = plot::Fits16(X) && plot::Fits16(Y);
+      std::int16_t QX = 0, QY = 0;
+      switch (plot::WorldDevicePointQuick(x, y, QX, QY)) {
+        case plot::QuickPoint::kUndecided:
+          ++declined;
+          return false;
+        case plot::QuickPoint::kSkipped:
+          ++skipped;
+          EXPECT_FALSE(extendedFits) << std::hexfloat << x.AsDouble() << " " << y.AsDouble() << ": " << X << "," << Y;
+          return true;
+        case plot::QuickPoint::kFits:
+          ++fits;
+          EXPECT_TRUE(extendedFits) << std::hexfloat << x.AsDouble() << " " << y.AsDouble();
+          EXPECT_EQ(QX, X) << std::hexfloat << x.AsDouble() << " " << y.AsDouble();
+          EXPECT_EQ(QY, Y) << std::hexfloat << x.AsDouble() << " " << y.AsDouble();
+          return true;
       }
-      ++decided;
-      EXPECT_EQ(QX, X) << std::hexfloat << x.AsDouble() << " " << y.AsDouble();
-      EXPECT_EQ(QY, Y) << std::hexfloat << x.AsDouble() << " " << y.AsDouble();
-      return true;
+      return false;
     };
     // A few Real6 steps (2^-39 relative) around a value.
     auto around = [](real6::Extended v, int j) {
@@ -141,6 +154,18 @@ TEST(WorldDeviceValuesQuick, DecidesOnlyAsTheExtendedRoundingDoes) {
         check(around(xMid, j), around(yHalf, j));
       }
     }
+    // Device values about the ends of 16 bits and of the quick range, either sign, one
+    // coordinate there and the other inside the window.
+    for (const real6::Extended edge : {32767.5_ext, 32768.5_ext, 65535.5_ext, 65536.0_ext, 98304.5_ext, 131071.5_ext,
+                                       131072.0_ext, 131072.5_ext, 1e9_ext}) {
+      for (const real6::Extended v : {edge, -edge}) {
+        for (int j = -3; j <= 3; ++j) {
+          check(around(xmin + (v + 1.0_ext) / xs, j), around(ymin + 99.25_ext / ys, 0));
+          check(around(xmin, 0), around(ymin + (v - 1.0_ext) / ys, j));
+          check(around(xmin + (v + 1.0_ext) / xs, j), around(ymin + (v - 1.0_ext) / ys, j));
+        }
+      }
+    }
     for (int i = 0; i < 20000; ++i) {
       const real6::Extended u = static_cast<real6::Extended>(gen() >> 11) * 0x1p-53_ext;
       const real6::Extended v = static_cast<real6::Extended>(gen() >> 11) * 0x1p-53_ext;
@@ -149,22 +174,76 @@ TEST(WorldDeviceValuesQuick, DecidesOnlyAsTheExtendedRoundingDoes) {
       if (HasFailure()) return;
     }
   }
-  // The exact ties of the first window go the extended way.
+  // The exact ties of the first window, and the device values between 2^16 and 2^17, go the
+  // extended way; points beyond 2^17 and a real infinity are skipped at once.
   plot::Ks().ksXmin = 0, plot::Ks().ksXscale = 1, plot::Ks().ksYmin = -50, plot::Ks().ksYscale = 2;
-  std::int64_t QX = 0, QY = 0;
-  EXPECT_FALSE(plot::WorldDeviceValuesQuick(2.5_ext, 0, QX, QY));
-  EXPECT_FALSE(plot::WorldDeviceValuesQuick(3, 0.25_ext, QX, QY));
-  EXPECT_FALSE(plot::WorldDeviceValuesQuick(70000, 0, QX, QY));  // beyond 2^16
+  plot::Ks().ksHeight = 399;
+  std::int16_t QX = 0, QY = 0;
+  EXPECT_EQ(plot::WorldDevicePointQuick(2.5_ext, 0, QX, QY), plot::QuickPoint::kUndecided);
+  EXPECT_EQ(plot::WorldDevicePointQuick(3, 0.25_ext, QX, QY), plot::QuickPoint::kUndecided);
+  EXPECT_EQ(plot::WorldDevicePointQuick(70000, 0, QX, QY), plot::QuickPoint::kUndecided);
+  EXPECT_EQ(plot::WorldDevicePointQuick(140000, 0, QX, QY), plot::QuickPoint::kSkipped);
+  EXPECT_EQ(plot::WorldDevicePointQuick(2.5_ext, 1e30_ext, QX, QY), plot::QuickPoint::kSkipped);
+  EXPECT_EQ(plot::WorldDevicePointQuick(Real6(real6::Infinity()), 0, QX, QY), plot::QuickPoint::kSkipped);
   EXPECT_GT(declined, 1000);
-  EXPECT_GT(decided, 40000);
+  EXPECT_GT(fits, 40000);
+  EXPECT_GT(skipped, 100);
   EXPECT_GT(randomDecided * 100, randomPoints * 99);
+}
+
+// WorldCircle's radius in double decides only where it gives the extended product's rounding:
+// radii a few Real6 steps around every half and whole number of pixels up to the quick range's
+// end, at several scales, and products that double rounds onto a half (to the even neighbour)
+// where the extended product lies just beside it.
+TEST(WorldRadiusQuick, DecidesOnlyAsTheExtendedRoundingDoes) {
+  auto extended = [](Real6 r) { return plot::RoundToInt32(static_cast<real6::Extended>(r) * plot::Ks().ksXscale); };
+  int decided = 0, declined = 0;
+  for (const real6::Extended scale : {1.0_ext, 511.0_ext / 3.0_ext, 977.123_ext, 1e-3_ext, 2.5e7_ext}) {
+    plot::Ks() = plot::KsState{};
+    plot::Ks().ksXscale = scale;
+    const real6::Extended s = plot::Ks().ksXscale;
+    for (int k = 0; k < 70000; k += (k < 700 ? 1 : 997)) {
+      for (const real6::Extended target : {k + 0.5_ext, k + 0.0_ext}) {
+        for (int j = -4; j <= 4; ++j) {
+          const Real6 r(target / s + static_cast<real6::Extended>(j) * (target / s) * 0x1p-39_ext);
+          std::int64_t R = 0;
+          if (!plot::WorldRadiusQuick(r, R)) {
+            ++declined;
+            continue;
+          }
+          ++decided;
+          ASSERT_EQ(R, extended(r)) << std::hexfloat << r.AsDouble() << " at scale " << static_cast<double>(s);
+        }
+      }
+    }
+  }
+  struct Case {
+    double r, scale;
+  };
+  const Case cases[] = {
+      {0x1.2b5aa51848p-1, 0x1.bf419d1b72p+8},  // 261.5 - 2.3e-14
+      {0x1.91102114aap+2, 0x1.b7ca8f53e8p+5},  // 344.5 + 1.2e-14
+      {0x1.626c91abbp-1, 0x1.f03815adc6p+8},   // 343.5 - 1.6e-15
+      {0x1.0039af05f4p+2, 0x1.f90e328a4cp+6},  // 505.5 - 1.8e-14
+  };
+  for (const Case& c : cases) {
+    plot::Ks().ksXscale = c.scale;
+    ASSERT_EQ(plot::Ks().ksXscale.AsDouble(), c.scale);
+    ASSERT_EQ(Real6(c.r).AsDouble(), c.r);
+    ASSERT_NE(static_cast<std::int64_t>(__builtin_rint(c.r * c.scale)), extended(c.r))
+        << std::hexfloat << c.r << ": not a radius the double product gets wrong";
+    std::int64_t R = 0;
+    EXPECT_FALSE(plot::WorldRadiusQuick(c.r, R)) << std::hexfloat << c.r << ": " << R;
+  }
+  EXPECT_GT(declined, 100);
+  EXPECT_GT(decided, 50000);
 }
 
 // World points whose device value lies within 2^-40 of a half, where the double arithmetic's
 // roundings put it on the other side of the half (each case checks that it does): the quick
 // mapping must decline them, and WorldPutPixel must light the extended mapping's pixel. Found by
 // a search over windows with a far xmin, where x - xmin itself rounds in double.
-TEST(WorldDeviceValuesQuick, DeclinesPointsThatDoubleRoundsAcrossAHalf) {
+TEST(WorldDevicePointQuick, DeclinesPointsThatDoubleRoundsAcrossAHalf) {
   plot::ResetDevice(640, 480);
   plot::SetGraphMode(plot::GetGraphMode());
   plot::SetViewPort(0, 0, 639, 479, false);
@@ -203,9 +282,10 @@ TEST(WorldDeviceValuesQuick, DeclinesPointsThatDoubleRoundsAcrossAHalf) {
     ASSERT_LT(real6::Abs(extended - (real6::Floor(extended) + 0.5_ext)), 0x1p-40_ext) << c.point;
     ASSERT_NE(real6::Rint(static_cast<real6::Extended>(quick)), real6::Rint(extended))
         << std::hexfloat << c.point << ": not a point the double arithmetic gets wrong";
-    std::int64_t X = 0, Y = 0, QX = 0, QY = 0;
+    std::int64_t X = 0, Y = 0;
+    std::int16_t QX = 0, QY = 0;
     plot::WorldDeviceValues(x, y, X, Y);
-    EXPECT_FALSE(plot::WorldDeviceValuesQuick(x, y, QX, QY))
+    EXPECT_EQ(plot::WorldDevicePointQuick(x, y, QX, QY), plot::QuickPoint::kUndecided)
         << std::hexfloat << c.point << (alongY ? " along y" : " along x") << ": " << QX << "," << QY
         << " where the extended mapping gives " << X << "," << Y;
     plot::SetGraphMode(plot::GetGraphMode());

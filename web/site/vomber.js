@@ -54,19 +54,20 @@
     fit();
   });
 
-  // One image of the canvas's size, filled anew at each frame.
-  let image = null;
-  function present(rgba, width, height) {
+  // Each frame straight from the program's memory into the canvas: the image is a view of the
+  // host's bytes, not a copy of them, and only the rows that changed (spans of first and end
+  // rows) go in. The pixels shown are read back only when asked for (the tests), once a frame.
+  function present(rgba, width, height, spans) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
     }
     frame = { width, height };
-    if (!image || image.width !== width || image.height !== height) image = new ImageData(width, height);
-    image.data.set(rgba);
-    context.putImageData(image, 0, 0);
+    const image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height);
+    for (let i = 0; i + 1 < spans.length; i += 2) context.putImageData(image, 0, 0, 0, spans[i], width, spans[i + 1] - spans[i]);
     page.frames++;
-    page.lastFrame = { width, height, pixels: image.data };
+    let shown = null;
+    page.lastFrame = { width, height, get pixels() { return (shown ??= context.getImageData(0, 0, width, height).data); } };
   }
 
   function status(title, line) {
