@@ -26,8 +26,8 @@ inline constexpr int kValueRow = 2, kInfoRow = 22;
 
 // Disc radius and how near a press must come to a disc or an arrow's tip, picture pixels.
 inline constexpr float kDiscRadius = 4.0F;
-inline constexpr float kDiscReach = 8.0F;
-inline constexpr float kTipReach = 6.0F;
+inline constexpr float kDiscReach = 11.0F;
+inline constexpr float kTipReach = 10.0F;
 
 // The frame's upper edge as the run works it out, ymin + (xmax - xmin) * fyx.
 real6::Real6 SetupYmax(const SetupFrame& f);
