@@ -74,18 +74,20 @@ void Texts(const SetupProgram& program, const SetupShown& shown, const SetupFram
   plot::SetColor(kYellow);
   const int i = shown.selected;
   const SetupBody b = program.body(i);
-  plot::OutTextXY(kTextLeft, kPlaceRow, Pair(program.placeLabel(i), b.x, b.y, f.talfelt, shown.placeDecimals));
-  plot::OutTextXY(kSecondColumn, kPlaceRow, program.massText(i));
-  plot::OutTextXY(kTextLeft, kVelocityRow,
-                  Pair(program.velocityLabel(i), b.vx, b.vy, f.talfelt, shown.velocityDecimals));
-  plot::OutTextXY(kSecondColumn, kVelocityRow, program.rminText(i));
-  console::String255 line("pil = v x ");
+  console::String255 line = Pair(program.placeLabel(i), b.x, b.y, f.talfelt, shown.placeDecimals);
+  line += "  ";
+  line += Pair(program.velocityLabel(i), b.vx, b.vy, f.talfelt, shown.velocityDecimals).view();
+  plot::OutTextXY(kTextLeft, kValueRow, line);
+  line = program.massText(i);
+  line += "  ";
+  line += program.rminText(i).view();
+  line += "  pil = v x ";
   int arrowDecimals = 0;  // the scale is 1, 2 or 5 times a power of ten: its own digits
   for (double v = shown.arrowYears; v < 0.999 && arrowDecimals < 12; v *= 10.0) ++arrowDecimals;
   line += console::FormatReal(real6::Real6(shown.arrowYears), 0, arrowDecimals).view();
-  line += " \x86r   pile flytter: ";
+  line += " \x86r  pile: ";
   line += shown.keysMoveArrow ? "pil" : "sted";
-  plot::OutTextXY(kTextLeft, kScaleRow, line);
+  plot::OutTextXY(kTextLeft, kInfoRow, line);
   plot::OutTextXY(kTextLeft, static_cast<std::int16_t>(plot::GetMaxY() - 11),
                   shown.canAdd ? "ESC tilbage  S start  F fortryd  N ny  Del fjern  Tab n\x91ste  V sted/pil"
                                : "ESC tilbage  S start  F fortryd  Tab n\x91ste  V sted/pil");

@@ -17,16 +17,17 @@ struct SetupShown {
   bool canAdd = false;  // the program adds and removes bodies
 };
 
-// Where the texts stand: the value rows above the frame as Data 1's rows (place and mass, then
-// velocity and rmin, the second part at Data 1's column 50), the arrow scale under them, the keys
-// below the frame; picture pixels of the texts' top-left corners.
-inline constexpr int kTextLeft = 8, kSecondColumn = 392;
-inline constexpr int kPlaceRow = 2, kVelocityRow = 12, kScaleRow = 22;
+// Where the texts stand (picture pixels of their top-left corners): the chosen body's place and
+// velocity in one row above the frame, its mass and rmin and the arrow scale in a second, the keys
+// below the frame. The rows lie 20 pixels apart, so that a terminal's braille picture of 25 rows
+// (about 19 pixels a row) still shows each of them as a line of its own.
+inline constexpr int kTextLeft = 8;
+inline constexpr int kValueRow = 2, kInfoRow = 22;
 
 // Disc radius and how near a press must come to a disc or an arrow's tip, picture pixels.
 inline constexpr float kDiscRadius = 4.0F;
-inline constexpr float kDiscReach = 8.0F;
-inline constexpr float kTipReach = 6.0F;
+inline constexpr float kDiscReach = 11.0F;
+inline constexpr float kTipReach = 10.0F;
 
 // The frame's upper edge as the run works it out, ymin + (xmax - xmin) * fyx.
 real6::Real6 SetupYmax(const SetupFrame& f);

@@ -98,11 +98,12 @@ void View::Setup() {
   shown_.velocityDecimals = std::max(DragDecimals(xp / shown_.arrowYears), DragDecimals(yp / shown_.arrowYears));
 }
 
-// Picture pixels dx to the right and dy down from where `from` was: x grows to the right, y
-// upwards; the arrow's tip moves by the velocity times the arrow scale.
-// A place moves from the middle of the pixel the run lights for it, by the inverse of the run's
-// mapping (column c is ksXmin + (c - ksLeft) / ksXscale, row r is ksYmin + (ksBottom - r) /
-// ksYscale), so that a pixel of movement is a pixel on the picture, never lost on a rounding tie.
+// Body i moved dx picture pixels to the right and dy down from `from` (x grows to the right, y
+// upwards). A place moves from the middle of the pixel the run lights for it, by the inverse of
+// the run's mapping (column c is ksXmin + (c - ksLeft) / ksXscale, row r is ksYmin + (ksBottom -
+// r) / ksYscale), so that a pixel of movement is a pixel on the picture, never lost on a rounding
+// tie. An arrow's tip moves by the velocity times the arrow scale. An axis that did not move
+// keeps its value's bits.
 void View::MoveBy(int i, const SetupBody& from, Grip grip, double dx, double dy) {
   if (grip == Grip::Place) {
     real6::Real6 baseX = from.x, baseY = from.y;

@@ -49,25 +49,24 @@ void SetVelocity(int i, Real6 vx, Real6 vy) {
   *f.vy = vy;
 }
 
-// "2.   (x2,y2)  =  (" and "2. (vx2,vy2)  =  (" as Data 1 writes them.
+// "(x2,y2)  =  (" and "(vx2,vy2)  =  (" as Data 1 writes them (without the row's leading
+// number, so that place and velocity fit one row of the picture).
 console::String255 PlaceLabel(int i) {
   const char d = static_cast<char>('0' + i);
-  const char text[] = {d, '.', ' ', ' ', ' ', '(', 'x', d, ',', 'y', d, ')', ' ', ' ', '=', ' ', ' ', '('};
+  const char text[] = {'(', 'x', d, ',', 'y', d, ')', ' ', ' ', '=', ' ', ' ', '('};
   return console::String255(std::string_view(text, sizeof text));
 }
 
 console::String255 VelocityLabel(int i) {
   const char d = static_cast<char>('0' + i);
-  const char text[] = {d, '.', ' ', '(', 'v', 'x', d, ',', 'v', 'y', d, ')', ' ', ' ', '=', ' ', ' ', '('};
+  const char text[] = {'(', 'v', 'x', d, ',', 'v', 'y', d, ')', ' ', ' ', '=', ' ', ' ', '('};
   return console::String255(std::string_view(text, sizeof text));
 }
 
-// "2.          m2  = " and "2.       rmin2  = " and the value, as Data 1 writes them.
-console::String255 Named(int i, std::string_view before, std::string_view name, Real6 value) {
+// "m2  = " and "rmin2  = " and the value, as Data 1 writes them after the row's number.
+console::String255 Named(int i, std::string_view name, Real6 value) {
   const char d = static_cast<char>('0' + i);
   console::String255 text;
-  text += d;
-  text += before;
   text += name;
   text += d;
   text += "  = ";
@@ -75,8 +74,8 @@ console::String255 Named(int i, std::string_view before, std::string_view name, 
   return text;
 }
 
-console::String255 MassText(int i) { return Named(i, ".          ", "m", *Of(i).m); }
-console::String255 RminText(int i) { return Named(i, ".       ", "rmin", *Of(i).rmin); }
+console::String255 MassText(int i) { return Named(i, "m", *Of(i).m); }
+console::String255 RminText(int i) { return Named(i, "rmin", *Of(i).rmin); }
 
 void Keep() { kept = params; }
 void Restore() { params = kept; }

@@ -58,8 +58,9 @@ TEST(SetupViewInTheTerminal, CtrlF11OpensItAndArrowKeysMoveTheBody) {
       ASSERT_TRUE(session.WaitFor("ESC tilbage  S start  F fortryd")) << o.term << "\n" << session.Capture();
       EXPECT_EQ(session.Capture().find("N ny  Del fjern") != std::string::npos, o.adds) << o.term;
 
-      const std::string label = o.adds ? "(x,y)   ( 2) = (" : "2.   (x2,y2)  =  (";
-      const std::string before = Through(session.Capture(), label.substr(0, label.find('(', 1)));
+      const std::string label = o.adds ? "(x,y)   ( 2) = (" : "(x2,y2)  =  (";
+      const std::string data1 = o.adds ? label : "2.   " + label;  // Data 1's row
+      const std::string before = Through(session.Capture(), o.adds ? "(x,y)   ( 1) = (" : "(x1,y1)  =  (");
       session.Key("Tab");
       for (int k = 0; k < 3; ++k) session.Key("Right");
       std::string moved;
@@ -77,7 +78,7 @@ TEST(SetupViewInTheTerminal, CtrlF11OpensItAndArrowKeysMoveTheBody) {
       // counts).
       char shown[16];
       std::snprintf(shown, sizeof shown, "%10.3f,", std::strtod(moved.c_str() + label.size(), nullptr));
-      EXPECT_NE(session.Capture().find(label + shown), std::string::npos) << o.term << ": " << moved << "\n"
+      EXPECT_NE(session.Capture().find(data1 + shown), std::string::npos) << o.term << ": " << moved << "\n"
                                                                           << session.Capture();
       session.Key("Enter");
       ASSERT_TRUE(session.WaitFor(o.menu)) << o.term;

@@ -70,14 +70,14 @@ inline std::vector<std::string> Numbers(const std::string& line) {
   return out;
 }
 
-// The value row of the place (and the velocity, where both are asked for).
+// The value row: the chosen body's place and velocity.
 inline std::string PlaceRow() {
-  return LabelAt(screens::kTextLeft, screens::kPlaceRow) + "  " + LabelAt(screens::kTextLeft, screens::kVelocityRow);
+  return LabelAt(screens::kTextLeft, screens::kValueRow);
 }
 
 // The arrow scale the view shows: "pil = v x S"; years.
 inline double ShownArrowYears() {
-  const std::string line = LabelAt(screens::kTextLeft, screens::kScaleRow);
+  const std::string line = LabelAt(screens::kTextLeft, screens::kInfoRow);
   const std::size_t at = line.find("pil = v x ");
   return at == std::string::npos ? 0.0 : std::strtod(line.c_str() + at + 10, nullptr);
 }

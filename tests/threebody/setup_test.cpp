@@ -59,13 +59,13 @@ std::string LabelAt(int x, int y) {
   return {};
 }
 
-// The value row of the place (and the velocity, where both are asked for).
+// The value row: the chosen body's place and velocity.
 std::string PlaceRow() {
-  return LabelAt(screens::kTextLeft, screens::kPlaceRow) + "  " + LabelAt(screens::kTextLeft, screens::kVelocityRow);
+  return LabelAt(screens::kTextLeft, screens::kValueRow);
 }
 
 double ShownArrowYears() {
-  const std::string line = LabelAt(screens::kTextLeft, screens::kScaleRow);
+  const std::string line = LabelAt(screens::kTextLeft, screens::kInfoRow);
   const std::size_t at = line.find("pil = v x ");
   return at == std::string::npos ? 0.0 : std::strtod(line.c_str() + at + 10, nullptr);
 }
@@ -169,7 +169,7 @@ TEST_F(SetupTest, ThreeBodiesAlwaysAndUndoBitForBit) {
       for (int k = 0; k < tabs; ++k) host.Press({platform::key::kTab, 0});
     });
     const char shown = static_cast<char>('1' + tabs % 3);
-    EXPECT_EQ(PlaceRow().substr(0, 9), std::string{shown} + ".   (x" + shown + ",") << tabs;
+    EXPECT_EQ(PlaceRow().substr(0, 7), std::string("(x") + shown + ",y" + shown + ")") << tabs;
   }
   float x = 0, y = 0;
   PlaceOf(params.x2, params.y2, x, y);
