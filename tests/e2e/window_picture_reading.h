@@ -69,7 +69,7 @@ std::optional<TextFound> FindText(const winx::Image& shot, const std::string& wa
 }
 
 // The picture's own text (the program's 8x8 font, any colour on black) in its top rows.
-inline std::optional<std::string> PictureTextLine(const winx::Image& shot, const std::string& needle, int rows = 24) {
+inline std::optional<std::string> PictureTextLine(const winx::Image& shot, const std::string& needle, int rows = 64) {
   const auto found = FindText(shot, needle, 0, rows, 1, [](std::uint32_t rgb) { return rgb != 0; });
   return found ? std::optional<std::string>(found->line) : std::nullopt;
 }

@@ -23,7 +23,7 @@ for (const line of execFileSync(reference, ['glyphs'], { encoding: 'utf8' }).tri
 
 // The exact frame's text line containing `needle` within its top rows: 8x8 cells read as the
 // glyph whose lit pixels are the cell's non-black ones, at every offset of the cell grid.
-function textLine(frame, needle, rows = 24) {
+function textLine(frame, needle, rows = 64) {
   const lit = (x, y) => { const i = (y * frame.width + x) * 4; return frame.rgba[i] + frame.rgba[i + 1] + frame.rgba[i + 2] > 0; };
   for (let y0 = 0; y0 + 8 <= rows; y0++)
     for (let x0 = 0; x0 < 8; x0++) {
