@@ -76,14 +76,16 @@ bool Runs(Way way) {
   return false;
 }
 
-Way Widest() {
-  static const Way widest = Runs(Way::Avx512) ? Way::Avx512
-                            : Runs(Way::Avx2) ? Way::Avx2
+// The lanes are four doubles wide: AVX2 holds them whole, and AVX-512 adds only its masks, whose
+// way to and from the vectors costs more than it saves; so AVX2 where there is AVX2.
+Way Best() {
+  static const Way best = Runs(Way::Avx2) ? Way::Avx2
+                          : Runs(Way::Avx512) ? Way::Avx512
                                               : Way::Baseline;
-  return widest;
+  return best;
 }
 
-Way way = Widest();
+Way way = Best();
 
 lanes::StepData data;
 
@@ -94,13 +96,14 @@ bool TakeLanesNamed(std::string_view name) {
     std::string_view name;
     Way way;
   };
-  static constexpr Named kNames[] = {{"", Way::Avx512},         {"auto", Way::Avx512},
+  static constexpr Named kNames[] = {{"", Way::Avx2},           {"auto", Way::Avx2},
                                      {"baseline", Way::Baseline}, {"avx2", Way::Avx2},
                                      {"avx512", Way::Avx512},     {"extended", Way::Extended}};
   for (const Named& named : kNames) {
     if (named.name != name) continue;
-    // Lanes the processor lacks (and "auto"): the widest it has, as every way gives the same bits.
-    way = named.way == Way::Extended || Runs(named.way) ? named.way : Widest();
+    // Lanes the processor lacks (and "auto" there): the best it has, as every way gives the same
+    // bits.
+    way = named.way == Way::Extended || Runs(named.way) ? named.way : Best();
     extendedAlone = way == Way::Extended;
     return true;
   }
