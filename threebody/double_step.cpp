@@ -76,12 +76,11 @@ bool Runs(Way way) {
   return false;
 }
 
-// The lanes are four doubles wide: AVX2 holds them whole, and AVX-512 adds only its masks, whose
-// way to and from the vectors costs more than it saves; so AVX2 where there is AVX2.
+// The widest the processor runs: AVX-512 holds a coordinate's x and y in one vector.
 Way Best() {
-  static const Way best = Runs(Way::Avx2) ? Way::Avx2
-                          : Runs(Way::Avx512) ? Way::Avx512
-                                              : Way::Baseline;
+  static const Way best = Runs(Way::Avx512) ? Way::Avx512
+                          : Runs(Way::Avx2) ? Way::Avx2
+                                            : Way::Baseline;
   return best;
 }
 
@@ -96,7 +95,7 @@ bool TakeLanesNamed(std::string_view name) {
     std::string_view name;
     Way way;
   };
-  static constexpr Named kNames[] = {{"", Way::Avx2},           {"auto", Way::Avx2},
+  static constexpr Named kNames[] = {{"", Way::Avx512},         {"auto", Way::Avx512},
                                      {"baseline", Way::Baseline}, {"avx2", Way::Avx2},
                                      {"avx512", Way::Avx512},     {"extended", Way::Extended}};
   for (const Named& named : kNames) {

@@ -31,8 +31,8 @@ bool DoubleRelativeFrame(Real6 x1, Real6 y1, Real6 x2, Real6 y2, Real6 x3, Real6
 
 // The step that a name of the lanes asks for (the programs' VOMBER_LANES), taken for the rest of
 // the process: "extended" the extended step alone; "baseline", "avx2" and "avx512" this double
-// step in the lanes of that instruction set, and "auto" and "" in the best the processor runs,
-// AVX2 where it has it (so are lanes it lacks: every way gives the same bits). False, with nothing taken, for a name
+// step in the lanes of that instruction set, and "auto" and "" in the widest the processor runs
+// (so are lanes it lacks: every way gives the same bits). False, with nothing taken, for a name
 // it does not know.
 bool TakeLanesNamed(std::string_view name);
 

@@ -2,10 +2,11 @@
 // file of each instruction set (everything here has internal linkage, so no copy built for one set
 // can stand in for another's).
 //
-// A coordinate of the three bodies is one vector of four doubles, bodies 1, 2, 3 in lanes 0..2
-// and lane 3 a copy of lane 0, so that every lane holds a real value and the turns that pair a
-// body with the next (lane i with i + 1) are one shuffle; a pair's values (12, 23, 31) sit in the
-// lane of its first body. Each stored value is decided as in double_step.cpp, whose bounds and
+// A coordinate of the three bodies is a block of four doubles, bodies 1, 2, 3 in lanes 0..2 and
+// lane 3 a copy of lane 0, so that every lane holds a real value and the turns that pair a body
+// with the next (lane i with i + 1) are one shuffle; a pair's values (12, 23, 31) sit in the lane
+// of its first body. In four lanes (AVX2) x and y are two vectors; in eight (AVX-512) one, x in
+// the low block and y in the high, and a pair's values fill both blocks alike. Each stored value is decided as in double_step.cpp, whose bounds and
 // operand orders these are: all the lanes of a stored vector at once, one predicted branch for
 // "every lane decided", and a lane left open is worked out alone by the scalar evaluation
 // (double_step_data.h). The decisions that would leave a value open on most steps are taken in
@@ -27,8 +28,47 @@
 namespace threebody::lanes {
 namespace {
 
-typedef double D __attribute__((vector_size(32)));
-typedef long long I __attribute__((vector_size(32)));
+template <int W>
+struct Lanes;
+
+template <>
+struct Lanes<4> {
+  typedef double D __attribute__((vector_size(32)));
+  typedef decltype(D{} < D{}) I;  // what a comparison gives
+  static constexpr int kReal = 0x7;  // the lanes that are not copies
+  // Lane i takes lane i + 1 (and i - 1), the three bodies in a ring; lane 3 stays lane 0's copy.
+  static D Next(D v) { return __builtin_shufflevector(v, v, 1, 2, 0, 1); }
+  static D Prev(D v) { return __builtin_shufflevector(v, v, 2, 0, 1, 2); }
+  static int LanesOf(I m) {
+#if defined(__AVX__)
+    return _mm256_movemask_pd((__m256d)m) & kReal;
+#else
+    return ((m[0] != 0 ? 1 : 0) | (m[1] != 0 ? 2 : 0) | (m[2] != 0 ? 4 : 0));
+#endif
+  }
+  static D Sqrt(D x) {
+#if defined(__AVX__)
+    return (D)_mm256_sqrt_pd((__m256d)x);
+#else
+    return D{__builtin_sqrt(x[0]), __builtin_sqrt(x[1]), __builtin_sqrt(x[2]), x[0]};
+#endif
+  }
+};
+
+#if defined(__AVX512F__)
+template <>
+struct Lanes<8> {
+  typedef double D __attribute__((vector_size(64)));
+  typedef decltype(D{} < D{}) I;
+  static constexpr int kReal = 0x77;
+  static D Next(D v) { return __builtin_shufflevector(v, v, 1, 2, 0, 1, 5, 6, 4, 5); }
+  static D Prev(D v) { return __builtin_shufflevector(v, v, 2, 0, 1, 2, 6, 4, 5, 6); }
+  static D Swap(D v) { return __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3); }
+  static int LanesOf(I m) { return _mm512_test_epi64_mask((__m512i)m, (__m512i)m) & kReal; }
+  // The masked form: the plain one starts from an undefined register, which GCC 12 warns of.
+  static D Sqrt(D x) { return (D)_mm512_mask_sqrt_pd((__m512d)x, 0xff, (__m512d)x); }
+};
+#endif
 
 constexpr double kU = 0x1p-53;
 constexpr long long kHalfBits = static_cast<long long>(kHalf);
@@ -36,80 +76,120 @@ constexpr long long kCutBits = static_cast<long long>(kCut);
 constexpr long long kMagnitude = 0x7fffffffffffffffLL;
 constexpr long long kExponent = 0x7ffLL << 52;
 
-// Lane i takes lane i + 1 (and i - 1), the three bodies in a ring; lane 3 stays lane 0's copy.
-inline D Next(D v) { return __builtin_shufflevector(v, v, 1, 2, 0, 1); }
-inline D Prev(D v) { return __builtin_shufflevector(v, v, 2, 0, 1, 2); }
+template <typename D>
+using MaskOf = decltype(D{} < D{});
 
-inline D Round40(D d) { return (D)(((I)d + kHalfBits) & ~kCutBits); }
-inline D Trunc40(D d) { return (D)((I)d & ~kCutBits); }
-inline I OnHalf(D d) { return ((I)d & kCutBits) == kHalfBits; }
-inline D Abs(D d) { return (D)((I)d & kMagnitude); }
+template <typename D>
+D Round40(D d) {
+  return (D)(((MaskOf<D>)d + kHalfBits) & ~kCutBits);
+}
+template <typename D>
+D Trunc40(D d) {
+  return (D)((MaskOf<D>)d & ~kCutBits);
+}
+template <typename D>
+MaskOf<D> OnHalf(D d) {
+  return ((MaskOf<D>)d & kCutBits) == kHalfBits;
+}
+template <typename D>
+D Abs(D d) {
+  return (D)((MaskOf<D>)d & kMagnitude);
+}
 // A stored value within 2^-128 .. below 2^127 (not 0, not NaN).
-inline I InRange(D r) {
+template <typename D>
+MaskOf<D> InRange(D r) {
   const D m = Abs(r);
   return (m >= 0x1p-128) & (m < 0x1p127);
 }
 // Both ends of the bound round to one value in range (the ends compared as doubles: zeros are
 // out of range anyway).
-inline I Agree(D d, D bound) {
+template <typename D>
+MaskOf<D> Agree(D d, D bound) {
   const D low = Round40(d - bound);
   return (low == Round40(d + bound)) & InRange(low);
 }
 // The 64-bit significand's half unit in the last place of d's binade.
-inline D HalfUlp64(D d) { return (D)((I)d & kExponent) * 0x1p-64; }
-
-// Lanes 0..2 of a mask, one bit each.
-inline int LanesOf(I m) {
-#if defined(__AVX__)
-  return _mm256_movemask_pd((__m256d)m) & 7;
-#elif defined(__SSE2__)
-  const D v = (D)m;
-  return (_mm_movemask_pd((__m128d)__builtin_shufflevector(v, v, 0, 1)) |
-          _mm_movemask_pd((__m128d)__builtin_shufflevector(v, v, 2, 3)) << 2) &
-         7;
-#else
-  return (m[0] != 0 ? 1 : 0) | (m[1] != 0 ? 2 : 0) | (m[2] != 0 ? 4 : 0);
-#endif
+template <typename D>
+D HalfUlp64(D d) {
+  return (D)((MaskOf<D>)d & kExponent) * 0x1p-64;
+}
+template <typename D>
+MaskOf<D> SumIsExact(D a, D b, D sum) {
+  const D back = sum - a;
+  return ((a - (sum - back)) + (b - back)) == 0.0;
 }
 
-inline D Sqrt(D x) {
-#if defined(__AVX__)
-  return (D)_mm256_sqrt_pd((__m256d)x);
-#elif defined(__SSE2__)
-  const __m128d low = _mm_sqrt_pd((__m128d)__builtin_shufflevector(x, x, 0, 1));
-  const __m128d high = _mm_sqrt_pd((__m128d)__builtin_shufflevector(x, x, 2, 3));
-  return __builtin_shufflevector(low, high, 0, 1, 2, 3);
-#else
-  // Lane by lane where there are no SSE2 intrinsics (each root correctly rounded all the same).
-  return D{__builtin_sqrt(x[0]), __builtin_sqrt(x[1]), __builtin_sqrt(x[2]), __builtin_sqrt(x[3])};
-#endif
-}
-
-// r with its open lanes worked out alone, lane 3 kept lane 0's copy. The values it reads are
-// copied into `value`, so that none of them has to be kept in memory on the way that decides.
-template <typename Open>
+// r with its open lanes worked out alone, each block's lane 3 kept its lane 0's copy. The values
+// it reads are copied into `value`, so that none of them has to be kept in memory on the way
+// that decides.
+template <typename D, typename Open>
 [[gnu::noinline, gnu::cold]] D Settle(D r, int open, Open value) {
-  for (int l = 0; l < 3; ++l)
+  constexpr int kWidth = sizeof(D) / sizeof(double);
+  for (int l = 0; l < kWidth; ++l)
     if (open >> l & 1) r[l] = value(l);
-  r[3] = r[0];
+  for (int l = 0; l < kWidth; l += 4) r[l + 3] = r[l];
   return r;
 }
 
-struct XY {
-  D x, y;
-};
-
+template <int W>
 class Kernel {
+  using L = Lanes<W>;
+  using D = typename L::D;
+  using I = typename L::I;
+  // A coordinate of the three bodies: x and y, two vectors in four lanes, one in eight.
+  struct Two {
+    D x, y;
+  };
+  template <bool kOne, typename One, typename Pair>
+  struct Pick {
+    using T = Pair;
+  };
+  template <typename One, typename Pair>
+  struct Pick<true, One, Pair> {
+    using T = One;
+  };
+  using XY = typename Pick<W == 8, D, Two>::T;
+  // f on each vector of a coordinate.
+  template <typename F>
+  static XY Each(F f) {
+    if constexpr (W == 8) {
+      return f([](auto c) { return c; });
+    } else {
+      return {f([](auto c) { return c.x; }), f([](auto c) { return c.y; })};
+    }
+  }
+  static D Next(D v) { return L::Next(v); }
+  static D Prev(D v) { return L::Prev(v); }
+  static int LanesOf(I m) { return L::LanesOf(m); }
+
  public:
   explicit Kernel(StepData& data) : s(data) {
-    const auto ring = [](const double* v, int c) { return D{v[c], v[c + 2], v[c + 4], v[c]}; };
-    gmOwn = D{s.gm[0], s.gm[1], s.gm[2], s.gm[0]};
+    // Pair and body values in every block; a coordinate c from the order x1, y1, x2, ...
+    const auto all = [](const double* v) {
+      if constexpr (W == 8) {
+        return D{v[0], v[1], v[2], v[0], v[0], v[1], v[2], v[0]};
+      } else {
+        return D{v[0], v[1], v[2], v[0]};
+      }
+    };
+    const auto ring = [](const double* v, int c) {
+      return D{v[c], v[c + 2], v[c + 4], v[c]};
+    };
+    gmOwn = all(s.gm);
     gmNext = Next(gmOwn);
     gmPrev = Prev(gmOwn);
-    threshold = D{s.threshold[0], s.threshold[1], s.threshold[2], s.threshold[0]};
-    soft = D{s.soft[0], s.soft[1], s.soft[2], s.soft[0]};
-    q = {ring(s.q, 0), ring(s.q, 1)};
-    v = {ring(s.v, 0), ring(s.v, 1)};
+    threshold = all(s.threshold);
+    soft = all(s.soft);
+    if constexpr (W == 8) {
+      const auto xy = [](const double* v) {
+        return D{v[0], v[2], v[4], v[0], v[1], v[3], v[5], v[1]};
+      };
+      q = xy(s.q);
+      v = xy(s.v);
+    } else {
+      q = {ring(s.q, 0), ring(s.q, 1)};
+      v = {ring(s.v, 0), ring(s.v, 1)};
+    }
   }
 
   bool Step() {
@@ -122,18 +202,25 @@ class Kernel {
       CarefulFinal(K1, K2, K3);
     s.tNext = TimeSum(s.t, s.dt);
     if (failed) return false;
-    const auto unring = [](double* out, D x, D y) {
+    const auto unring = [](double* out, XY c) {
       for (int l = 0; l < 3; ++l) {
-        out[2 * l] = x[l];
-        out[2 * l + 1] = y[l];
+        if constexpr (W == 8) {
+          out[2 * l] = c[l];
+          out[2 * l + 1] = c[l + 4];
+        } else {
+          out[2 * l] = c.x[l];
+          out[2 * l + 1] = c.y[l];
+        }
       }
     };
-    unring(s.a3, a.x, a.y);
-    unring(s.dq, dq.x, dq.y);
-    unring(s.dv, dv.x, dv.y);
-    unring(s.qNext, qNext.x, qNext.y);
-    unring(s.vNext, vNext.x, vNext.y);
-    s.halves = -(halves[0] + halves[1] + halves[2]);
+    unring(s.a3, a);
+    unring(s.dq, dq);
+    unring(s.dv, dv);
+    unring(s.qNext, qNext);
+    unring(s.vNext, vNext);
+    s.halves = -(halves[0] + halves[1] + halves[2]);  // a pair's lanes in the first block
+    if constexpr (W == 8) s.halves -= sums[4] + sums[5] + sums[6];
+    s.halves -= sums[0] + sums[1] + sums[2];
     return true;
   }
 
@@ -155,20 +242,22 @@ class Kernel {
   }
   template <bool kCareful>
   XY StageAs(bool first, double c1, XY k, double c2, XY& a) {
-    const XY p = first ? q : XY{Advanced<kCareful>(q.x, v.x, c1, k.x, c2),
-                                Advanced<kCareful>(q.y, v.y, c1, k.y, c2)};
+    const XY p = first ? q : Each([&](auto c) {
+      return Advanced<kCareful>(c(q), c(v), c1, c(k), c2);
+    });
     a = Accelerations<kCareful>(p);
-    return {Product<kCareful>(a.x, s.dt), Product<kCareful>(a.y, s.dt)};
+    return Each([&](auto c) { return Product<kCareful>(c(a), s.dt); });
   }
 
   // The increments and the new positions and velocities.
   template <bool kCareful>
   void Final(XY K1, XY K2, XY K3) {
     open = I{};
-    dq = {Increment<kCareful>(v.x, K1.x, K2.x), Increment<kCareful>(v.y, K1.y, K2.y)};
-    dv = {Sixth<kCareful>(K1.x, K2.x, K3.x), Sixth<kCareful>(K1.y, K2.y, K3.y)};
-    qNext = {Sum<kCareful>(q.x, dq.x), Sum<kCareful>(q.y, dq.y)};
-    vNext = {Sum<kCareful>(v.x, dv.x), Sum<kCareful>(v.y, dv.y)};
+    sums = I{};
+    dq = Each([&](auto c) { return Increment<kCareful>(c(v), c(K1), c(K2)); });
+    dv = Each([&](auto c) { return Sixth<kCareful>(c(K1), c(K2), c(K3)); });
+    qNext = Each([&](auto c) { return Sum<kCareful>(c(q), c(dq)); });
+    vNext = Each([&](auto c) { return Sum<kCareful>(c(v), c(dv)); });
   }
   [[gnu::noinline]] void CarefulFinal(XY K1, XY K2, XY K3) { Final<true>(K1, K2, K3); }
 
@@ -188,18 +277,31 @@ class Kernel {
   // The accelerations at the positions p.
   template <bool kCareful>
   XY Accelerations(XY p) {
-    const D nx = Next(p.x), ny = Next(p.y);
-    const D dx = p.x - nx, dy = p.y - ny;  // the pairs' first body less the second
-
-    // (x1 - x2)^2 + (y1 - y2)^2, in 7 u S.
-    const D sd = dx * dx + dy * dy;
+    // (x1 - x2)^2 + (y1 - y2)^2, in 7 u S; the pairs' first body less the second.
+    D sd;
+    XY n, d;
+    if constexpr (W == 8) {
+      n = Next(p);
+      d = p - n;
+      const D squares = d * d;
+      sd = squares + L::Swap(squares);  // dx dx + dy dy, and dy dy + dx dx: the same
+    } else {
+      n = {Next(p.x), Next(p.y)};
+      d = {p.x - n.x, p.y - n.y};
+      sd = d.x * d.x + d.y * d.y;
+    }
     const D S = Decided<kCareful>(Round40(sd), ~Agree(sd, 7 * kU * sd), [=, this](int l) {
-      return OpenSquare(p.x[l], nx[l], p.y[l], ny[l], failed);
+      const int b = l & 3;  // the pair's lane in the first block
+      if constexpr (W == 8) {
+        return OpenSquare(p[b], n[b], p[b + 4], n[b + 4], failed);
+      } else {
+        return OpenSquare(p.x[b], n.x[b], p.y[b], n.y[b], failed);
+      }
     });
 
     // The root, one rounding. On a half h both h rounded up and cut go on, the exact rest
     // S - h^2 choosing (as the root alone does) in time for the reciprocal.
-    const D rd = Sqrt(S);
+    const D rd = L::Sqrt(S);
     const I rootOpen = ~InRange(Round40(rd));
     const D up = Decided<kCareful>(Round40(rd), rootOpen,
                                    [=, this](int l) { return OpenRoot(S[l], failed); });
@@ -230,19 +332,20 @@ class Kernel {
     // body i's pull from the next body, from its own pair, and from the previous one, from the
     // previous body's pair.
     const D gNext = gmNext * inverse, gOwn = gmOwn * inverse;
-    const D t1x = gNext * (nx - p.x), t2x = Prev(gOwn * dx);
-    const D t1y = gNext * (ny - p.y), t2y = Prev(gOwn * dy);
-    const D axd = t1x + t2x, ayd = t1y + t2y;
-    const D px = Prev(p.x), py = Prev(p.y), cPrev = Prev(C);
-    const auto pull = [=, this](D qi, D qNext, D qPrev) {
-      return [=, this](int l) {
-        return OpenPull(gmNext[l], qNext[l], C[l], gmPrev[l], qPrev[l], cPrev[l], qi[l], failed);
-      };
+    const D cPrev = Prev(C);
+    const auto pull = [&](D pc, D nc, D dc) {
+      const D t1 = gNext * (nc - pc), t2 = Prev(gOwn * dc);
+      const D sum = t1 + t2, qPrev = Prev(pc);
+      return Decided<kCareful>(
+          Round40(sum), ~Agree(sum, 8 * kU * (Abs(t1) + Abs(t2))), [=, this](int l) {
+            return OpenPull(gmNext[l], nc[l], C[l], gmPrev[l], qPrev[l], cPrev[l], pc[l], failed);
+          });
     };
-    return {Decided<kCareful>(Round40(axd), ~Agree(axd, 8 * kU * (Abs(t1x) + Abs(t2x))),
-                              pull(p.x, nx, px)),
-            Decided<kCareful>(Round40(ayd), ~Agree(ayd, 8 * kU * (Abs(t1y) + Abs(t2y))),
-                              pull(p.y, ny, py))};
+    if constexpr (W == 8) {
+      return pull(p, n, d);
+    } else {
+      return {pull(p.x, n.x, d.x), pull(p.y, n.y, d.y)};
+    }
   }
 
   // K = a dt, one rounding.
@@ -287,7 +390,7 @@ class Kernel {
     const I onHalf = OnHalf(d);
     const I agree = Agree(d, bound);
     const I quotientDecided = exact & InRange(r) & (~onHalf | (6.0 * d == s2));
-    halves += quotientDecided & onHalf & ~agree;
+    sums += quotientDecided & onHalf & ~agree;
     return Decided<kCareful>(r, ~(agree | quotientDecided),
                              [=, this](int l) { return OpenSixth(k1[l], k2[l], k3[l], failed); });
   }
@@ -298,7 +401,7 @@ class Kernel {
     const D d = qc + dq, r = Round40(d);
     const I onHalf = OnHalf(d);
     const I decided = InRange(r) & (~onHalf | SumIsExact(qc, dq, d));
-    halves += onHalf & decided;
+    sums += onHalf & decided;
     return Decided<kCareful>(r, ~decided,
                              [=, this](int l) { return OpenSum(qc[l], dq[l], failed); });
   }
@@ -313,15 +416,11 @@ class Kernel {
     return OpenSum(t, dt, failed);
   }
 
-  static I SumIsExact(D a, D b, D sum) {
-    const D back = sum - a;
-    return ((a - (sum - back)) + (b - back)) == 0.0;
-  }
-
   StepData& s;
   bool failed = false;
   I open = {};    // the lanes the current evaluation left open
-  I halves = {};  // minus the lanes decided on a half
+  I halves = {};  // minus the pairs' lanes decided on a half
+  I sums = {};    // minus the coordinates' lanes decided on a half
   D gmOwn, gmNext, gmPrev, threshold, soft;
   XY q, v, dq, dv, qNext, vNext;
 };

@@ -5,7 +5,7 @@
 
 namespace threebody::lanes {
 
-bool StepAvx2(StepData& d) { return Kernel(d).Step(); }
+bool StepAvx2(StepData& d) { return Kernel<4>(d).Step(); }
 
 }  // namespace threebody::lanes
 #else

@@ -5,7 +5,7 @@
 
 namespace threebody::lanes {
 
-bool StepAvx512(StepData& d) { return Kernel(d).Step(); }
+bool StepAvx512(StepData& d) { return Kernel<8>(d).Step(); }
 
 }  // namespace threebody::lanes
 #else
