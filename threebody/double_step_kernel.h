@@ -15,127 +15,18 @@
 // exact in double rounds its half away from zero as the store does.
 #pragma once
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "threebody/double_step_data.h"
-
-// Vectors of four doubles pass between these functions in registers of whatever width the
-// build has; every function is internal, so no other code sees that convention.
-#pragma GCC diagnostic ignored "-Wpsabi"
+#include "threebody/double_step_lanes.h"
 
 namespace threebody::lanes {
 namespace {
-
-template <int W>
-struct Lanes;
-
-template <>
-struct Lanes<4> {
-  typedef double D __attribute__((vector_size(32)));
-  typedef decltype(D{} < D{}) I;  // what a comparison gives
-  static constexpr int kReal = 0x7;  // the lanes that are not copies
-  // Lane i takes lane i + 1 (and i - 1), the three bodies in a ring; lane 3 stays lane 0's copy.
-  static D Next(D v) { return __builtin_shufflevector(v, v, 1, 2, 0, 1); }
-  static D Prev(D v) { return __builtin_shufflevector(v, v, 2, 0, 1, 2); }
-  static int LanesOf(I m) {
-#if defined(__AVX__)
-    return _mm256_movemask_pd((__m256d)m) & kReal;
-#else
-    return ((m[0] != 0 ? 1 : 0) | (m[1] != 0 ? 2 : 0) | (m[2] != 0 ? 4 : 0));
-#endif
-  }
-  static D Sqrt(D x) {
-#if defined(__AVX__)
-    return (D)_mm256_sqrt_pd((__m256d)x);
-#else
-    return D{__builtin_sqrt(x[0]), __builtin_sqrt(x[1]), __builtin_sqrt(x[2]), x[0]};
-#endif
-  }
-};
-
-#if defined(__AVX512F__)
-template <>
-struct Lanes<8> {
-  typedef double D __attribute__((vector_size(64)));
-  typedef decltype(D{} < D{}) I;
-  static constexpr int kReal = 0x77;
-  static D Next(D v) { return __builtin_shufflevector(v, v, 1, 2, 0, 1, 5, 6, 4, 5); }
-  static D Prev(D v) { return __builtin_shufflevector(v, v, 2, 0, 1, 2, 6, 4, 5, 6); }
-  static D Swap(D v) { return __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3); }
-  static int LanesOf(I m) { return _mm512_test_epi64_mask((__m512i)m, (__m512i)m) & kReal; }
-  // The masked form: the plain one starts from an undefined register, which GCC 12 warns of.
-  static D Sqrt(D x) { return (D)_mm512_mask_sqrt_pd((__m512d)x, 0xff, (__m512d)x); }
-};
-#endif
-
-constexpr double kU = 0x1p-53;
-constexpr long long kHalfBits = static_cast<long long>(kHalf);
-constexpr long long kCutBits = static_cast<long long>(kCut);
-constexpr long long kMagnitude = 0x7fffffffffffffffLL;
-constexpr long long kExponent = 0x7ffLL << 52;
-
-template <typename D>
-using MaskOf = decltype(D{} < D{});
-
-template <typename D>
-D Round40(D d) {
-  return (D)(((MaskOf<D>)d + kHalfBits) & ~kCutBits);
-}
-template <typename D>
-D Trunc40(D d) {
-  return (D)((MaskOf<D>)d & ~kCutBits);
-}
-template <typename D>
-MaskOf<D> OnHalf(D d) {
-  return ((MaskOf<D>)d & kCutBits) == kHalfBits;
-}
-template <typename D>
-D Abs(D d) {
-  return (D)((MaskOf<D>)d & kMagnitude);
-}
-// A stored value within 2^-128 .. below 2^127 (not 0, not NaN).
-template <typename D>
-MaskOf<D> InRange(D r) {
-  const D m = Abs(r);
-  return (m >= 0x1p-128) & (m < 0x1p127);
-}
-// Both ends of the bound round to one value in range (the ends compared as doubles: zeros are
-// out of range anyway).
-template <typename D>
-MaskOf<D> Agree(D d, D bound) {
-  const D low = Round40(d - bound);
-  return (low == Round40(d + bound)) & InRange(low);
-}
-// The 64-bit significand's half unit in the last place of d's binade.
-template <typename D>
-D HalfUlp64(D d) {
-  return (D)((MaskOf<D>)d & kExponent) * 0x1p-64;
-}
-template <typename D>
-MaskOf<D> SumIsExact(D a, D b, D sum) {
-  const D back = sum - a;
-  return ((a - (sum - back)) + (b - back)) == 0.0;
-}
-
-// r with its open lanes worked out alone, each block's lane 3 kept its lane 0's copy. The values
-// it reads are copied into `value`, so that none of them has to be kept in memory on the way
-// that decides.
-template <typename D, typename Open>
-[[gnu::noinline, gnu::cold]] D Settle(D r, int open, Open value) {
-  constexpr int kWidth = sizeof(D) / sizeof(double);
-  for (int l = 0; l < kWidth; ++l)
-    if (open >> l & 1) r[l] = value(l);
-  for (int l = 0; l < kWidth; l += 4) r[l + 3] = r[l];
-  return r;
-}
 
 template <int W>
 class Kernel {
   using L = Lanes<W>;
   using D = typename L::D;
   using I = typename L::I;
+  using M = typename L::M;
   // A coordinate of the three bodies: x and y, two vectors in four lanes, one in eight.
   struct Two {
     D x, y;
@@ -160,7 +51,7 @@ class Kernel {
   }
   static D Next(D v) { return L::Next(v); }
   static D Prev(D v) { return L::Prev(v); }
-  static int LanesOf(I m) { return L::LanesOf(m); }
+  static int LanesOf(M m) { return L::LanesOf(m); }
 
  public:
   explicit Kernel(StepData& data) : s(data) {
@@ -218,9 +109,7 @@ class Kernel {
     unring(s.dv, dv);
     unring(s.qNext, qNext);
     unring(s.vNext, vNext);
-    s.halves = -(halves[0] + halves[1] + halves[2]);  // a pair's lanes in the first block
-    if constexpr (W == 8) s.halves -= sums[4] + sums[5] + sums[6];
-    s.halves -= sums[0] + sums[1] + sums[2];
+    s.halves = L::Total(halves) + L::Total(sums);
     return true;
   }
 
@@ -229,8 +118,8 @@ class Kernel {
   // q + v c1 + k c2. Where a lane is left open, the evaluation again with each stored vector
   // decided before it is used, its open lanes worked out alone.
   XY Stage(bool first, double c1, XY k, double c2, XY& a) {
-    open = I{};
-    const I before = halves;
+    open = M{};
+    const typename L::Tally before = halves;
     const XY K = StageAs<false>(first, c1, k, c2, a);
     if (!LanesOf(open)) [[likely]]
       return K;
@@ -252,8 +141,8 @@ class Kernel {
   // The increments and the new positions and velocities.
   template <bool kCareful>
   void Final(XY K1, XY K2, XY K3) {
-    open = I{};
-    sums = I{};
+    open = M{};
+    sums = typename L::Tally{};
     dq = Each([&](auto c) { return Increment<kCareful>(c(v), c(K1), c(K2)); });
     dv = Each([&](auto c) { return Sixth<kCareful>(c(K1), c(K2), c(K3)); });
     qNext = Each([&](auto c) { return Sum<kCareful>(c(q), c(dq)); });
@@ -264,7 +153,7 @@ class Kernel {
   // r as the lanes decided it; lanes `undecided` left open: noted (the evaluation is done again),
   // or, done again, worked out alone.
   template <bool kCareful, typename Open>
-  D Decided(D r, I undecided, Open value) {
+  D Decided(D r, M undecided, Open value) {
     if constexpr (kCareful) {
       if (const int lanes = LanesOf(undecided)) [[unlikely]]
         return Settle(r, lanes, value);
@@ -290,7 +179,7 @@ class Kernel {
       d = {p.x - n.x, p.y - n.y};
       sd = d.x * d.x + d.y * d.y;
     }
-    const D S = Decided<kCareful>(Round40(sd), ~Agree(sd, 7 * kU * sd), [=, this](int l) {
+    const D S = Decided<kCareful>(Round40(sd), ~Agree<L>(sd, 7 * kU * sd), [=, this](int l) {
       const int b = l & 3;  // the pair's lane in the first block
       if constexpr (W == 8) {
         return OpenSquare(p[b], n[b], p[b + 4], n[b + 4], failed);
@@ -302,29 +191,30 @@ class Kernel {
     // The root, one rounding. On a half h both h rounded up and cut go on, the exact rest
     // S - h^2 choosing (as the root alone does) in time for the reciprocal.
     const D rd = L::Sqrt(S);
-    const I rootOpen = ~InRange(Round40(rd));
+    const M rootOpen = ~InRange<L>(Round40(rd));
     const D up = Decided<kCareful>(Round40(rd), rootOpen,
                                    [=, this](int l) { return OpenRoot(S[l], failed); });
-    const D down = kCareful ? (rootOpen ? up : Trunc40(rd)) : Trunc40(rd);
-    const I onHalf = OnHalf(rd) & ~rootOpen;
+    const D down = kCareful ? L::Select(rootOpen, up, Trunc40(rd)) : Trunc40(rd);
+    const M onHalf = OnHalf<L>(rd) & ~rootOpen;
     const D high = (D)((I)rd & ~((1LL << 33) - 1)), low = rd - high;
     const D rest = ((S - high * high) - 2.0 * high * low) - low * low;
-    const I cut = onHalf & ~(rest > -(rd * (2.0 * HalfUlp64(rd))));
-    halves += onHalf;
+    const M cut = onHalf & ~L::Less(-(rd * (2.0 * HalfUlp64(rd))), rest);
+    L::CountPairs(halves, onHalf);
 
     // The softening on either root, the denominators S R (one rounding) and their reciprocals.
-    const D sUp = threshold > up ? soft : S, sDown = threshold > down ? soft : S;
+    const D sUp = L::Select(L::Less(up, threshold), soft, S);
+    const D sDown = L::Select(L::Less(down, threshold), soft, S);
     const D cUp = sUp * up, cDown = sDown * down;
     const D storedUp = Round40(cUp), storedDown = Round40(cDown);
     const D inverseUp = 1.0 / storedUp, inverseDown = 1.0 / storedDown;
-    const D cd = cut ? cDown : cUp;
-    const D sr = cut ? sDown : sUp, r = cut ? down : up;
-    const D stored = cut ? storedDown : storedUp;
-    const D C = Decided<kCareful>(stored, OnHalf(cd) | ~InRange(stored),
+    const D cd = L::Select(cut, cDown, cUp);
+    const D sr = L::Select(cut, sDown, sUp), r = L::Select(cut, down, up);
+    const D stored = L::Select(cut, storedDown, storedUp);
+    const D C = Decided<kCareful>(stored, OnHalf<L>(cd) | ~InRange<L>(stored),
                                   [=, this](int l) { return OpenProduct(sr[l], r[l], failed); });
-    D inverse = cut ? inverseDown : inverseUp;
+    D inverse = L::Select(cut, inverseDown, inverseUp);
     if constexpr (kCareful) {
-      if (LanesOf(~(C > 0.0))) failed = true;
+      if (LanesOf(~L::Less(D{}, C))) failed = true;
       inverse = 1.0 / C;
     }
 
@@ -337,7 +227,7 @@ class Kernel {
       const D t1 = gNext * (nc - pc), t2 = Prev(gOwn * dc);
       const D sum = t1 + t2, qPrev = Prev(pc);
       return Decided<kCareful>(
-          Round40(sum), ~Agree(sum, 8 * kU * (Abs(t1) + Abs(t2))), [=, this](int l) {
+          Round40(sum), ~Agree<L>(sum, 8 * kU * (Abs(t1) + Abs(t2))), [=, this](int l) {
             return OpenPull(gmNext[l], nc[l], C[l], gmPrev[l], qPrev[l], cPrev[l], pc[l], failed);
           });
     };
@@ -352,7 +242,7 @@ class Kernel {
   template <bool kCareful>
   D Product(D a, double b) {
     const D d = a * b, r = Round40(d);
-    return Decided<kCareful>(r, OnHalf(d) | ~InRange(r),
+    return Decided<kCareful>(r, OnHalf<L>(d) | ~InRange<L>(r),
                              [=, this](int l) { return OpenProduct(a[l], b, failed); });
   }
 
@@ -362,7 +252,7 @@ class Kernel {
     const D t1 = vc * c1, t2 = k * c2;
     const D d = qc + t1 + t2;
     return Decided<kCareful>(
-        Round40(d), ~Agree(d, 6 * kU * (Abs(qc) + Abs(t1) + Abs(t2))),
+        Round40(d), ~Agree<L>(d, 6 * kU * (Abs(qc) + Abs(t1) + Abs(t2))),
         [=, this](int l) { return OpenAdvanced(qc[l], vc[l], c1, k[l], c2, failed); });
   }
 
@@ -373,7 +263,7 @@ class Kernel {
     const D t1 = vc * dt, t2 = (k1 + k2 * 2.0) * dt6;
     const D bound = 6 * kU * (Abs(t1) + (Abs(k1) + 2.0 * Abs(k2)) * __builtin_fabs(dt6));
     const D d = t1 + t2;
-    return Decided<kCareful>(Round40(d), ~Agree(d, bound), [=, this](int l) {
+    return Decided<kCareful>(Round40(d), ~Agree<L>(d, bound), [=, this](int l) {
       return OpenIncrement(vc[l], dt, k1[l], k2[l], dt6, failed);
     });
   }
@@ -386,11 +276,11 @@ class Kernel {
     const D d = s2 / 6.0;
     const D bound = 6 * kU * (Abs(k1) + 4.0 * Abs(k2) + Abs(k3)) / 6.0;
     const D r = Round40(d);
-    const I exact = SumIsExact(k1, four, s1) & SumIsExact(s1, k3, s2);
-    const I onHalf = OnHalf(d);
-    const I agree = Agree(d, bound);
-    const I quotientDecided = exact & InRange(r) & (~onHalf | (6.0 * d == s2));
-    sums += quotientDecided & onHalf & ~agree;
+    const M exact = SumIsExact<L>(k1, four, s1) & SumIsExact<L>(s1, k3, s2);
+    const M onHalf = OnHalf<L>(d);
+    const M agree = Agree<L>(d, bound);
+    const M quotientDecided = exact & InRange<L>(r) & (~onHalf | L::Equal(6.0 * d, s2));
+    L::Count(sums, quotientDecided & onHalf & ~agree);
     return Decided<kCareful>(r, ~(agree | quotientDecided),
                              [=, this](int l) { return OpenSixth(k1[l], k2[l], k3[l], failed); });
   }
@@ -399,9 +289,9 @@ class Kernel {
   template <bool kCareful>
   D Sum(D qc, D dq) {
     const D d = qc + dq, r = Round40(d);
-    const I onHalf = OnHalf(d);
-    const I decided = InRange(r) & (~onHalf | SumIsExact(qc, dq, d));
-    sums += onHalf & decided;
+    const M onHalf = OnHalf<L>(d);
+    const M decided = InRange<L>(r) & (~onHalf | SumIsExact<L>(qc, dq, d));
+    L::Count(sums, onHalf & decided);
     return Decided<kCareful>(r, ~decided,
                              [=, this](int l) { return OpenSum(qc[l], dq[l], failed); });
   }
@@ -418,9 +308,9 @@ class Kernel {
 
   StepData& s;
   bool failed = false;
-  I open = {};    // the lanes the current evaluation left open
-  I halves = {};  // minus the pairs' lanes decided on a half
-  I sums = {};    // minus the coordinates' lanes decided on a half
+  M open = {};     // the lanes the current evaluation left open
+  typename L::Tally halves = {};  // the pairs' lanes decided on a half
+  typename L::Tally sums = {};    // the coordinates' lanes decided on a half
   D gmOwn, gmNext, gmPrev, threshold, soft;
   XY q, v, dq, dv, qNext, vNext;
 };
