@@ -6,13 +6,16 @@
 // lane 3 a copy of lane 0, so that every lane holds a real value and the turns that pair a body
 // with the next (lane i with i + 1) are one shuffle; a pair's values (12, 23, 31) sit in the lane
 // of its first body. In four lanes (AVX2) x and y are two vectors; in eight (AVX-512) one, x in
-// the low block and y in the high, and a pair's values fill both blocks alike. Each stored value is decided as in double_step.cpp, whose bounds and
-// operand orders these are: all the lanes of a stored vector at once, one predicted branch for
-// "every lane decided", and a lane left open is worked out alone by the scalar evaluation
-// (double_step_data.h). The decisions that would leave a value open on most steps are taken in
-// the lanes instead: a root on a 40-bit half goes on as both neighbours until its exact rest has
-// chosen one (when the reciprocal of its denominator is taken), and a sum or a sixth that is
-// exact in double rounds its half away from zero as the store does.
+// the low block and y in the high, and a pair's values fill both blocks alike.
+//
+// Each stored value has the bound and the operand order of the value-by-value evaluation
+// (double_step_open.cpp). An evaluation is decided whole: its vectors' open lanes are gathered
+// and one predicted branch asks whether there were any; if so, the evaluation is done again with
+// each vector decided before it is used, its open lanes worked out alone by the value-by-value
+// code. The decisions that would leave a value open on most steps are taken in the lanes
+// instead: a root on a 40-bit half goes on as both neighbours until its exact rest has chosen one
+// (when the reciprocal of its denominator is taken), and a sum or a sixth that is exact in double
+// rounds its half away from zero as the store does.
 #pragma once
 
 #include "threebody/double_step_data.h"

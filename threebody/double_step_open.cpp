@@ -34,9 +34,8 @@ using Coordinates = std::array<double, 6>;  // x1, y1, x2, y2, x3, y3
 
 class Step {
  public:
-  explicit Step(bool& failed) : failed(failed) {}
 
-  bool& failed;  // a value beyond Real6's range, or a zero denominator
+  bool failed = false;  // a value beyond Real6's range, or a zero denominator
 
   // The product a b, one correctly rounded operation; `extended` gives the extended
   // evaluation's value when neither the double nor the exact product (the extended one is within
@@ -175,6 +174,21 @@ class Step {
     return a;
   }
 
+  // v dt + (K1 + K2 2) dt6: the inner sum, the product and the sum, three roundings on the path
+  // of K1; k = 5 would do, 6 is kept.
+  double Increment(double v, double dt, double k1, double k2, double dt6) {
+    const double t1 = v * dt, t2 = (k1 + k2 * 2.0) * dt6;
+    const double bound =
+        6 * kU * (std::fabs(t1) + (std::fabs(k1) + 2.0 * std::fabs(k2)) * std::fabs(dt6));
+    const auto exact = [=] {
+      return ExactProduct(v, dt) + ExactSum(k1, k2 * 2.0) * Pair{dt6, 0.0};
+    };
+    return Bounded(t1 + t2, bound, exact, [=] {
+      const real6::Extended V = v, DT = dt, k1e = k1, k2e = k2, dt6e = dt6;
+      return V * DT + (k1e + k2e * 2.0_ext) * dt6e;
+    });
+  }
+
  private:
   [[gnu::noinline]] double SumOffTheFastPath(double q, double dq, double d) {
     const Bits b = ToBits(d);
@@ -225,19 +239,32 @@ namespace lanes {
 
 using real6::Extended;
 
-double OpenSquare(double x1, double x2, double y1, double y2, bool& failed) {
-  return Step(failed).SumOfSquares(x1, x2, y1, y2);
+// What `work` gives on a step of its own, its fault noted in `failed`.
+template <typename Work>
+double Alone(bool& failed, Work work) {
+  Step step;
+  const double r = work(step);
+  if (step.failed) failed = true;
+  return r;
 }
 
-double OpenRoot(double s, bool& failed) { return Step(failed).Root(s); }
+double OpenSquare(double x1, double x2, double y1, double y2, bool& failed) {
+  return Alone(failed, [&](Step& step) { return step.SumOfSquares(x1, x2, y1, y2); });
+}
+
+double OpenRoot(double s, bool& failed) {
+  return Alone(failed, [&](Step& step) { return step.Root(s); });
+}
 
 double OpenProduct(double a, double b, bool& failed) {
-  return Step(failed).Product(a, b, [=] { return static_cast<Extended>(a) * b; });
+  return Alone(failed, [&](Step& step) {
+    return step.Product(a, b, [=] { return static_cast<Extended>(a) * b; });
+  });
 }
 
 // Gm_a (q_a - q_i) / C_a + Gm_b (q_b - q_i) / C_b with g = Gm (1 / C), the reciprocals given.
-static double PullOf(Step& step, double gmA, double qA, double cA, double iA, double gmB, double qB,
-              double cB, double iB, double qi) {
+static double PullOf(Step& step, double gmA, double qA, double cA, double iA, double gmB,
+                     double qB, double cB, double iB, double qi) {
   // The extended terms in the operand order of the equations, Gm (q_j - q_i) / C, and the same
   // terms in double-double.
   const auto term = [=](double gm, double qj, double c) {
@@ -253,38 +280,32 @@ static double PullOf(Step& step, double gmA, double qA, double cA, double iA, do
 
 double OpenPull(double gmA, double qA, double cA, double gmB, double qB, double cB, double qi,
                 bool& failed) {
-  Step step(failed);
-  return PullOf(step, gmA, qA, cA, 1.0 / cA, gmB, qB, cB, 1.0 / cB, qi);
-}
-
-double OpenAdvanced(double q, double v, double c1, double k, double c2, bool& failed) {
-  return Step(failed).Advanced(q, v, c1, k, c2);
-}
-
-// v dt + (K1 + K2 2) dt6: the inner sum, the product and the sum, three roundings on the path
-// of K1; k = 5 would do, 6 is kept.
-double OpenIncrement(double v, double dt, double k1, double k2, double dt6, bool& failed) {
-  const double t1 = v * dt, t2 = (k1 + k2 * 2.0) * dt6;
-  const double bound =
-      6 * kU * (std::fabs(t1) + (std::fabs(k1) + 2.0 * std::fabs(k2)) * std::fabs(dt6));
-  const auto exact = [=] { return ExactProduct(v, dt) + ExactSum(k1, k2 * 2.0) * Pair{dt6, 0.0}; };
-  return Step(failed).Bounded(t1 + t2, bound, exact, [=] {
-    const Extended V = v, DT = dt, k1e = k1, k2e = k2, dt6e = dt6;
-    return V * DT + (k1e + k2e * 2.0_ext) * dt6e;
+  return Alone(failed, [&](Step& step) {
+    return PullOf(step, gmA, qA, cA, 1.0 / cA, gmB, qB, cB, 1.0 / cB, qi);
   });
 }
 
-double OpenSixth(double k1, double k2, double k3, bool& failed) {
-  return Step(failed).Sixth(k1, k2, k3);
+double OpenAdvanced(double q, double v, double c1, double k, double c2, bool& failed) {
+  return Alone(failed, [&](Step& step) { return step.Advanced(q, v, c1, k, c2); });
 }
 
-double OpenSum(double q, double dq, bool& failed) { return Step(failed).Sum(q, dq); }
+double OpenIncrement(double v, double dt, double k1, double k2, double dt6, bool& failed) {
+  return Alone(failed, [&](Step& step) { return step.Increment(v, dt, k1, k2, dt6); });
+}
+
+double OpenSixth(double k1, double k2, double k3, bool& failed) {
+  return Alone(failed, [&](Step& step) { return step.Sixth(k1, k2, k3); });
+}
+
+double OpenSum(double q, double dq, bool& failed) {
+  return Alone(failed, [&](Step& step) { return step.Sum(q, dq); });
+}
 
 // The same step value by value, where no wider lanes run: each value decided as soon as it is
 // worked out.
 bool StepBaseline(StepData& d) {
-  bool failed = false;
-  Step step(failed);
+  Step step;
+  bool& failed = step.failed;
   const double dt = d.dt, dt2 = d.dt2, dt6 = d.dt6, dt8 = d.dt8;
   Coordinates q, v;
   for (int i = 0; i < 6; ++i) {
@@ -310,7 +331,7 @@ bool StepBaseline(StepData& d) {
   const Coordinates K3 = K(a3);
   for (int i = 0; i < 6; ++i) {
     d.a3[i] = a3[i];
-    d.dq[i] = OpenIncrement(v[i], dt, K1[i], K2[i], dt6, failed);
+    d.dq[i] = step.Increment(v[i], dt, K1[i], K2[i], dt6);
     d.dv[i] = step.Sixth(K1[i], K2[i], K3[i]);
   }
   d.tNext = step.Sum(d.t, dt);
