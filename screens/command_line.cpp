@@ -197,8 +197,9 @@ std::string UsageText(std::string_view program) {
          "\n"
          "Miljøvariablen VOMBER_LANES vælger trinnets regnevej: auto (standard),\n" +
          (program == "vomber3"
-              ? std::string("extended eller baseline, avx2, avx512 (her det samme som auto);\n"
-                            "andre værdier afvises med kode 2. Alle veje giver de samme bit.\n")
+              ? std::string("extended eller baseline, avx2, avx512 (en vej, processoren ikke\n"
+                            "har, går som auto); andre værdier afvises med kode 2. Alle veje\n"
+                            "giver de samme bit.\n")
               : std::string("baseline, avx2, avx512 eller extended; en vej, processoren ikke\n"
                             "har, afvises med kode 2. Alle veje giver de samme bit.\n")) +
          "\n"
