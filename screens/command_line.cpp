@@ -196,12 +196,8 @@ std::string UsageText(std::string_view program) {
          "  ls serie/*.dat | xargs -P 4 -I{} " + p + " --run --save {}.slut {}\n"
          "\n"
          "Miljøvariablen VOMBER_LANES vælger trinnets regnevej: auto (standard),\n" +
-         (program == "vomber3"
-              ? std::string("extended eller baseline, avx2, avx512 (en vej, processoren ikke\n"
-                            "har, går som auto); andre værdier afvises med kode 2. Alle veje\n"
-                            "giver de samme bit.\n")
-              : std::string("baseline, avx2, avx512 eller extended; en vej, processoren ikke\n"
-                            "har, afvises med kode 2. Alle veje giver de samme bit.\n")) +
+         "baseline, avx2, avx512 eller extended; en vej, processoren ikke\n"
+         "har, afvises med kode 2. Alle veje giver de samme bit.\n" +
          "\n"
          "Taster ud over menuerne: F12 gemmer det viste billede som PNG under et nyt\n"
          "navn i databiblioteket (i billedmappens vomber/, når databiblioteket er det\n"

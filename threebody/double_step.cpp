@@ -109,6 +109,10 @@ bool TakeLanesNamed(std::string_view name) {
   return false;
 }
 
+bool LanesLacking(std::string_view name) {
+  return (name == "avx2" && !Runs(Way::Avx2)) || (name == "avx512" && !Runs(Way::Avx512));
+}
+
 bool DoubleAdvanceStep() {
   if (real6::kPlainTwins || extendedAlone) return false;
   ThreeBodyParameters& p = params;
