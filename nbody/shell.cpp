@@ -8,6 +8,7 @@
 #include "nbody/info.h"
 #include "nbody/parameters.h"
 #include "nbody/random_bodies.h"
+#include "nbody/setup.h"
 #include "nbody/simulation.h"
 #include "screens/data_folder.h"
 #include "screens/picture_export.h"
@@ -40,11 +41,19 @@ void Dispatch(char key) {
   }
 }
 
+// Ctrl+F11: the set-up view; its start key runs the simulation as key 1 does.
+void Setup() {
+  if (SetupMenu() == screens::SetupEnd::Start) {
+    console::ClrScr();
+    RunSimulation();
+  }
+}
+
 }  // namespace
 
 bool CheckGraphics() { return screens::CheckGraphics(params.bkcol); }
 
-void MainMenu() { screens::RunMainMenu(kMainMenu, Dispatch); }
+void MainMenu() { screens::RunMainMenu(kMainMenu, Dispatch, Setup); }
 
 bool ConfirmExit() {
   char answer = 0;

@@ -6,22 +6,17 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/body_places.h"
 #include "platform/display.h"
 #include "platform/keys.h"
+#include "platform/pointer.h"
 
 namespace platform {
 
 // What can show the graphics mode, in the order the system host tries them.
 enum class GraphicsAdapter { Window, Terminal, None };
-
-// One key as the old keyboard delivered it: a character, or 0 and a scan code.
-struct KeyEvent {
-  std::uint8_t ch = 0;
-  std::uint8_t scan = 0;
-  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
-};
 
 // What the title shows of a run, beside the screens.
 enum class RunPhase : std::uint8_t { Running, Paused, Finished, Stopped };
@@ -79,6 +74,15 @@ class Host {
 
   // Presents what changed, then blocks until a key arrives.
   virtual KeyEvent WaitKey() = 0;
+
+  // Presents what changed, then blocks for a key or, while pointer input is on, a pointer event.
+  virtual InputEvent WaitInput() { return {false, WaitKey(), {}}; }
+  // Pointer input on or off; on only while a screen that takes it (the set-up view) is shown,
+  // so that the old screens never see a click.
+  virtual void EnablePointer(bool on) { (void)on; }
+  // Controls the host shows beside the picture while set (clicking one delivers its key); empty:
+  // none. A run's own pause, pace and marks controls are the host's and need no call.
+  virtual void SetControls(std::vector<Control> controls) { (void)controls; }
 
   // True when a key is waiting; takes nothing. Called once per simulation step, so it must be
   // nearly free: it asks the OS at most about once a millisecond and presents at the frame rate.

@@ -199,7 +199,14 @@ std::string UsageText(std::string_view program) {
          "baseline, avx2, avx512 eller extended; en vej, processoren ikke\n"
          "har, afvises med kode 2. Alle veje giver de samme bit.\n" +
          "\n"
-         "Taster ud over menuerne: F12 gemmer det viste billede som PNG under et nyt\n"
+         "Taster ud over menuerne: Ctrl+F11 i hovedmenuen åbner opstillingen: kørslens\n"
+         "KS med legemerne som skiver og deres hastigheder som pile, der trækkes med\n"
+         "musen eller flyttes med piletasterne (V skifter mellem sted og pil) og\n"
+         "skrives i Data 1's felter; ESC beholder ændringerne, F fortryder dem, S\n"
+         "starter kørslen som tast 1" +
+         (program == "vombern" ? std::string(", N tilføjer og Del fjerner en vombe") : std::string()) +
+         ".\n"
+         "F12 gemmer det viste billede som PNG under et nyt\n"
          "navn i databiblioteket (i billedmappens vomber/, når databiblioteket er det\n"
          "personlige); Ctrl+F12 det rene billede; Skift+F12 udskriver det, F12 gemmer,\n"
          "på standardprinteren; F11 eller Alt+Enter skifter vinduet til og fra fuld\n"

@@ -3,6 +3,8 @@
 #include "screens/shell.h"
 
 #include "console/crt.h"
+#include "platform/host.h"
+#include "platform/keys.h"
 #include "plot/graph.h"
 #include "screens/layout.h"
 
@@ -56,13 +58,23 @@ void DrawMainMenu(const MainMenuTexts& texts) {
   WriteMenuPrompt(48, 19);
 }
 
-void RunMainMenu(const MainMenuTexts& texts, void (*dispatch)(char key)) {
+void RunMainMenu(const MainMenuTexts& texts, void (*dispatch)(char key), void (*setupView)()) {
+  platform::Host& host = console::CurrentHost();
+  bool scanNext = false;  // the last key was a 0: this one is a scan code
   for (;;) {
     DrawMainMenu(texts);
+    host.SetControls({{"Opstilling", {0, platform::scan::kCtrlF11}}});
     const char key = console::ReadKey();
+    host.SetControls({});
     console::ClrScr();
     if (key == kEscape) return;
-    dispatch(key);
+    const bool scanKey = scanNext;
+    scanNext = key == 0 && !scanKey;
+    if (scanKey && static_cast<std::uint8_t>(key) == platform::scan::kCtrlF11) {
+      setupView();
+    } else {
+      dispatch(key);
+    }
   }
 }
 

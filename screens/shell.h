@@ -24,8 +24,11 @@ struct MainMenuTexts {
 
 void DrawMainMenu(const MainMenuTexts& texts);
 
-// The main menu: drawn, one key, the screen cleared, then dispatch, until ESC.
-void RunMainMenu(const MainMenuTexts& texts, void (*dispatch)(char key));
+// The main menu: drawn, one key, the screen cleared, then dispatch, until ESC. Ctrl+F11 (a 0 and
+// a scan code the old keyboard never delivered) calls setupView instead, and while the menu waits
+// the hosts show a control that types it; every other key, the two of a scan key included, goes
+// to dispatch as it always did.
+void RunMainMenu(const MainMenuTexts& texts, void (*dispatch)(char key), void (*setupView)());
 
 // "Vil du forlade programmet? (j/n) " and one line; answer gets its first character (a carriage
 // return for an empty line). True for "j" or "J".

@@ -12,6 +12,7 @@
 #include "threebody/info.h"
 #include "threebody/parameters.h"
 #include "threebody/screen.h"
+#include "threebody/setup.h"
 #include "threebody/simulation.h"
 
 namespace threebody {
@@ -39,11 +40,19 @@ void Dispatch(char key) {
   }
 }
 
+// Ctrl+F11: the set-up view; its start key runs the simulation as key 1 does.
+void Setup() {
+  if (SetupMenu() == screens::SetupEnd::Start) {
+    console::ClrScr();
+    RunSimulation();
+  }
+}
+
 }  // namespace
 
 bool CheckGraphics() { return screens::CheckGraphics(params.bkcol); }
 
-void MainMenu() { screens::RunMainMenu(kMainMenu, Dispatch); }
+void MainMenu() { screens::RunMainMenu(kMainMenu, Dispatch, Setup); }
 
 // The answer stays in the parameter set's key, as every key the program reads.
 bool ConfirmExit() { return screens::ConfirmExit(params.key); }

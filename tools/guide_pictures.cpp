@@ -12,6 +12,7 @@
 #include "nbody/data_screens.h"
 #include "nbody/parameters.h"
 #include "nbody/random_bodies.h"
+#include "nbody/setup.h"
 #include "nbody/shell.h"
 #include "nbody/simulation.h"
 #include "platform/files/writer.h"
@@ -21,6 +22,7 @@
 #include "threebody/data_files.h"
 #include "threebody/data_screens.h"
 #include "threebody/parameters.h"
+#include "threebody/setup.h"
 #include "threebody/shell.h"
 #include "threebody/simulation.h"
 
@@ -90,6 +92,10 @@ void NBodyPictures(platform::ScriptedHost& host) {
     UntilItWaits(host, nbody::DataFileMenu);
     TextPicture("vombern-datafiler");
   }
+  if (LoadNBody("slynge.vbn")) {
+    UntilItWaits(host, [] { nbody::SetupMenu(); });
+    RunPicture("vombern-opstilling");
+  }
   nbody::SetDefaults();
   UntilItWaits(host, nbody::RandomMenu);
   TextPicture("vombern-rafling");
@@ -109,6 +115,11 @@ void ThreeBodyPictures(platform::ScriptedHost& host) {
     TextPicture("vomber3-data1");
     UntilItWaits(host, threebody::Data2Menu);
     TextPicture("vomber3-data2");
+  }
+  threebody::SetDefaults();
+  {
+    UntilItWaits(host, [] { threebody::SetupMenu(); });
+    RunPicture("vomber3-opstilling");
   }
   for (const char* file : {"maane", "ottetal", "pythagor", "trekant", "lagrange"}) {
     if (!LoadThreeBody((std::string(file) + ".vb3").c_str())) continue;

@@ -12,7 +12,28 @@ void ScriptedHost::Type(std::string_view chars, int afterPolls) {
   }
 }
 
-void ScriptedHost::Press(KeyEvent key, int afterPolls) { keys_.push_back({key, afterPolls, false}); }
+void ScriptedHost::Press(KeyEvent key, int afterPolls) { keys_.push_back({key, afterPolls, false, Item::Key, {}, {}}); }
+
+void ScriptedHost::Drag(float x0, float y0, float x1, float y1, int moves) {
+  Point({PointerEvent::Kind::Down, x0, y0});
+  for (int i = 1; i <= moves; ++i) {
+    const float f = static_cast<float>(i) / static_cast<float>(moves);
+    Point({PointerEvent::Kind::Move, x0 + (x1 - x0) * f, y0 + (y1 - y0) * f});
+  }
+  Point({PointerEvent::Kind::Up, x1, y1});
+}
+
+// Pointer events reached while pointer input is off: a host would never have delivered them.
+void ScriptedHost::DropUnseenPointer() {
+  while (!pointerEnabled_ && !keys_.empty() && keys_.front().item == Item::Pointer) keys_.pop_front();
+}
+
+KeyEvent ScriptedHost::KeyOf(const ScriptedKey& item) const {
+  if (item.item != Item::Control) return item.key;
+  for (const Control& c : controls_)
+    if (c.label == item.control) return c.key;
+  throw std::runtime_error("no control labelled " + item.control);
+}
 
 void ScriptedHost::SetFrameDueEvery(int n) {
   frameEvery_ = n < 0 ? 0 : n;
@@ -125,11 +146,34 @@ void ScriptedHost::PaceRun() {
 
 KeyEvent ScriptedHost::WaitKey() {
   Present();
-  while (TakeTempoKey()) Present();
+  for (;;) {
+    DropUnseenPointer();
+    if (!TakeTempoKey()) break;
+    Present();
+  }
   if (keys_.empty()) throw ScriptExhausted();
-  const KeyEvent key = keys_.front().key;
+  // A pointer event while pointer input is on waits for WaitInput; a caller of WaitKey ignores it.
+  if (keys_.front().item == Item::Pointer) {
+    keys_.pop_front();
+    return WaitKey();
+  }
+  const KeyEvent key = KeyOf(keys_.front());
   keys_.pop_front();
   return key;
+}
+
+InputEvent ScriptedHost::WaitInput() {
+  Present();
+  for (;;) {
+    DropUnseenPointer();
+    if (!TakeTempoKey()) break;
+    Present();
+  }
+  if (keys_.empty()) throw ScriptExhausted();
+  const ScriptedKey front = keys_.front();
+  keys_.pop_front();
+  if (front.item == Item::Pointer) return {true, {}, front.point};
+  return {false, KeyOf(front), {}};
 }
 
 bool ScriptedHost::KeyWaiting() {
@@ -137,9 +181,12 @@ bool ScriptedHost::KeyWaiting() {
   if (frameHeld_) Present();
   PaceRun();
   // A tempo key due now is the host's; the key after it counts its polls from here on.
-  while (!keys_.empty() && keys_.front().pollsLeft <= 0 && TakeTempoKey()) {
+  for (;;) {
+    DropUnseenPointer();
+    if (keys_.empty() || keys_.front().pollsLeft > 0 || !TakeTempoKey()) break;
   }
-  if (keys_.empty()) return false;
+  // A pointer event is no key; only WaitInput takes it.
+  if (keys_.empty() || keys_.front().item == Item::Pointer) return false;
   if (keys_.front().pollsLeft > 0) {
     --keys_.front().pollsLeft;
     return false;
@@ -155,7 +202,7 @@ void ScriptedHost::DiscardTypeahead() {
 
 bool ScriptedHost::PrinterWrite(std::string_view bytes) {
   for (auto c = whilePrinting_.rbegin(); c != whilePrinting_.rend(); ++c) {
-    keys_.push_front({{static_cast<std::uint8_t>(*c), 0}, 0, true});
+    keys_.push_front({{static_cast<std::uint8_t>(*c), 0}, 0, true, Item::Key, {}, {}});
   }
   whilePrinting_.clear();
   const int index = printerWrites_++;

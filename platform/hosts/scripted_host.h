@@ -39,6 +39,16 @@ class ScriptedHost final : public Host {
   // Keys typed while the next printer write keeps the program waiting: they come before the
   // scripted ones, and DiscardTypeahead drops them (the scripted keys come after what is shown).
   void TypeWhilePrinting(std::string_view chars) { whilePrinting_ += chars; }
+  // Pointer input, in the script's order among the keys. A host delivers pointer events only
+  // while pointer input is on: the others are dropped when reached (by WaitKey, KeyWaiting or
+  // WaitInput). Drag: a press at (x0, y0), `moves` moves evenly on to (x1, y1), a release there.
+  void Point(PointerEvent point) { keys_.push_back({{}, 0, false, Item::Pointer, point, {}}); }
+  void Drag(float x0, float y0, float x1, float y1, int moves = 4);
+  // A click on the control labelled so, resolved when reached: its key, from the controls set
+  // then; throws when no control has that label.
+  void Click(std::string_view label) { keys_.push_back({{}, 0, false, Item::Control, {}, std::string(label)}); }
+  bool PointerEnabled() const { return pointerEnabled_; }
+  const std::vector<Control>& Controls() const { return controls_; }
   std::size_t KeysLeft() const { return keys_.size(); }
   void ClearKeys() { keys_.clear(); }
 
@@ -102,6 +112,9 @@ class ScriptedHost final : public Host {
   GraphicsAdapter DetectGraphics() override { return adapter_; }
   void GraphicsModeChanged() override { ++graphicsModeChanges_; }
   KeyEvent WaitKey() override;
+  InputEvent WaitInput() override;
+  void EnablePointer(bool on) override { pointerEnabled_ = on; }
+  void SetControls(std::vector<Control> controls) override { controls_ = std::move(controls); }
   bool KeyWaiting() override;
   void Delay(std::uint16_t milliseconds) override;
   bool FrameDue() override;
@@ -113,11 +126,19 @@ class ScriptedHost final : public Host {
   std::uint64_t TimeOfDayMicros() override;
 
  private:
+  enum class Item : std::uint8_t { Key, Pointer, Control };
   struct ScriptedKey {
     KeyEvent key;
     int pollsLeft = 0;
     bool typedAhead = false;  // typed before what is shown now
+    Item item = Item::Key;
+    PointerEvent point;
+    std::string control;
   };
+  void DropUnseenPointer();
+  KeyEvent KeyOf(const ScriptedKey& item) const;
+  bool pointerEnabled_ = false;
+  std::vector<Control> controls_;
   std::deque<ScriptedKey> keys_;
   GraphicsAdapter adapter_ = GraphicsAdapter::Window;
   bool printerConnected_ = true;

@@ -147,6 +147,8 @@ bool Terminal::Open(std::FILE* out, std::FILE* in, const char* term) {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   set_escdelay(25);
+  // Ctrl+F11 as xterm-like terminals send it, for the entries that have no kf35 (tmux's, screen's).
+  if (key_defined("\x1b[23;5~") == 0) define_key("\x1b[23;5~", KEY_F(35));
   impl_->colours = has_colors() && start_color() == OK;
   impl_->colours16 = impl_->colours && COLORS >= 16;
   impl_->title = TerminfoTitle();
@@ -273,6 +275,7 @@ std::uint8_t ScanOf(int key) {
   if (key == KEY_F(12)) return scan::kF12;
   if (key == KEY_F(23)) return scan::kShiftF11;  // terminfo names the shifted F11 F23
   if (key == KEY_F(24)) return scan::kShiftF12;  // and the shifted F12 F24
+  if (key == KEY_F(35)) return scan::kCtrlF11;   // Ctrl+F11 F35
   if (key == KEY_F(36)) return scan::kCtrlF12;   // and Ctrl+F12 F36
   switch (key) {
     case KEY_HOME: return scan::kHome;

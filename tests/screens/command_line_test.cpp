@@ -90,7 +90,7 @@ TEST(CommandLineTest, HelpNamesEveryOption) {
     EXPECT_EQ(help.rfind("Brug: " + std::string(program) + " [TILVALG...] [FILE]\n", 0), 0u);
     for (const char* option : {"--run", "--save", "--csv", "--every", "--png", "--help",
                                "--version", "--tempo", "xargs -P", "F12", "Skift+F12", "F11",
-                               "PgUp"})
+                               "PgUp", "Ctrl+F11"})
       EXPECT_NE(help.find(option), std::string::npos) << program << " " << option;
   }
   EXPECT_NE(UsageText("vomber3").find("drejende KS"), std::string::npos);
