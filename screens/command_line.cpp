@@ -196,11 +196,8 @@ std::string UsageText(std::string_view program) {
          "  ls serie/*.dat | xargs -P 4 -I{} " + p + " --run --save {}.slut {}\n"
          "\n"
          "Miljøvariablen VOMBER_LANES vælger trinnets regnevej: auto (standard),\n" +
-         (program == "vomber3"
-              ? std::string("extended eller baseline, avx2, avx512 (her det samme som auto);\n"
-                            "andre værdier afvises med kode 2. Alle veje giver de samme bit.\n")
-              : std::string("baseline, avx2, avx512 eller extended; en vej, processoren ikke\n"
-                            "har, afvises med kode 2. Alle veje giver de samme bit.\n")) +
+         "baseline, avx2, avx512 eller extended; en vej, processoren ikke\n"
+         "har, afvises med kode 2. Alle veje giver de samme bit.\n" +
          "\n"
          "Taster ud over menuerne: Ctrl+F11 i hovedmenuen åbner opstillingen: kørslens\n"
          "KS med legemerne som skiver og deres hastigheder som pile, der trækkes med\n"

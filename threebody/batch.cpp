@@ -153,6 +153,7 @@ std::optional<int> StartOutsideTheScreens(const screens::CommandLine& request) {
       .checkGraphics = CheckGraphics,
       .batch = &kBatchProgram,
       .takeLanes = [](std::string_view value) {
+        if (LanesLacking(value)) return screens::LanesAnswer::Lacking;
         return TakeLanesNamed(value) ? screens::LanesAnswer::Taken : screens::LanesAnswer::Unknown;
       },
   };

@@ -12,8 +12,6 @@
 
 #include "real6/real6.h"
 
-#include "real6/real6.h"
-
 namespace threebody {
 
 using real6::Real6;
@@ -31,11 +29,15 @@ bool DoubleAdvanceStep();
 bool DoubleRelativeFrame(Real6 x1, Real6 y1, Real6 x2, Real6 y2, Real6 x3, Real6 y3, Real6 xr1,
                          Real6& xrel, Real6& yrel, Real6& r12);
 
-// The step that a name of vombern's lanes asks for (the programs' VOMBER_LANES), taken for the
-// rest of the process: "extended" the extended step alone; "auto", "" and the lanes "baseline",
-// "avx2" and "avx512" this double step, which is in no lanes and runs on every processor. False,
-// with nothing taken, for a name it does not know.
+// The step that a name of the lanes asks for (the programs' VOMBER_LANES), taken for the rest of
+// the process: "extended" the extended step alone; "baseline", "avx2" and "avx512" this double
+// step in the lanes of that instruction set, and "auto" and "" in the widest the processor runs
+// (so are lanes it lacks here, for the tests of every way: each gives the same bits). False, with
+// nothing taken, for a name it does not know.
 bool TakeLanesNamed(std::string_view name);
+
+// True for a name of lanes this processor cannot run: a start refuses it, as vombern's does.
+bool LanesLacking(std::string_view name);
 
 // What the steps so far met off the fast path (tests and measurements): values on a 40-bit half
 // decided by exact arithmetic, and values worked out again by the extended evaluation.

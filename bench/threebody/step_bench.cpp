@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "bench/threebody/plain_system.h"
+#include "threebody/double_step.h"
 #include "threebody/dynamics.h"
 #include "threebody/parameters.h"
 #include "real6/extended.h"
@@ -70,8 +71,10 @@ BENCHMARK(BM_StepPlainDouble);
 
 // The exact step and the plain double step of the same system timed in turns, blocks of 1000
 // each, within one benchmark: the ratio of the two (counter exact_over_plain), free of the drift
-// of a shared machine between two benchmarks.
-void BM_StepExactOverPlainDouble(benchmark::State& state) {
+// of a shared machine between two benchmarks. The exact step in the lanes named (VOMBER_LANES's
+// names; lanes the processor lacks run as auto).
+void BM_StepExactOverPlainDouble(benchmark::State& state, const char* lanes) {
+  threebody::TakeLanesNamed(lanes);
   PlainSystem<double> plain = DefaultSystem<double>();
   StartDefaultRun();  // after: the defaults set anew clear the stop data
   using Clock = std::chrono::steady_clock;
@@ -87,12 +90,16 @@ void BM_StepExactOverPlainDouble(benchmark::State& state) {
     exact += t1 - t0;
     twin += t2 - t1;
   }
+  threebody::TakeLanesNamed("auto");
   const double steps = 1000.0 * static_cast<double>(state.iterations());
   state.counters["exact_ns"] = std::chrono::duration<double, std::nano>(exact).count() / steps;
   state.counters["plain_ns"] = std::chrono::duration<double, std::nano>(twin).count() / steps;
   state.counters["exact_over_plain"] =
       std::chrono::duration<double>(exact).count() / std::chrono::duration<double>(twin).count();
 }
-BENCHMARK(BM_StepExactOverPlainDouble);
+BENCHMARK_CAPTURE(BM_StepExactOverPlainDouble, auto, "auto");
+BENCHMARK_CAPTURE(BM_StepExactOverPlainDouble, baseline, "baseline");
+BENCHMARK_CAPTURE(BM_StepExactOverPlainDouble, avx2, "avx2");
+BENCHMARK_CAPTURE(BM_StepExactOverPlainDouble, avx512, "avx512");
 
 }  // namespace

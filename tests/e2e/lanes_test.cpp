@@ -21,16 +21,15 @@ namespace {
 struct Program {
   const char* path;
   const char* name;
-  bool inLanes;  // its step runs in lanes the processor may lack (vomber3's runs anywhere)
   std::vector<const char*> examples;
 };
 
 // vombern's of 2, 3, 5 and 9 bodies: one, two and three blocks of AVX2's lanes, one and two of
 // AVX-512's.
 const Program kPrograms[] = {
-    {VOMBERN_PATH, "vombern", true,
+    {VOMBERN_PATH, "vombern",
      {"vbndata/kepler.vbn", "vbndata/slynge.vbn", "vbndata/baner.vbn", "vbndata/solsys.vbn"}},
-    {VOMBER3_PATH, "vomber3", false,
+    {VOMBER3_PATH, "vomber3",
      {"vb3data/maane.vb3", "vb3data/ottetal.vb3", "vb3data/trekant.vb3", "vb3data/lagrange.vb3"}},
 };
 
@@ -101,7 +100,7 @@ TEST_P(LanesTest, EveryValueTheProcessorRunsGivesTheSameBytes) {
       const int code = Run(p, value,
                            "--run --save " + Quoted(dir + "/stop") + " --png " +
                                Quoted(dir + "/end.png") + " --csv - --every 100 " + example);
-      if (p.inLanes && value && !ProcessorHas(*value)) {
+      if (value && !ProcessorHas(*value)) {
         EXPECT_EQ(code, 2);
         EXPECT_EQ(err, std::string(p.name) + ": VOMBER_LANES=" + *value +
                            ": denne processor kan ikke køre " + *value + "\n");

@@ -27,6 +27,14 @@ struct Written {
   bool operator==(const Written& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
 };
 
+// The lanes of every instruction set (one the processor lacks runs as the widest it has), and
+// the extended evaluation alone taken back to "auto" when a test is done with them.
+inline constexpr const char* kLanes[] = {"baseline", "avx2", "avx512"};
+struct InLanes {
+  explicit InLanes(const char* name) { EXPECT_TRUE(TakeLanesNamed(name)) << name; }
+  ~InLanes() { TakeLanesNamed("auto"); }
+};
+
 inline void StartRun() {
   ThreeBodyParameters& p = params;
   SetRunConstants();

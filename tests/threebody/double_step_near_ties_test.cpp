@@ -67,22 +67,26 @@ class DoubleStepNearTiesTest : public ::testing::TestWithParam<Case> {};
 TEST_P(DoubleStepNearTiesTest, DecidedAsTheExtendedStep) {
   const Case& c = GetParam();
   SCOPED_TRACE(c.what);
-  SetDefaults();
-  ThreeBodyParameters& p = params;
-  Real6* const fields[] = {&p.x1,  &p.y1,  &p.x2,  &p.y2,  &p.x3,  &p.y3, &p.vx1, &p.vy1,
-                           &p.vx2, &p.vy2, &p.vx3, &p.vy3, &p.m1,  &p.m2, &p.m3,  &p.dt};
-  for (int i = 0; i < 16; ++i) {
-    *fields[i] = c.start[i];
-    ASSERT_EQ(static_cast<Extended>(*fields[i]), c.start[i]) << "not a stored value: " << i;
+  for (const char* lanes : kLanes) {
+    SCOPED_TRACE(lanes);
+    const InLanes in(lanes);
+    SetDefaults();
+    ThreeBodyParameters& p = params;
+    Real6* const fields[] = {&p.x1,  &p.y1,  &p.x2,  &p.y2,  &p.x3,  &p.y3, &p.vx1, &p.vy1,
+                             &p.vx2, &p.vy2, &p.vx3, &p.vy3, &p.m1,  &p.m2, &p.m3,  &p.dt};
+    for (int i = 0; i < 16; ++i) {
+      *fields[i] = c.start[i];
+      ASSERT_EQ(static_cast<Extended>(*fields[i]), c.start[i]) << "not a stored value: " << i;
+    }
+    p.rmin1 = p.rmin2 = p.rmin3 = 0.0_ext;
+    StartRun();
+    const DoubleStepCounts before = DoubleStepCountsSoFar();
+    EXPECT_EQ(CompareSteps(1).done, 1);
+    // The near tie left the double's fast path: for the double-double stage or the extended
+    // evaluation.
+    const DoubleStepCounts after = DoubleStepCountsSoFar();
+    EXPECT_GT(after.recomputed + after.decidedInPairs, before.recomputed + before.decidedInPairs);
   }
-  p.rmin1 = p.rmin2 = p.rmin3 = 0.0_ext;
-  StartRun();
-  const DoubleStepCounts before = DoubleStepCountsSoFar();
-  EXPECT_EQ(CompareSteps(1).done, 1);
-  // The near tie left the double's fast path: for the double-double stage or the extended
-  // evaluation.
-  const DoubleStepCounts after = DoubleStepCountsSoFar();
-  EXPECT_GT(after.recomputed + after.decidedInPairs, before.recomputed + before.decidedInPairs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DoubleStepNearTiesTest, ::testing::ValuesIn(kCases),

@@ -1,10 +1,12 @@
 // The double evaluation of the step against the extended one, every stored value bit for bit:
 // the default orbits (whose pair distance stays so near 1 that its square root lands on a 40-bit
 // half every other step, and whose smooth forces make (K1 + 4 K2 + K3) / 6 an exact half now and
-// then), random systems of every kind, tiny and huge scales, and a step going backwards.
+// then), random systems of every kind, tiny and huge scales, and a step going backwards; in the
+// lanes of each instruction set.
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 #include "double_step_fixture.h"
 #include "real6/extended.h"
@@ -12,7 +14,14 @@
 namespace threebody::test {
 namespace {
 
-TEST(DoubleStepTest, DefaultRunBitForBitThroughItsHalves) {
+// Every test in the lanes of each instruction set.
+class DoubleStepTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override { TakeLanesNamed(GetParam()); }
+  void TearDown() override { TakeLanesNamed("auto"); }
+};
+
+TEST_P(DoubleStepTest, DefaultRunBitForBitThroughItsHalves) {
   SetDefaults();
   StartRun();
   const DoubleStepCounts before = DoubleStepCountsSoFar();
@@ -27,7 +36,7 @@ TEST(DoubleStepTest, DefaultRunBitForBitThroughItsHalves) {
   EXPECT_LT(after.recomputed - before.recomputed, 100);
 }
 
-TEST(DoubleStepTest, RandomSystemsBitForBit) {
+TEST_P(DoubleStepTest, RandomSystemsBitForBit) {
   std::mt19937_64 random(20261223);
   const auto uniform = [&](real6::Extended lo, real6::Extended hi) {
     return std::uniform_real_distribution<double>(static_cast<double>(lo),
@@ -68,7 +77,7 @@ TEST(DoubleStepTest, RandomSystemsBitForBit) {
 // Stored values beyond the range that never reach the stop data: a denominator, a squared
 // distance, a softened square, an acceleration times dt, a stage position. Both evaluations
 // stop on the same step; values just within go on in both.
-TEST(DoubleStepTest, ValuesBeyondTheRangeOnTheWayAreFaultsInBoth) {
+TEST_P(DoubleStepTest, ValuesBeyondTheRangeOnTheWayAreFaultsInBoth) {
   struct Case {
     const char* what;
     real6::Extended x2, rmin, m, vx3, dt;
@@ -98,7 +107,7 @@ TEST(DoubleStepTest, ValuesBeyondTheRangeOnTheWayAreFaultsInBoth) {
 
 // A sum that lands on a half in double while its rest lies just below: the extended sum rounds
 // onto the half within half its last place (there to even) and then away; beyond that, down.
-TEST(DoubleStepTest, TinyIncrementOnAHalfDecidedAsTheExtendedSum) {
+TEST_P(DoubleStepTest, TinyIncrementOnAHalfDecidedAsTheExtendedSum) {
   struct Case {
     real6::Extended x, increment, stored;
   };
@@ -124,7 +133,7 @@ TEST(DoubleStepTest, TinyIncrementOnAHalfDecidedAsTheExtendedSum) {
   }
 }
 
-TEST(DoubleStepTest, FaultsAndStandstillAreLeftToTheExtendedStep) {
+TEST_P(DoubleStepTest, FaultsAndStandstillAreLeftToTheExtendedStep) {
   SetDefaults();
   params.x3 = params.x2;  // body 3 on body 2: a zero denominator
   StartRun();
@@ -141,6 +150,9 @@ TEST(DoubleStepTest, FaultsAndStandstillAreLeftToTheExtendedStep) {
   EXPECT_EQ(CompareSteps(5).done, 5);
   EXPECT_FALSE(real6::SignBit(params.dvy3.AsDouble()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Lanes, DoubleStepTest, ::testing::ValuesIn(kLanes),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace threebody::test
