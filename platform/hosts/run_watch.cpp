@@ -75,6 +75,7 @@ std::optional<std::string> RunWatch::Refresh(std::uint64_t nowNanos, bool& place
     status = statusSource_();
     Tempo().Seen(status, nowNanos);
   }
+  phase_ = statusSource_ ? std::optional<RunPhase>(status.phase) : std::nullopt;
   return title_.Update(statusSource_ ? &status : nullptr, nowNanos, Tempo().Tempo());
 }
 

@@ -50,6 +50,8 @@ class RunWatch {
   // Asks the sources: `placesChanged` when the marks moved, and the title when it changed.
   std::optional<std::string> Refresh(std::uint64_t nowNanos, bool& placesChanged);
   const BodyPlaces& Places() const { return places_; }
+  // The run's phase as last asked; none outside runs.
+  std::optional<RunPhase> Phase() const { return phase_; }
 
   RunTempo& Tempo() { return planned_.Tempo(); }
   StatusTitle& Title() { return title_; }
@@ -58,6 +60,7 @@ class RunWatch {
   RunStatusSource statusSource_ = nullptr;
   BodyPlacesSource placesSource_ = nullptr;
   BodyPlaces places_;       // as last asked
+  std::optional<RunPhase> phase_;
   bool marksShown_ = true;  // Shift+F11 turns them off and on
   std::string settingsPath_;
   std::string settingsNote_;

@@ -34,7 +34,8 @@ void SystemHost::Drain() {
   incoming_.clear();
   if (!windowOnly_ && !terminal_.ReadInput(incoming_)) EndProgram();
   if (!windowOnly_ && terminal_.TakeWindowRequest()) MoveToTheWindow();
-  if (window_) window_->PumpEvents(incoming_);
+  if (window_) window_->PumpEvents(incoming_, &pointerIncoming_);
+  TakePointers();
   // Closing the whole program's window ends it; during a run it is ESC, as in the terminal.
   if (window_ && window_->TakeCloseRequest() && windowOnly_ && !shown_.GraphicsShown()) EndProgram();
   TakeHostKeys();
@@ -144,9 +145,51 @@ void SystemHost::PresentFrame() {
 KeyEvent SystemHost::WaitKey() {
   for (;;) {
     Present();
+    pointers_.clear();  // a screen that reads keys alone has no use for them
     if (!queue_.Empty()) return queue_.Pop();
     Wait(250);
   }
+}
+
+// The pointer's events that came before the keys of the same look at the window go first.
+InputEvent SystemHost::WaitInput() {
+  for (;;) {
+    Present();
+    if (!pointers_.empty()) {
+      const PointerEvent point = pointers_.front();
+      pointers_.pop_front();
+      return {true, {}, point};
+    }
+    if (!queue_.Empty()) return {false, queue_.Pop(), {}};
+    Wait(250);
+  }
+}
+
+void SystemHost::EnablePointer(bool on) {
+  pointerOn_ = on;
+  if (!on) pointers_.clear();
+  if (window_) window_->EnablePointer(on);
+}
+
+void SystemHost::SetControls(std::vector<Control> controls) {
+  if (controls == programControls_) return;
+  programControls_ = std::move(controls);
+  shown_.MarkDirty();
+}
+
+// What the window gave of the pointer, into the queue; a move after a move replaces it, so that
+// a slow screen never lags behind a drag.
+void SystemHost::TakePointers() {
+  for (const PointerEvent& event : pointerIncoming_) {
+    if (!pointerOn_) break;
+    if (event.kind == PointerEvent::Kind::Move && !pointers_.empty() &&
+        pointers_.back().kind == PointerEvent::Kind::Move) {
+      pointers_.back() = event;
+    } else if (pointers_.size() < KeyQueue::kCapacity) {
+      pointers_.push_back(event);
+    }
+  }
+  pointerIncoming_.clear();
 }
 
 // A delay of a run's step lasts its time with the host's own counted in (step_delay.h): a frame

@@ -20,7 +20,12 @@ std::optional<Framebuffer> SystemHost::ShownInWindow() const {
   const Framebuffer* shown = WindowPicture();
   if (!window_ || !window_->Visible() || shown == nullptr) return std::nullopt;
   return ComposeWindowPicture(*shown, window_->PictureFactor(), title_.Shown(),
-                              shown_.GraphicsShown() ? &places_ : nullptr);
+                              shown_.GraphicsShown() ? &places_ : nullptr, WindowControls(shown_.GraphicsShown()));
+}
+
+// The strip's controls: the program's, and the run's while its picture shows.
+std::vector<Control> SystemHost::WindowControls(bool graphics) const {
+  return ShownControls(programControls_, graphics ? watch_.Phase() : std::nullopt, ControlLabels::Signs);
 }
 
 // The picture is saved here rather than when F12 comes in, since a run may keep drawing back
@@ -87,6 +92,7 @@ void SystemHost::Present() {
     // The status line may move on while the picture stays.
     if (window_ && window_->Visible() && WindowPicture()) {
       window_->SetOverlay(title_.Shown(), shown_.GraphicsShown() ? &places_ : nullptr);
+      window_->SetControls(WindowControls(shown_.GraphicsShown()));
       window_->Present(*WindowPicture());
     }
     return;
@@ -95,8 +101,9 @@ void SystemHost::Present() {
   if (windowOnly_) {
     PresentInWindowOnly(graphics);
   } else if (graphics && adapter_ == GraphicsAdapter::Window) {
-    if (!window_) window_ = std::make_unique<DesktopWindow>(title_.Shown());
+    if (!window_) MakeWindow();
     window_->SetOverlay(title_.Shown(), &places_);
+    window_->SetControls(WindowControls(true));
     if (!window_->Visible()) window_->Show();
     // A window that cannot open after all: the picture goes into the terminal instead.
     if (window_->Failed()) adapter_ = GraphicsAdapter::Terminal;
@@ -116,6 +123,11 @@ void SystemHost::Present() {
   pacer_.Presented(MonotonicNanos());
 }
 
+void SystemHost::MakeWindow() {
+  window_ = std::make_unique<DesktopWindow>(title_.Shown());
+  window_->EnablePointer(pointerOn_);
+}
+
 // What the window shows now: the picture, or with no terminal the text screen's picture.
 const Framebuffer* SystemHost::WindowPicture() const {
   if (shown_.GraphicsShown()) return graphics_;
@@ -125,8 +137,9 @@ const Framebuffer* SystemHost::WindowPicture() const {
 // Everything in the window: the graphics mode, or the text screen in the programs' font with its
 // cursor (an underline in the colour of the character under it, as the text mode blinked it).
 void SystemHost::PresentInWindowOnly(bool graphics) {
-  if (!window_) window_ = std::make_unique<DesktopWindow>(title_.Shown());
+  if (!window_) MakeWindow();
   window_->SetOverlay(title_.Shown(), graphics ? &places_ : nullptr);
+  window_->SetControls(WindowControls(graphics));
   if (graphics) {
     window_->SetCursor(false, 0, 0, 0, 0, 0);
   } else if (text_) {

@@ -25,6 +25,7 @@
 #include "platform/keys.h"
 #include "platform/web/canvas_view.h"
 #include "platform/web/step_clock.h"
+#include "platform/web/web_input.h"
 #include "platform/window/overlay.h"
 
 // The page's side. Each is a no-op when the page has not set the hook (node, a test page).
@@ -84,6 +85,9 @@ class WebHost final : public Host {
   GraphicsAdapter DetectGraphics() override { return GraphicsAdapter::Window; }
   void GraphicsModeChanged() override { shown_.MarkDirty(); }
   KeyEvent WaitKey() override;
+  InputEvent WaitInput() override;  // the canvas's pointer and the controls: web_input.h
+  void EnablePointer(bool on) override { input_.EnablePointer(on); }
+  void SetControls(std::vector<Control> controls) override { input_.SetProgramControls(std::move(controls)); }
   bool KeyWaiting() override;
   void Delay(std::uint16_t milliseconds) override;
   bool FrameDue() override {
@@ -167,6 +171,7 @@ class WebHost final : public Host {
   int viewHeight_ = 0;
   CanvasView view_;  // the picture as the canvas shows it
   std::vector<std::uint32_t> exact_;
+  WebInput input_;
 };
 
 // Saved only at a presentation: a run may keep drawing back until one is due. F12 saves a picture
@@ -216,6 +221,7 @@ void WebHost::Present() {
   stepClock_.Restart();  // no time read before the frame may stand after it
   SavePictureIfAsked();
   UpdateStatus();
+  input_.Shown(graphics_, viewWidth_, viewHeight_, watch_.StatusSource() != nullptr, watch_.Phase());
   if (!Changed()) {
     pacer_.Presented(MonotonicNanos());
     return;
@@ -316,8 +322,18 @@ KeyEvent WebHost::WaitKey() {
   vomber_js_sync_files();
   for (;;) {
     Present();
+    input_.Drop();  // a screen that reads keys alone has no use for the pointer
     if (!queue_.Empty()) return queue_.Pop();
     Yield(kWaitSliceMs);
+  }
+}
+
+InputEvent WebHost::WaitInput() {
+  vomber_js_sync_files();
+  for (;; Yield(kWaitSliceMs)) {
+    Present();
+    if (const auto point = input_.Take()) return {true, {}, *point};
+    if (!queue_.Empty()) return {false, queue_.Pop(), {}};
   }
 }
 

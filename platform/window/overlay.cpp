@@ -9,6 +9,7 @@
 #include "font/glyphs.h"
 #include "font/text_picture.h"
 #include "platform/cp865.h"
+#include "platform/window/strip_controls.h"
 
 namespace platform {
 namespace {
@@ -20,11 +21,23 @@ constexpr std::uint32_t kStatusColour = 0xFFFF55;  // the frame's yellow
 constexpr font::Glyph kDelta = {0x10, 0x28, 0x28, 0x44, 0x44, 0x82, 0xFE, 0x00};
 constexpr font::Glyph kSubscriptZero = {0x00, 0x00, 0x00, 0x38, 0x44, 0x44, 0x44, 0x38};
 constexpr font::Glyph kEpsilon = {0x00, 0x00, 0x3C, 0x40, 0x38, 0x40, 0x3C, 0x00};
+// The signs of the strip's controls (pause, continue, slower, faster, the marks), drawn for the
+// font's rows of two pixels: a glyph is twice as high as wide on screen.
+constexpr font::Glyph kPauseSign = {0x00, 0x66, 0x66, 0x66, 0x66, 0x66, 0x66, 0x00};
+constexpr font::Glyph kPlaySign = {0x00, 0x60, 0x78, 0x7E, 0x7E, 0x78, 0x60, 0x00};
+constexpr font::Glyph kSlowerSign = {0x00, 0x36, 0x6C, 0xD8, 0x6C, 0x36, 0x00, 0x00};
+constexpr font::Glyph kFasterSign = {0x00, 0xD8, 0x6C, 0x36, 0x6C, 0xD8, 0x00, 0x00};
+constexpr font::Glyph kDiscSign = {0x00, 0x00, 0x3C, 0x7E, 0x7E, 0x3C, 0x00, 0x00};
 
 const font::Glyph& GlyphOfCharacter(char32_t c) {
   if (c == U'\u0394') return kDelta;
   if (c == U'\u2080') return kSubscriptZero;
   if (c == U'\u03b5') return kEpsilon;
+  if (c == U'\u2016') return kPauseSign;
+  if (c == U'\u25b6') return kPlaySign;
+  if (c == U'\u00ab') return kSlowerSign;
+  if (c == U'\u00bb') return kFasterSign;
+  if (c == U'\u25cf') return kDiscSign;
   if (c == U'\u2013' || c == U'\u2212') return font::GlyphOf('-');
   const int byte = UnicodeToCp865(c);
   return font::GlyphOf(byte >= 32 && byte != 127 ? static_cast<std::uint8_t>(byte) : '?');
@@ -64,13 +77,13 @@ void AddDisc(double cx, double cy, double d, std::uint32_t rgb, const Rect& clip
 
 std::string Number(int n) { return std::to_string(n); }
 
-// A text in the 8x8 font on a black box, each font row two rows high; lit runs of a glyph row
-// as one rectangle.
+// A text in the 8x8 font on a black box (when boxed), each font row two rows high; lit runs of
+// a glyph row as one rectangle.
 void AddCodePoints(int x, int y, int scale, const std::u32string& text, std::uint32_t rgb,
-                   std::vector<OverlayRect>& out) {
+                   std::vector<OverlayRect>& out, bool boxed = true) {
   if (text.empty() || scale <= 0) return;
   const int width = static_cast<int>(text.size()) * 8 * scale;
-  out.push_back({x - scale, y - 2 * scale, width + 2 * scale, StripHeight(scale), kBlack});
+  if (boxed) out.push_back({x - scale, y - 2 * scale, width + 2 * scale, StripHeight(scale), kBlack});
   for (std::size_t i = 0; i < text.size(); ++i) {
     const font::Glyph& glyph = GlyphOfCharacter(text[i]);
     const int left = x + static_cast<int>(i) * 8 * scale;
@@ -130,9 +143,12 @@ Rect WindowSizeFor(int pictureWidth, int pictureHeight, int factor, bool statusL
 
 int DiscDiameter(int pictureHeight) { return std::max(6, static_cast<int>(std::lround(pictureHeight / 80.0))); }
 
-void AddText(int x, int y, int scale, std::string_view utf8, std::uint32_t rgb, std::vector<OverlayRect>& out) {
-  AddCodePoints(x, y, scale, CodePoints(utf8), rgb, out);
+void AddText(int x, int y, int scale, std::string_view utf8, std::uint32_t rgb, std::vector<OverlayRect>& out,
+             bool boxed) {
+  AddCodePoints(x, y, scale, CodePoints(utf8), rgb, out, boxed);
 }
+
+int TextWidth(std::string_view utf8, int scale) { return static_cast<int>(CodePoints(utf8).size()) * 8 * scale; }
 
 void AddBodyMarks(const WindowLayout& layout, int pictureWidth, int pictureHeight, const BodyPlaces& places,
                   std::vector<OverlayRect>& out) {
@@ -185,23 +201,28 @@ void AddBodyMarks(const WindowLayout& layout, int pictureWidth, int pictureHeigh
 }
 
 void AddStatusLine(const WindowLayout& layout, std::string_view utf8, std::vector<OverlayRect>& out) {
-  const Rect& strip = layout.strip;
-  if (strip.w <= 0 || strip.h <= 0) return;
-  const int scale = layout.textScale;
+  AddStatusLineIn(layout.strip, layout.textScale, utf8, out);
+}
+
+void AddStatusLineIn(const Rect& area, int scale, std::string_view utf8, std::vector<OverlayRect>& out) {
+  if (area.w <= 0 || area.h <= 0 || scale <= 0) return;
   std::u32string text = CodePoints(utf8);
-  const auto fits = static_cast<std::size_t>(std::max(strip.w / (8 * scale) - 1, 0));
+  const auto fits = static_cast<std::size_t>(std::max(area.w / (8 * scale) - 1, 0));
+  if (const auto dash = text.find(U" \u2013 "); text.size() > fits && dash != std::u32string::npos) {
+    text.erase(0, dash + 3);
+  }
   if (text.size() > fits) text.resize(fits);
   const int width = static_cast<int>(text.size()) * 8 * scale;
-  const int x = strip.x + std::max((strip.w - width) / 2, 0);
-  const int y = strip.y + (strip.h - 16 * scale) / 2;
+  const int x = area.x + std::max((area.w - width) / 2, 0);
+  const int y = area.y + (area.h - 16 * scale) / 2;
   AddCodePoints(x, y, scale, text, kStatusColour, out);
 }
 
 Framebuffer ComposeWindowPicture(const Framebuffer& picture, int factor, std::string_view statusUtf8,
-                                 const BodyPlaces* places) {
+                                 const BodyPlaces* places, const std::vector<Control>& controls) {
   Framebuffer out;
   const int f = std::max(factor, 1);
-  const bool strip = !statusUtf8.empty();
+  const bool strip = !statusUtf8.empty() || !controls.empty();
   const Rect size = WindowSizeFor(picture.width, picture.height, f, strip);
   out.width = size.w;
   out.height = size.h;
@@ -219,7 +240,7 @@ Framebuffer ComposeWindowPicture(const Framebuffer& picture, int factor, std::st
           picture.At(x * picture.width / fit.width, y * picture.height / fit.height) & 15;
   std::vector<OverlayRect> rects;
   if (places) AddBodyMarks(layout, picture.width, picture.height, *places, rects);
-  AddStatusLine(layout, statusUtf8, rects);
+  AddStrip(LayoutStrip(layout, controls), layout.textScale, statusUtf8, rects);
   for (const OverlayRect& r : rects) {
     const auto colour = static_cast<std::uint8_t>(
         std::find(kPalette.begin(), kPalette.end(), r.rgb) - kPalette.begin());

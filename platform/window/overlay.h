@@ -10,6 +10,7 @@
 
 #include "platform/body_places.h"
 #include "platform/display.h"
+#include "platform/pointer.h"
 #include "platform/window/picture_fit.h"
 
 namespace platform {
@@ -68,18 +69,25 @@ void AddBodyMarks(const WindowLayout& layout, int pictureWidth, int pictureHeigh
                   std::vector<OverlayRect>& out);
 
 // The status line, UTF-8, in the strip: the 8x8 font's glyphs, a few signs of our own where code
-// page 865 has none (Δ, subscript digits), '?' for the rest; cut at the strip's width.
+// page 865 has none (Δ, subscript digits, the controls' signs), '?' for the rest.
 void AddStatusLine(const WindowLayout& layout, std::string_view utf8, std::vector<OverlayRect>& out);
+// The same in a part of the strip, centred in `area`. A line too long for it loses its first part
+// up to " – " (the program's name, which the window's title shows anyway), then its end.
+void AddStatusLineIn(const Rect& area, int scale, std::string_view utf8, std::vector<OverlayRect>& out);
 
 // A text in the 8x8 font at (x, y), a font pixel `scale` window pixels wide and twice that
-// high, on a black box.
-void AddText(int x, int y, int scale, std::string_view utf8, std::uint32_t rgb, std::vector<OverlayRect>& out);
+// high, on a black box (none when `boxed` is false).
+void AddText(int x, int y, int scale, std::string_view utf8, std::uint32_t rgb, std::vector<OverlayRect>& out,
+             bool boxed = true);
+// Window pixels across the text at `scale`: eight a character and font pixel.
+int TextWidth(std::string_view utf8, int scale);
 
 // What a window `factor` times the picture's size (with the strip when there is a status line)
 // shows, as a picture in the 16 colours: the picture repeated by the factor, the bodies' marks
-// (when given) and the status line over it. For a saved picture that is sharp on a slide.
+// (when given) and the strip's controls and status line. For a saved picture that is sharp on a
+// slide.
 Framebuffer ComposeWindowPicture(const Framebuffer& picture, int factor, std::string_view statusUtf8,
-                                 const BodyPlaces* places);
+                                 const BodyPlaces* places, const std::vector<Control>& controls = {});
 
 // The text screen as the window shows it: the 80x25 cells in the programs' 8x8 font, each cell 8
 // pixels wide and 16 high; and the text mode's underline cursor in a cell (1-based, clamped to

@@ -14,6 +14,7 @@
 
 #include "platform/window/overlay.h"
 #include "platform/window/picture_fit.h"
+#include "platform/window/strip_controls.h"
 #include "platform/window/window_icon.h"
 #include "platform/window/private/window_state.h"
 #include "platform/window/private/x_display.h"
@@ -88,7 +89,7 @@ bool DesktopWindow::Impl::Create() {
   if (window) return true;
   if (failed) return false;
   QuietStderr quiet;  // the GL stack may talk on stderr while it loads
-  const Rect size = WindowSizeFor(640, 480, 1, !status.empty());
+  const Rect size = WindowSizeFor(640, 480, 1, HasStrip());
   window = Sdl().CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window) renderer = Sdl().CreateRenderer(window, -1, 0);
@@ -131,7 +132,7 @@ bool DesktopWindow::Impl::EnsureTexture(int width, int height) {
   if (!texture) return false;
   Sdl().SetTextureScaleMode(texture, SDL_ScaleModeNearest);
   if (first && (width > 640 || height > 480)) {
-    const Rect size = WindowSizeFor(width, height, 1, !status.empty());
+    const Rect size = WindowSizeFor(width, height, 1, HasStrip());
     Sdl().SetWindowSize(window, size.w, size.h);
   }
   textureWidth = width;
@@ -173,7 +174,7 @@ void DesktopWindow::Impl::Render() {
   int height = 0;
   const bool ready = texture && uploaded && Sdl().GetRendererOutputSize(renderer, &width, &height) == 0;
   const WindowLayout layout =
-      ready ? LayoutWindow(width, height, textureWidth, textureHeight, !status.empty()) : WindowLayout{};
+      ready ? LayoutWindow(width, height, textureWidth, textureHeight, HasStrip()) : WindowLayout{};
   const PictureFit& fit = layout.picture;
   const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
   // The whole-factor picture is drawn before the window's own target is cleared, since drawing
@@ -197,7 +198,7 @@ void DesktopWindow::Impl::Render() {
 void DesktopWindow::Impl::RenderOverlay(const WindowLayout& layout) {
   rects.clear();
   if (places.count > 0) AddBodyMarks(layout, textureWidth, textureHeight, places, rects);
-  AddStatusLine(layout, status, rects);
+  AddStrip(LayoutStrip(layout, controls), layout.textScale, status, rects);
   cursorLit = cursorShown && CursorBlinkOn();
   if (cursorLit && textureWidth > 0 && textureHeight > 0) {
     const PictureFit& fit = layout.picture;
@@ -304,7 +305,7 @@ int DesktopWindow::PictureFactor() const {
     return 1;
   }
   const WindowLayout layout =
-      LayoutWindow(width, height, impl_->textureWidth, impl_->textureHeight, !impl_->status.empty());
+      LayoutWindow(width, height, impl_->textureWidth, impl_->textureHeight, impl_->HasStrip());
   return std::max(layout.picture.factor, 1);
 }
 
@@ -330,19 +331,40 @@ void DesktopWindow::SetOverlay(std::string_view statusUtf8, const BodyPlaces* pl
   const BodyPlaces none;
   const BodyPlaces& wanted = places ? *places : none;
   if (impl_->status == statusUtf8 && impl_->places == wanted) return;
-  const bool stripChanged = impl_->status.empty() != statusUtf8.empty();
+  const bool hadStrip = impl_->HasStrip();
   impl_->status = std::string(statusUtf8);
   impl_->places = wanted;
-  // A window made before it had a status line grows by the strip at the picture's own size.
-  if (stripChanged && impl_->window && !impl_->fullscreen && impl_->textureWidth > 0) {
-    int w = 0, h = 0;
-    Sdl().GetWindowSize(impl_->window, &w, &h);
-    const Rect plain = WindowSizeFor(impl_->textureWidth, impl_->textureHeight, 1, false);
-    const Rect with = WindowSizeFor(impl_->textureWidth, impl_->textureHeight, 1, true);
-    if (w == plain.w && h == plain.h && !impl_->status.empty()) Sdl().SetWindowSize(impl_->window, with.w, with.h);
-    if (w == with.w && h == with.h && impl_->status.empty()) Sdl().SetWindowSize(impl_->window, plain.w, plain.h);
-  }
+  impl_->FollowStrip(hadStrip);
   impl_->overlayStale = true;
+}
+
+void DesktopWindow::SetControls(std::vector<Control> controls) {
+  if (impl_->controls == controls) return;
+  const bool hadStrip = impl_->HasStrip();
+  impl_->controls = std::move(controls);
+  impl_->FollowStrip(hadStrip);
+  impl_->overlayStale = true;
+}
+
+// A window made before it had a strip grows by the strip at the picture's own size, and shrinks
+// back when it goes.
+void DesktopWindow::Impl::FollowStrip(bool hadStrip) {
+  const bool strip = HasStrip();
+  if (strip == hadStrip || !window || fullscreen || textureWidth <= 0) return;
+  int w = 0, h = 0;
+  Sdl().GetWindowSize(window, &w, &h);
+  const Rect plain = WindowSizeFor(textureWidth, textureHeight, 1, false);
+  const Rect with = WindowSizeFor(textureWidth, textureHeight, 1, true);
+  if (w == plain.w && h == plain.h && strip) Sdl().SetWindowSize(window, with.w, with.h);
+  if (w == with.w && h == with.h && !strip) Sdl().SetWindowSize(window, plain.w, plain.h);
+}
+
+WindowLayout DesktopWindow::Impl::CurrentLayout() const {
+  int width = 0, height = 0;
+  if (!renderer || !texture || textureWidth <= 0 || Sdl().GetRendererOutputSize(renderer, &width, &height) != 0) {
+    return {};
+  }
+  return LayoutWindow(width, height, textureWidth, textureHeight, HasStrip());
 }
 
 void DesktopWindow::Present(const Framebuffer& framebuffer) {

@@ -9,6 +9,7 @@
 #include "platform/body_places.h"
 #include "platform/display.h"
 #include "platform/host.h"
+#include "platform/pointer.h"
 
 namespace platform {
 
@@ -40,6 +41,14 @@ class DesktopWindow {
   // Present on.
   void SetOverlay(std::string_view statusUtf8, const BodyPlaces* places);
 
+  // Controls drawn as buttons at the strip's left end (the strip is there while they are, also
+  // without a status line), from the next Present on; a click or a tap on one delivers its key
+  // from PumpEvents. Empty: none.
+  void SetControls(std::vector<Control> controls);
+  // While on, presses, drags and releases of the left button or a finger that do not hit a
+  // control come from PumpEvents as pointer events in the picture's pixels.
+  void EnablePointer(bool on);
+
   // The text screen's cursor over a picture of the text screen: a box in the picture's pixels, in
   // a palette colour, blinking; none when `shown` is false.
   void SetCursor(bool shown, int x, int y, int width, int height, std::uint8_t colour);
@@ -57,10 +66,12 @@ class DesktopWindow {
 
   // Drains the window's events. Keys are appended as old key codes (text input as code page
   // 865; Enter, Esc, Backspace, Tab and Ctrl+letter as 13, 27, 8, 9 and 1-26; other keys as
-  // 0 + scan code, F12 as scan::kF12); closing the window while it is shown appends ESC. F11
-  // and Alt+Enter toggle fullscreen and are not appended. A resize or expose re-presents the
-  // last framebuffer; so does the cursor's blink.
-  void PumpEvents(std::vector<KeyEvent>& keys);
+  // 0 + scan code, F12 as scan::kF12, Ctrl+F11 as scan::kCtrlF11); closing the window while it
+  // is shown appends ESC. F11 and Alt+Enter toggle fullscreen and are not appended. A resize or expose re-presents the
+  // last framebuffer; so does the cursor's blink. A click on a control appends its key; with the
+  // pointer on, other presses, drags and releases go to `pointers` (when given), only the last of
+  // a run of moves kept.
+  void PumpEvents(std::vector<KeyEvent>& keys, std::vector<PointerEvent>* pointers = nullptr);
 
  private:
   struct Impl;

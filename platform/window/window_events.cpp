@@ -1,11 +1,13 @@
 // The desktop window's events: keys turned into old key codes (text input as code page 865, the
-// keypad told from the main keyboard), fullscreen on F11 or Alt+Enter, the close request, and
-// the redraws that a resize, an expose, a lost render target or the cursor's blink ask for.
+// keypad told from the main keyboard), fullscreen on F11 or Alt+Enter, the close request, the
+// mouse's and fingers' presses on the strip's controls and drags over the picture, and the
+// redraws that a resize, an expose, a lost render target or the cursor's blink ask for.
 
 #include <vector>
 
 #include "platform/cp865.h"
 #include "platform/keys.h"
+#include "platform/window/strip_controls.h"
 #include "platform/window/private/window_state.h"
 #include "platform/window/window.h"
 
@@ -84,14 +86,77 @@ void AppendText(const char* utf8, std::vector<KeyEvent>& keys) {
 
 }  // namespace
 
+// A press on a control is its key and nothing else; with the pointer on, a press elsewhere off
+// the strip begins a drag whose moves and release follow, in the picture's pixels.
+void DesktopWindow::Impl::Pointer(PointerEvent::Kind kind, double x, double y, std::vector<KeyEvent>& keys,
+                                  std::vector<PointerEvent>* pointers) {
+  const WindowLayout layout = CurrentLayout();
+  if (kind == PointerEvent::Kind::Down) {
+    dragging = false;
+    if (const auto key = ControlAt(LayoutStrip(layout, controls), static_cast<int>(x), static_cast<int>(y))) {
+      keys.push_back(*key);
+      return;
+    }
+    // The strip is no part of the picture: a press there beside the controls is nothing.
+    const Rect& strip = layout.strip;
+    const bool inStrip = x >= strip.x && x < strip.x + strip.w && y >= strip.y && y < strip.y + strip.h;
+    dragging = pointerOn && pointers != nullptr && layout.picture.width > 0 && !inStrip;
+  }
+  if (!dragging || !pointerOn || pointers == nullptr) return;
+  const PointerEvent event = PicturePoint(layout.picture, textureWidth, textureHeight, x, y, kind);
+  if (kind == PointerEvent::Kind::Move && !pointers->empty() && pointers->back().kind == PointerEvent::Kind::Move) {
+    pointers->back() = event;
+  } else {
+    pointers->push_back(event);
+  }
+  if (kind == PointerEvent::Kind::Up) dragging = false;
+}
+
+void DesktopWindow::EnablePointer(bool on) {
+  impl_->pointerOn = on;
+  if (!on) impl_->dragging = impl_->fingerDown = false;
+}
+
 void DesktopWindow::Impl::ToggleFullscreen() {
   if (!window) return;
   const bool want = !fullscreen;
   if (Sdl().SetWindowFullscreen(window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen = want;
 }
 
-void DesktopWindow::PumpEvents(std::vector<KeyEvent>& keys) {
+void DesktopWindow::PumpEvents(std::vector<KeyEvent>& keys, std::vector<PointerEvent>* pointers) {
   if (!impl_->window) return;
+  // The mouse's window coordinates in the renderer's pixels (more of them on a high-density
+  // screen); a finger's come as fractions of the window. Asked only when the pointer moves.
+  const auto output = [&](double& sx, double& sy, int& width, int& height) {
+    int windowWidth = 0, windowHeight = 0;
+    Sdl().GetWindowSize(impl_->window, &windowWidth, &windowHeight);
+    width = windowWidth;
+    height = windowHeight;
+    if (impl_->renderer) Sdl().GetRendererOutputSize(impl_->renderer, &width, &height);
+    sx = windowWidth > 0 ? static_cast<double>(width) / windowWidth : 1.0;
+    sy = windowHeight > 0 ? static_cast<double>(height) / windowHeight : 1.0;
+  };
+  // A mouse at window pixel (x, y) is at that pixel's middle.
+  const auto mouse = [&](PointerEvent::Kind kind, int x, int y) {
+    double sx = 1, sy = 1;
+    int width = 0, height = 0;
+    output(sx, sy, width, height);
+    impl_->Pointer(kind, (x + 0.5) * sx, (y + 0.5) * sy, keys, pointers);
+  };
+  const auto finger = [&](PointerEvent::Kind kind, const SDL_TouchFingerEvent& f) {
+    if (kind == PointerEvent::Kind::Down) {
+      if (impl_->fingerDown) return;  // a second finger takes no part
+      impl_->fingerDown = true;
+      impl_->finger = f.fingerId;
+    } else if (!impl_->fingerDown || f.fingerId != impl_->finger) {
+      return;
+    }
+    if (kind == PointerEvent::Kind::Up) impl_->fingerDown = false;
+    double sx = 1, sy = 1;
+    int width = 0, height = 0;
+    output(sx, sy, width, height);
+    impl_->Pointer(kind, f.x * width, f.y * height, keys, pointers);
+  };
   bool close = false;
   bool redraw = false;
   KeyEvent keypad;  // a keypad key, an arrow unless its digit follows as text
@@ -119,6 +184,11 @@ void DesktopWindow::PumpEvents(std::vector<KeyEvent>& keys) {
           if (!event.key.repeat) keys.push_back({0, scan::kShiftF11});
           break;
         }
+        // Ctrl+F11 opens the programs' set-up view from their main menus.
+        if (event.key.keysym.sym == SDLK_F11 && (event.key.keysym.mod & KMOD_CTRL) != 0) {
+          if (!event.key.repeat) keys.push_back({0, scan::kCtrlF11});
+          break;
+        }
         // Fullscreen is the window's own business; a held key toggles once.
         if (event.key.keysym.sym == SDLK_F11 ||
             (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0)) {
@@ -140,6 +210,20 @@ void DesktopWindow::PumpEvents(std::vector<KeyEvent>& keys) {
           keypad = KeypadKey(event.key.keysym.sym);
         }
         break;
+      // The mouse events SDL makes of a touch are left out: the finger's own come too.
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+        mouse(event.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, event.button.x,
+              event.button.y);
+        break;
+      case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID || (event.motion.state & SDL_BUTTON_LMASK) == 0) break;
+        mouse(PointerEvent::Kind::Move, event.motion.x, event.motion.y);
+        break;
+      case SDL_FINGERDOWN: finger(PointerEvent::Kind::Down, event.tfinger); break;
+      case SDL_FINGERMOTION: finger(PointerEvent::Kind::Move, event.tfinger); break;
+      case SDL_FINGERUP: finger(PointerEvent::Kind::Up, event.tfinger); break;
       case SDL_QUIT: close = true; break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) close = true;

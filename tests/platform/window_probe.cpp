@@ -1,6 +1,8 @@
 // A program on the desktop window alone, for the window's end-to-end tests: shows a test picture
 // (also written as a PNG), writes every key it receives as "ch scan" lines to a file, and ends
-// at F10 or after a timeout. SIGUSR1 hides or shows the window; the key 'n' shows a second picture.
+// at F10 or after a timeout. SIGUSR1 hides or shows the window; the key 'n' shows a second picture;
+// the key 'c' sets two controls in the strip ("Start" for 's', "Fortryd" for 'u') and turns the
+// pointer on, whose events go to KEYS.txt.pointer as "kind x y" lines (0 press, 1 move, 2 release).
 //   window_probe PICTURE.png KEYS.txt TITLE TIMEOUT_MS
 #include <signal.h>
 #include <time.h>
@@ -86,7 +88,10 @@ int main(int argc, char** argv) {
     return 4;
   }
 
+  std::FILE* pointerLog = std::fopen((std::string(argv[2]) + ".pointer").c_str(), "w");
+  if (!pointerLog) return 3;
   std::vector<platform::KeyEvent> incoming;
+  std::vector<platform::PointerEvent> pointers;
   while (NowMs() < deadline) {
     if (gToggle) {
       gToggle = 0;
@@ -98,11 +103,22 @@ int main(int argc, char** argv) {
       }
     }
     incoming.clear();
-    window.PumpEvents(incoming);
+    pointers.clear();
+    window.PumpEvents(incoming, &pointers);
+    for (const platform::PointerEvent& p : pointers) {
+      std::fprintf(pointerLog, "%d %.3f %.3f\n", static_cast<int>(p.kind), static_cast<double>(p.x),
+                   static_cast<double>(p.y));
+      std::fflush(pointerLog);
+    }
     for (const platform::KeyEvent& key : incoming) {
       std::fprintf(keys, "%d %d\n", key.ch, key.scan);
       std::fflush(keys);
       if (key.ch == 0 && key.scan == platform::scan::kF1 + 9) return 0;
+      if (key.ch == 'c') {
+        window.SetControls({{"Start", {'s', 0}}, {"Fortryd", {'u', 0}}});
+        window.EnablePointer(true);
+        window.Present(fb);
+      }
       if (key.ch == 'n') {
         DrawPicture(fb, true);
         if (!png_file::Write(fb, picture + ".2.png")) return 3;

@@ -222,7 +222,7 @@ TEST_F(WindowTest, TypedKeysArriveAsOldKeyCodes) {
   Xdotool({"type", "--delay", "20", "aZ1 "});
   Xdotool({"key", "--delay", "20", "Return", "Escape", "BackSpace", "Tab", "ctrl+c", "ctrl+z", "KP_Enter",
            "Up", "Left", "Down", "Right", "Home", "End", "Prior", "Next", "Insert", "Delete", "F1",
-           "F9", "shift+F11", "F12"});
+           "F9", "shift+F11", "ctrl+F11", "F12"});
   Xdotool({"type", "--delay", "20", "øÆå"});
   // The keypad: arrows and editing keys, digits with Num Lock.
   Xdotool({"key", "--delay", "20", "KP_Home", "KP_Up", "KP_Page_Up", "KP_Left", "KP_Right", "KP_End",
@@ -230,7 +230,7 @@ TEST_F(WindowTest, TypedKeysArriveAsOldKeyCodes) {
   Xdotool({"key", "--delay", "20", "Num_Lock", "KP_8", "KP_Decimal", "Num_Lock", "F10"});
   const Keys expected = {{'a', 0}, {'Z', 0}, {'1', 0}, {' ', 0}, {13, 0}, {27, 0}, {8, 0}, {9, 0},
                          {3, 0}, {26, 0}, {13, 0}, {0, 72}, {0, 75}, {0, 80}, {0, 77}, {0, 71},
-                         {0, 79}, {0, 73}, {0, 81}, {0, 82}, {0, 83}, {0, 59}, {0, 67}, {0, 135}, {0, 134},
+                         {0, 79}, {0, 73}, {0, 81}, {0, 82}, {0, 83}, {0, 59}, {0, 67}, {0, 135}, {0, 137}, {0, 134},
                          {0x9B, 0}, {0x92, 0}, {0x86, 0},
                          {0, 71}, {0, 72}, {0, 73}, {0, 75}, {0, 77}, {0, 79}, {0, 80}, {0, 81},
                          {0, 82}, {0, 83}, {'8', 0}, {'.', 0}, {0, 68}};

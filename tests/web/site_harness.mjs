@@ -188,6 +188,27 @@ async function type(page, keys) {
   }
 }
 
+// Polls `fn` in the page until it holds; `what` names it when it never does.
+const until = (page, fn, what, arg, timeout = 20000) =>
+  page.waitForFunction(fn, { timeout, polling: 20 }, arg).catch(async () => {
+    throw new Error(`${what} never came (the page's title: ${await page.title().catch(() => '?')})`);
+  });
+
+// Keys by touch, in the notation of the native reference (\r ENTER, \e ESC): the page's key row
+// where it has the key, else the device's keyboard (what it types arrives as input, no key).
+async function tap(page, keys) {
+  for (let i = 0; i < keys.length; i++) {
+    let ch = keys[i];
+    if (ch === '\\') ch = { r: '\r', e: '\x1b', b: '\b' }[keys[++i]];
+    const selector = `#touchkeys button[data-ch="${ch.charCodeAt(0)}"]`;
+    if (await page.$(selector)) {
+      await page.tap(selector);
+      continue;
+    }
+    if (!(await page.evaluate(() => document.activeElement && document.activeElement.id === 'typing'))) await page.tap('#keyboard-key');
+    await page.keyboard.sendCharacter(ch);
+  }
+}
 async function check(name, fn) {
   if (only && !only.includes(name)) return;
   const start = Date.now();
@@ -234,4 +255,4 @@ export async function finish(figures = []) {
 }
 
 export { root, origin, browser, work, shots, downloads, reference, readPng, native, differing, openProgram, frameOf,
-  waitForPicture, type, check, expectScreen, waitForDownload };
+  waitForPicture, type, check, expectScreen, waitForDownload, until, tap };

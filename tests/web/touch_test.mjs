@@ -6,33 +6,14 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { root, origin, browser, work, shots, openProgram, type, check, expectScreen, finish } from './site_harness.mjs';
+import { root, origin, browser, work, shots, openProgram, type, check, expectScreen, finish, until, tap } from './site_harness.mjs';
 
 const nativeVombern = process.env.NATIVE;
 const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 const phoneAcross = { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 2, isLandscape: true };
 const tablet = { width: 1024, height: 768, isMobile: true, hasTouch: true, deviceScaleFactor: 2, isLandscape: true };
 const shot = (page, name) => page.screenshot({ path: path.join(shots, `touch-${name}.png`) });
-const until = (page, fn, what, arg, timeout = 20000) =>
-  page.waitForFunction(fn, { timeout, polling: 20 }, arg).catch(async () => {
-    throw new Error(`${what} never came (the page's title: ${await page.title().catch(() => '?')})`);
-  });
 
-// Keys by touch, in the notation of the native reference (\r ENTER, \e ESC): the page's key row
-// where it has the key, else the device's keyboard (what it types arrives as input, no key).
-async function tap(page, keys) {
-  for (let i = 0; i < keys.length; i++) {
-    let ch = keys[i];
-    if (ch === '\\') ch = { r: '\r', e: '\x1b', b: '\b' }[keys[++i]];
-    const selector = `#touchkeys button[data-ch="${ch.charCodeAt(0)}"]`;
-    if (await page.$(selector)) {
-      await page.tap(selector);
-      continue;
-    }
-    if (!(await page.evaluate(() => document.activeElement && document.activeElement.id === 'typing'))) await page.tap('#keyboard-key');
-    await page.keyboard.sendCharacter(ch);
-  }
-}
 const tapButton = (page, selector) => page.tap(`#touchkeys button${selector}`);
 
 // The page's picture as shown (marks and status line included), as one number.

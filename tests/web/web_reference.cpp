@@ -4,6 +4,8 @@
 // the picture in graphics mode, else the text screen in the programs' font with the cursor as
 // the page draws it (the cell's two bottom rows in its colour).
 // Usage: web_reference vombern|vomber3 KEYS OUT.png [PRINTED.txt]
+//        web_reference glyphs: the programs' 8x8 font for the printable ASCII characters, a line
+//        "code hex" each (the rows top first), for the tests that read a text in a picture.
 // PRINTED.txt: what the printer got, as the page offers it (UTF-8, no carriage returns).
 // KEYS: characters, and \r ENTER, \e ESC, \b BACKSPACE, \d and \u the arrows down and up, \9 F9 (at
 // the next wait for a key, so that a run goes on to its end before it).
@@ -13,6 +15,7 @@
 #include <string_view>
 
 #include "console/crt.h"
+#include "font/glyphs.h"
 #include "font/text_picture.h"
 #include "nbody/batch.h"
 #include "nbody/shell.h"
@@ -58,6 +61,14 @@ void TypeKeys(platform::ScriptedHost& host, std::string_view keys) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "glyphs") {
+    for (int c = 32; c <= 126; ++c) {
+      std::printf("%d ", c);
+      for (const std::uint8_t row : font::GlyphOf(static_cast<std::uint8_t>(c))) std::printf("%02x", row);
+      std::printf("\n");
+    }
+    return 0;
+  }
   if (argc != 4 && argc != 5) {
     std::fprintf(stderr, "usage: web_reference vombern|vomber3 KEYS OUT.png [PRINTED.txt]\n");
     return 2;

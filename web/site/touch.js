@@ -1,13 +1,16 @@
 // Every key without a keyboard: the page's key row (digits, e, j/n, the arrows, the tempo keys,
-// the marks), the device's own keyboard for letters (a hidden field that takes the focus when
-// the key row's ⌨ or a text screen is tapped), and a tap on the picture during a run as SPACE.
+// the marks), the host's controls as buttons above it (the set-up view's, the main menu's, a
+// run's pause and pace), the device's own keyboard for letters (a hidden field that takes the
+// focus when the key row's ⌨ or a text screen is tapped), a tap on the picture during a run as
+// SPACE, and drags on the picture while the program takes the pointer.
 // The device's keyboard rather than letter keys of the page's own: it has every letter in the
 // pupil's own layout (æ, ø, å included) and takes the room only while it is used, where a second
 // keyboard on the page would take it from the picture all the time.
 'use strict';
 
-window.vomberTouch = (page, { canvas, sendKey, sendChar, hostKey }) => {
+window.vomberTouch = (page, { canvas, sendKey, sendChar, hostKey, pointer, relayout }) => {
   const typing = document.getElementById('typing');
+  const hostkeys = document.getElementById('hostkeys');
 
   for (const button of document.querySelectorAll('#touchkeys button')) {
     button.addEventListener('pointerdown', (e) => {
@@ -52,10 +55,69 @@ window.vomberTouch = (page, { canvas, sendKey, sendChar, hostKey }) => {
     }
   });
 
+  // ---- The host's controls (the program's own, and a run's pause, pace and marks) as buttons
+  // that send their keys, in lines of "label TAB ch TAB scan". ----
+  function controls(lines) {
+    const before = hostkeys.offsetHeight;
+    hostkeys.textContent = '';
+    page.controls = [];
+    for (const line of lines.split('\n')) {
+      if (line === '') continue;
+      const [label, ch, scan] = line.split('\t');
+      const button = document.createElement('button');
+      button.textContent = label;
+      button.dataset.ch = ch;
+      button.dataset.scan = scan;
+      button.addEventListener('pointerdown', (e) => {
+        e.preventDefault();
+        sendKey(Number(ch), Number(scan));
+      });
+      button.addEventListener('mousedown', (e) => e.preventDefault());
+      hostkeys.append(button);
+      page.controls.push(label);
+    }
+    // More rows of buttons (many controls on a narrow screen) leave the picture less room.
+    if (hostkeys.offsetHeight !== before) relayout();
+  }
+
+  // ---- The canvas's pointer while the program takes it (the set-up view): one pointer's press,
+  // drag and release in the canvas's own pixels, held by the canvas while it drags; the page
+  // neither scrolls nor zooms meanwhile. ----
+  let dragging = null;
+  function pointerOn(on) {
+    page.pointer = on;
+    canvas.style.touchAction = on ? 'none' : '';
+    dragging = null;
+  }
+  function sendPointer(kind, e) {
+    const box = canvas.getBoundingClientRect();
+    if (box.width <= 0 || box.height <= 0) return;
+    pointer(kind, ((e.clientX - box.left) * canvas.width) / box.width, ((e.clientY - box.top) * canvas.height) / box.height);
+  }
+  canvas.addEventListener('pointerdown', (e) => {
+    if (!page.pointer || dragging !== null) return;
+    e.preventDefault();
+    dragging = e.pointerId;
+    canvas.setPointerCapture(e.pointerId);
+    sendPointer(0, e);
+  });
+  canvas.addEventListener('pointermove', (e) => {
+    if (page.pointer && e.pointerId === dragging) sendPointer(1, e);
+  });
+  for (const type of ['pointerup', 'pointercancel']) {
+    canvas.addEventListener(type, (e) => {
+      if (!page.pointer || e.pointerId !== dragging) return;
+      dragging = null;
+      sendPointer(2, e);
+    });
+  }
+
   // A tap on the picture: SPACE during a run (a pause, the end picture's key), the device's
   // keyboard on a text screen, where fields and prompts take letters.
   canvas.addEventListener('pointerup', (e) => {
-    if (page.status) {
+    if (page.pointer) {
+      e.preventDefault();
+    } else if (page.status) {
       e.preventDefault();
       sendKey(32, 0);
     } else if (e.pointerType === 'touch' || e.pointerType === 'pen') {
@@ -75,5 +137,5 @@ window.vomberTouch = (page, { canvas, sendKey, sendChar, hostKey }) => {
   }
   const shownTempo = (file) => (shown && shown.file === file ? shown.tempo : null);
 
-  return { statusSeen, shownTempo, typing };
+  return { statusSeen, shownTempo, typing, controls, pointerOn };
 };

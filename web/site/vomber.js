@@ -237,7 +237,8 @@
     else if (action === 'picture') module._vomber_web_picture();
     else if (action === 'print') sendKey(0, 136);
   }
-  const touch = window.vomberTouch(page, { canvas, sendKey, sendChar, hostKey });
+  const pointer = (kind, x, y) => module && !page.ended && module._vomber_web_pointer(kind, x, y);
+  const touch = window.vomberTouch(page, { canvas, sendKey, sendChar, hostKey, pointer, relayout: () => fit() });
 
   document.addEventListener('keydown', (e) => {
     if (!module || page.ended) return;
@@ -248,6 +249,12 @@
     if (e.key === 'F11' && e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey) {
       e.preventDefault();
       sendKey(0, 135);
+      return;
+    }
+    // Ctrl+F11: the set-up view, from the main menu (the programs' key, never the page's).
+    if (e.key === 'F11' && e.ctrlKey && !e.shiftKey && !e.altKey && !e.metaKey) {
+      e.preventDefault();
+      if (!e.repeat) sendKey(0, 137);
       return;
     }
     if (e.key === 'F11' || (e.key === 'Enter' && e.altKey)) {
@@ -352,6 +359,8 @@
       vomberPrintout: printout,
       vomberPictureSaved: pictureSaved,
       vomberSyncFiles: syncFiles,
+      vomberControls: (lines) => touch.controls(lines),
+      vomberPointer: (on) => touch.pointerOn(on),
       vomberLinkedFile: () => files.placeLinked(),
     }).then((m) => {
       module = m;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "platform/clock.h"
 #include "platform/host.h"
+#include "platform/hosts/run_controls.h"
 #include "platform/hosts/run_watch.h"
 #include "platform/hosts/shown_screens.h"
 #include "platform/hosts/status_title.h"
@@ -45,6 +47,9 @@ class SystemHost final : public Host {
   GraphicsAdapter DetectGraphics() override;
   void GraphicsModeChanged() override { shown_.MarkDirty(); }
   KeyEvent WaitKey() override;
+  InputEvent WaitInput() override;
+  void EnablePointer(bool on) override;
+  void SetControls(std::vector<Control> controls) override;
   bool KeyWaiting() override;
   void Delay(std::uint16_t milliseconds) override;
   bool FrameDue() override;
@@ -84,6 +89,9 @@ class SystemHost final : public Host {
   bool TakeTempoKey(KeyEvent key);
   void PaceRun(bool presented);
   void PresentFrame();
+  std::vector<Control> WindowControls(bool graphics) const;
+  void MakeWindow();
+  void TakePointers();
   void TakeOver();
   void Wait(int timeoutMs);
   void Drain();
@@ -114,6 +122,12 @@ class SystemHost final : public Host {
   StepDelay stepDelay_;  // the run's delays as wall time, the host's own time counted in
   KeyQueue queue_;
   std::vector<KeyEvent> incoming_;
+  // The pointer (the window's mouse and fingers), on while a screen that takes it is shown; its
+  // events wait beside the keys, a run of moves as its last.
+  bool pointerOn_ = false;
+  std::vector<PointerEvent> pointerIncoming_;
+  std::deque<PointerEvent> pointers_;
+  std::vector<Control> programControls_;  // the program's own, shown beside the run's
   ShownScreens shown_;  // what was presented last
   // Outside the old screens: the title, and the pictures that F12 and Shift+F12 ask for.
   // The run's status, tempo and title and the bodies' marks; the user's settings file remembers

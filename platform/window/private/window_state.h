@@ -9,6 +9,7 @@
 #include "platform/body_places.h"
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/pointer.h"
 #include "platform/window/overlay.h"
 #include "platform/window/private/sdl_library.h"
 #include "platform/window/window.h"
@@ -47,11 +48,25 @@ struct DesktopWindow::Impl {
   bool cursorShown = false;
   OverlayRect cursor;          // in the picture's pixels
   bool cursorLit = false;      // the blink's phase at the last render
+  std::vector<Control> controls;  // the strip's buttons
+  bool pointerOn = false;
+  bool dragging = false;          // a press that hit no control is held
+  SDL_FingerID finger = 0;        // the finger that drags, while one does
+  bool fingerDown = false;
   bool closeAsked = false;
   const Framebuffer* last = nullptr;  // owned by the graphics model, outlives our use
   std::uint64_t uploadedVersion = 0;
   bool uploaded = false;
 
+  // The strip is there with a status line or controls.
+  bool HasStrip() const { return !status.empty() || !controls.empty(); }
+  // The layout in the window as it is now; empty before the first picture.
+  WindowLayout CurrentLayout() const;
+  // A press, move or release at a point of the window in the renderer's pixels.
+  void Pointer(PointerEvent::Kind kind, double x, double y, std::vector<KeyEvent>& keys,
+               std::vector<PointerEvent>* pointers);
+  // The window grown or shrunk by the strip when it came or went at the picture's own size.
+  void FollowStrip(bool hadStrip);
   bool Create();
   bool EnsureTexture(int width, int height);
   void Upload(const Framebuffer& framebuffer);
