@@ -144,7 +144,9 @@ void ScriptedHost::PaceRun() {
   if (statusSource_ && !tempo.Free()) pacedNanos_ += tempo.WaitFor(statusSource_(), ClockNanos());
 }
 
-KeyEvent ScriptedHost::WaitKey() {
+// Presents, takes the host's own keys at the script's front, and leaves the next item for the
+// program there.
+void ScriptedHost::PresentUntilProgramItem() {
   Present();
   for (;;) {
     DropUnseenPointer();
@@ -152,6 +154,10 @@ KeyEvent ScriptedHost::WaitKey() {
     Present();
   }
   if (keys_.empty()) throw ScriptExhausted();
+}
+
+KeyEvent ScriptedHost::WaitKey() {
+  PresentUntilProgramItem();
   // A pointer event while pointer input is on waits for WaitInput; a caller of WaitKey ignores it.
   if (keys_.front().item == Item::Pointer) {
     keys_.pop_front();
@@ -163,13 +169,7 @@ KeyEvent ScriptedHost::WaitKey() {
 }
 
 InputEvent ScriptedHost::WaitInput() {
-  Present();
-  for (;;) {
-    DropUnseenPointer();
-    if (!TakeTempoKey()) break;
-    Present();
-  }
-  if (keys_.empty()) throw ScriptExhausted();
+  PresentUntilProgramItem();
   const ScriptedKey front = keys_.front();
   keys_.pop_front();
   if (front.item == Item::Pointer) return {true, {}, front.point};

@@ -136,6 +136,7 @@ class ScriptedHost final : public Host {
     std::string control;
   };
   void DropUnseenPointer();
+  void PresentUntilProgramItem();
   KeyEvent KeyOf(const ScriptedKey& item) const;
   bool pointerEnabled_ = false;
   std::vector<Control> controls_;
