@@ -266,8 +266,8 @@ bool DoubleRungeKuttaStep(DoubleLanes width) {
   d.recomputed = 0;
   d.doubleDouble = 0;
   if (n != tableBodies) {
-    // The reciprocals are 0 on the diagonal and beyond the bodies, which no step writes.
-    std::memset(d.inv, 0, sizeof d.inv);
+    // The factors are 0 on the diagonal and beyond the bodies, which no step writes otherwise.
+    std::memset(d.pull, 0, sizeof d.pull);
     tableBodies = n;
   }
   // The lanes of the widest blocks that hold bodies; the kernel reads no others.
