@@ -134,14 +134,15 @@ struct Kernel {
   // Whether bits 41..53 of d are those of a half: they are put below the exponent of 1.
   static I OnHalf(D d) { return L::Equal((D)(((I)d & kCut) | kOneBits), Splat(kOneAndHalf)); }
 
-  // One correctly rounded operation; `ok` where its double decides. A zero is exact.
-  static D Single(D d, I& ok) {
-    const D r = Round40(d);
-    const I zero = L::Equal(d, Splat(0.0));
-    ok = (~OnHalf(d) & InRange(r)) | zero;
-    return (D)((I)r & ~zero);
+  // The root of a stored square, 0 or within 2^-128 .. 2^127: a root within 2^-64 .. 2^64 or 0,
+  // so its double decides unless it lies on a half.
+  static D Root(D q, I& ok) {
+    const D d = L::Sqrt(q);
+    ok = ~OnHalf(d);
+    return Round40(d);
   }
-  // The same where a zero is a fault the extended evaluation finds.
+  // One correctly rounded operation; `ok` where its double decides, and a zero is a fault the
+  // extended evaluation finds.
   static D SingleNonZero(D d, I& ok) {
     const D r = Round40(d);
     ok = ~OnHalf(d) & InRange(r);
@@ -177,7 +178,7 @@ struct Kernel {
     D q = Bounded(sq, sq * (6 * kU), okq);
     if (careful && L::Any(~okq & valid))
       q = Fix(q, ~okq & valid, [&](int l) { return ExtendedSquare(d, o + l, j); });
-    D r = Single(L::Sqrt(q), okr);
+    D r = Root(q, okr);
     if (careful && L::Any(~okr & valid))
       r = Fix(r, ~okr & valid, [&](int l) { return ExtendedRoot(d, q[l]); });
     q = Select(L::Less(r, Load(d.threshold[j] + o)), Load(d.soft[j] + o), q);
@@ -204,8 +205,8 @@ struct Kernel {
     if (L::Any(~ok & valid)) [[unlikely]]
       den = PairCarefully(d, j, o, valid);
     Store(d.D[j] + o, den);
-    const D one = Splat(1.0), zero = Splat(0.0);
-    const D inv = Select(valid, one / Select(valid, den, one), zero);
+    // The lanes beyond may divide by zero; they are cleared.
+    const D inv = (D)((I)(Splat(1.0) / den) & valid);
     Store(d.pull[j] + o, inv * d.gm[j]);
     const D column = inv * Load(d.gm + o);
     for (int l = 0; l < W; ++l) d.pull[o + l][j] = column[l];
