@@ -18,81 +18,11 @@
 // overflows, and a zero bound means that every term was zero and so is the exact value.
 #pragma once
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#elif defined(__wasm_simd128__)
-#include <wasm_simd128.h>
-#endif
-
+#include "nbody/double_kernel_lanes.h"
 #include "nbody/double_step_data.h"
 
 namespace nbody::fast {
 namespace {
-
-// Each set of lanes: the root, whether any or every lane of a mask is set, and the comparisons,
-// whose masks are all ones or all zeros in a lane.
-template <int W>
-struct Lanes;
-
-template <>
-struct Lanes<2> {
-  typedef double D __attribute__((vector_size(16)));
-  typedef long long I __attribute__((vector_size(16)));
-#if defined(__x86_64__)
-  static D Sqrt(D x) { return (D)_mm_sqrt_pd((__m128d)x); }
-  static bool Any(I m) { return _mm_movemask_pd((__m128d)m) != 0; }
-  static bool All(I m) { return _mm_movemask_pd((__m128d)m) == 3; }
-  // By the instructions: SSE2 has no 64-bit integer comparison, and GCC makes the lanes of a
-  // comparison of vectors true or false one by one through the integer registers.
-  static I Less(D a, D b) { return (I)_mm_cmplt_pd((__m128d)a, (__m128d)b); }
-  static I LessEqual(D a, D b) { return (I)_mm_cmple_pd((__m128d)a, (__m128d)b); }
-  static I Equal(D a, D b) { return (I)_mm_cmpeq_pd((__m128d)a, (__m128d)b); }
-#elif defined(__wasm_simd128__)
-  static D Sqrt(D x) { return (D)wasm_f64x2_sqrt((v128_t)x); }
-  static bool Any(I m) { return wasm_v128_any_true((v128_t)m); }
-  static bool All(I m) { return wasm_i64x2_all_true((v128_t)m); }
-  static I Less(D a, D b) { return a < b; }
-  static I LessEqual(D a, D b) { return a <= b; }
-  static I Equal(D a, D b) { return a == b; }
-#else
-  // Lane by lane where there are no vector intrinsics (each root correctly rounded all the same).
-  static D Sqrt(D x) { return D{__builtin_sqrt(x[0]), __builtin_sqrt(x[1])}; }
-  static bool Any(I m) { return (m[0] | m[1]) != 0; }
-  static bool All(I m) { return m[0] != 0 && m[1] != 0; }
-  static I Less(D a, D b) { return a < b; }
-  static I LessEqual(D a, D b) { return a <= b; }
-  static I Equal(D a, D b) { return a == b; }
-#endif
-};
-
-#ifdef __AVX2__
-template <>
-struct Lanes<4> {
-  typedef double D __attribute__((vector_size(32)));
-  typedef long long I __attribute__((vector_size(32)));
-  static D Sqrt(D x) { return (D)_mm256_sqrt_pd((__m256d)x); }
-  static bool Any(I m) { return _mm256_movemask_pd((__m256d)m) != 0; }
-  static bool All(I m) { return _mm256_movemask_pd((__m256d)m) == 15; }
-  static I Less(D a, D b) { return a < b; }
-  static I LessEqual(D a, D b) { return a <= b; }
-  static I Equal(D a, D b) { return a == b; }
-};
-#endif
-
-#ifdef __AVX512F__
-template <>
-struct Lanes<8> {
-  typedef double D __attribute__((vector_size(64)));
-  typedef long long I __attribute__((vector_size(64)));
-  // The masked form: the plain one starts from an undefined register, which GCC 12 warns of.
-  static D Sqrt(D x) { return (D)_mm512_mask_sqrt_pd((__m512d)x, 0xff, (__m512d)x); }
-  static bool Any(I m) { return _mm512_test_epi64_mask((__m512i)m, (__m512i)m) != 0; }
-  static bool All(I m) { return _mm512_test_epi64_mask((__m512i)m, (__m512i)m) == 255; }
-  static I Less(D a, D b) { return a < b; }
-  static I LessEqual(D a, D b) { return a <= b; }
-  static I Equal(D a, D b) { return a == b; }
-};
-#endif
 
 constexpr double kU = 0x1p-53;
 constexpr long long kHalf = 1LL << 12;       // the 41st significant bit of a double
@@ -100,6 +30,9 @@ constexpr long long kCut = (1LL << 13) - 1;  // bits 41..53
 constexpr long long kMagnitude = 0x7fffffffffffffffLL;
 constexpr long long kOneBits = 1023LL << 52;   // the bits of 1.0
 constexpr double kOneAndHalf = 1.0 + 0x1p-40;  // 1.0 with the bits of a half below it
+
+template <int W>
+struct Small;  // nbody/double_kernel_small.h
 
 template <int W>
 struct Kernel {
@@ -228,6 +161,7 @@ struct Kernel {
   // body.
   static void Evaluate(StepData& d, double (*sums)[kLanes]) {
     const int n = d.n;
+    if (n <= Small<W < 4 ? W : 4>::kMaxBodies) return Small<W < 4 ? W : 4>::Evaluate(d, sums);
     for (int j = 1; j < n; ++j)
       Cover(0, j, [&]<int K>(int o) { Kernel<K>::PairAt(d, j, o); });
 
@@ -356,6 +290,9 @@ struct Kernel {
       if (L::Any(bad)) [[unlikely]]
         v = Fix(v, bad, [&](int l) { return ExtendedAdvance(d, s0[l], k[l], h); });
       Store(d.cur[c] + o, v);
+      // The next stage's derivative starts with these velocities, stored as wide as here: a
+      // wider load of narrower stores just made waits for them to reach the cache.
+      if (c >= 2) Store(d.k[stage + 1][c - 2] + o, v);
     }
   }
 
@@ -381,13 +318,13 @@ struct Kernel {
 
   static bool Step(StepData& d) {
     const double h[3] = {d.dt2, d.dt2, d.dt};
+    // The derivative of each stage: the velocities (those of the later stages stored by the
+    // stage before), then the sums, in the lanes in use.
+    Cover(0, d.n, [&]<int K>(int o) {
+      for (int c = 0; c < 2; ++c) Kernel<K>::Store(d.k[0][c] + o, Kernel<K>::Load(d.start[c + 2] + o));
+    });
     for (int stage = 0; stage < 4; ++stage) {
-      // The derivative: the velocities, then the sums, in the lanes in use.
       double(&k)[4][kLanes] = d.k[stage];
-      for (int o = 0; o < d.n; o += W) {  // in line: a call to copy a few lanes costs more
-        Store(k[0] + o, Load(d.cur[2] + o));
-        Store(k[1] + o, Load(d.cur[3] + o));
-      }
       Evaluate(d, k + 2);
       if (d.failed) return false;
       if (stage < 3) {
@@ -404,3 +341,5 @@ struct Kernel {
 
 }  // namespace
 }  // namespace nbody::fast
+
+#include "nbody/double_kernel_small.h"
