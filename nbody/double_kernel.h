@@ -279,28 +279,46 @@ struct Kernel {
   // The state of the next stage: start + K h, the product and the sum two roundings: k = 4.
   // More than it needs: each rounding is at most half a unit in the last place of a value no
   // larger than M, so k = 2 is sound (below 1.5 it is not); the count stands.
-  static void AdvanceAt(StepData& d, int stage, double h, int o) {
+  template <bool careful>
+  static bool AdvanceBlock(StepData& d, int stage, double h, int o) {
     const I body = L::Less(Iota() + o, Splat(d.n));
+    D v[4];
+    I all;
     for (int c = 0; c < 4; ++c) {
       const D s0 = Load(d.start[c] + o), k = Load(d.k[stage][c] + o);
       const D kh = k * h;
       I ok;
-      D v = Bounded(s0 + kh, (Abs(s0) + Abs(kh)) * (4 * kU), ok);
-      const I bad = ~ok & body;
-      if (L::Any(bad)) [[unlikely]]
-        v = Fix(v, bad, [&](int l) { return ExtendedAdvance(d, s0[l], k[l], h); });
-      Store(d.cur[c] + o, v);
-      // The next stage's derivative starts with these velocities, stored as wide as here: a
-      // wider load of narrower stores just made waits for them to reach the cache.
-      if (c >= 2) Store(d.k[stage + 1][c - 2] + o, v);
+      v[c] = Bounded(s0 + kh, (Abs(s0) + Abs(kh)) * (4 * kU), ok);
+      if (careful && L::Any(~ok & body))
+        v[c] = Fix(v[c], ~ok & body, [&](int l) { return ExtendedAdvance(d, s0[l], k[l], h); });
+      all = c == 0 ? ok : all & ok;
     }
+    if (!careful && !L::All(all | ~body)) [[unlikely]]
+      return false;
+    for (int c = 0; c < 4; ++c) Store(d.cur[c] + o, v[c]);
+    // The next stage's derivative starts with these velocities, stored as wide as here: a
+    // wider load of narrower stores just made waits for them to reach the cache.
+    for (int c = 2; c < 4; ++c) Store(d.k[stage + 1][c - 2] + o, v[c]);
+    return true;
+  }
+  // Out of line, so that the usual one keeps its values in registers.
+  [[gnu::noinline, gnu::cold]] static void AdvanceCarefully(StepData& d, int stage, double h,
+                                                            int o) {
+    AdvanceBlock<true>(d, stage, h, o);
+  }
+  static void AdvanceAt(StepData& d, int stage, double h, int o) {
+    if (!AdvanceBlock<false>(d, stage, h, o)) [[unlikely]]
+      AdvanceCarefully(d, stage, h, o);
   }
 
   // start + (((K1 + K2 2) + K3 2) + K4) dt6: on the path of K1 three sums, the product and the
   // last sum, five roundings (the doublings are exact): k = 7.
-  static void FinishAt(StepData& d, int o) {
+  template <bool careful>
+  static bool FinishBlock(StepData& d, int o) {
     const I body = L::Less(Iota() + o, Splat(d.n));
     const double h = d.dt6, habs = h < 0 ? -h : h;
+    D v[4];
+    I all;
     for (int c = 0; c < 4; ++c) {
       const D s0 = Load(d.start[c] + o);
       const D k1 = Load(d.k[0][c] + o), k2 = Load(d.k[1][c] + o), k3 = Load(d.k[2][c] + o),
@@ -308,12 +326,22 @@ struct Kernel {
       const D inc = (((k1 + k2 * 2.0) + k3 * 2.0) + k4) * h;
       const D terms = (Abs(k1) + Abs(k2) * 2.0 + Abs(k3) * 2.0 + Abs(k4)) * habs;
       I ok;
-      D v = Bounded(s0 + inc, (Abs(s0) + terms) * (7 * kU), ok);
-      const I bad = ~ok & body;
-      if (L::Any(bad)) [[unlikely]]
-        v = Fix(v, bad, [&](int l) { return ExtendedFinal(d, c, o + l); });
-      Store(d.cur[c] + o, v);
+      v[c] = Bounded(s0 + inc, (Abs(s0) + terms) * (7 * kU), ok);
+      if (careful && L::Any(~ok & body))
+        v[c] = Fix(v[c], ~ok & body, [&](int l) { return ExtendedFinal(d, c, o + l); });
+      all = c == 0 ? ok : all & ok;
     }
+    if (!careful && !L::All(all | ~body)) [[unlikely]]
+      return false;
+    for (int c = 0; c < 4; ++c) Store(d.cur[c] + o, v[c]);
+    return true;
+  }
+  [[gnu::noinline, gnu::cold]] static void FinishCarefully(StepData& d, int o) {
+    FinishBlock<true>(d, o);
+  }
+  static void FinishAt(StepData& d, int o) {
+    if (!FinishBlock<false>(d, o)) [[unlikely]]
+      FinishCarefully(d, o);
   }
 
   static bool Step(StepData& d) {
