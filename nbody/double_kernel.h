@@ -32,9 +32,6 @@ constexpr long long kOneBits = 1023LL << 52;   // the bits of 1.0
 constexpr double kOneAndHalf = 1.0 + 0x1p-40;  // 1.0 with the bits of a half below it
 
 template <int W>
-struct Small;  // nbody/double_kernel_small.h
-
-template <int W>
 struct Kernel {
   using L = Lanes<W>;
   using D = typename L::D;
@@ -161,7 +158,6 @@ struct Kernel {
   // body.
   static void Evaluate(StepData& d, double (*sums)[kLanes]) {
     const int n = d.n;
-    if (n <= Small<W < 4 ? W : 4>::kMaxBodies) return Small<W < 4 ? W : 4>::Evaluate(d, sums);
     for (int j = 1; j < n; ++j)
       Cover(0, j, [&]<int K>(int o) { Kernel<K>::PairAt(d, j, o); });
 
@@ -369,5 +365,3 @@ struct Kernel {
 
 }  // namespace
 }  // namespace nbody::fast
-
-#include "nbody/double_kernel_small.h"
