@@ -142,6 +142,30 @@ struct Kernel {
     for (int l = 0; l < W; ++l) d.pull[o + l][j] = column[l];
   }
 
+  // Body j's whole row of pairs, with every other body of a system no larger than a block: a
+  // row of one block either way, each pair worked out twice, the same values both times. The
+  // sums read back at once a row written by one store, while one put together from the columns
+  // other rows write waits for those stores to reach the cache.
+  static void RowAt(StepData& d, int j, int n) {
+    const D lane = Iota();
+    const I valid = L::Less(lane, Splat(n)) & ~L::Equal(lane, Splat(j));
+    I ok;
+    D den = PairBlock<false>(d, j, 0, valid, ok);
+    if (L::Any(~ok & valid)) [[unlikely]]
+      den = PairCarefully(d, j, 0, valid);
+    Store(d.D[j], den);  // lanes i > j unread: the sums read pair (i, j) in the higher row
+    Store(d.pull[j], (D)((I)(Splat(1.0) / den) & valid) * d.gm[j]);
+  }
+
+  // The whole rows of a system of 2 .. W bodies, in the narrowest lanes that hold it, as the
+  // sums then read them.
+  static void Rows(StepData& d, int n) {
+    if constexpr (W > 2) {
+      if (n <= W / 2) return Kernel<W / 2>::Rows(d, n);
+    }
+    for (int j = 0; n > 1 && j < n; ++j) RowAt(d, j, n);
+  }
+
   // Lanes o .. end-1 by f<width>(lane) in blocks of W, and a rest of at most half a block in
   // narrower ones: every lane is worked out as in any block, and the fewer lanes beyond `end`
   // the less the step does there. The lanes no block covers are never read.
@@ -158,8 +182,12 @@ struct Kernel {
   // body.
   static void Evaluate(StepData& d, double (*sums)[kLanes]) {
     const int n = d.n;
-    for (int j = 1; j < n; ++j)
-      Cover(0, j, [&]<int K>(int o) { Kernel<K>::PairAt(d, j, o); });
+    if (n <= W) {
+      Rows(d, n);
+    } else {
+      for (int j = 1; j < n; ++j)
+        Cover(0, j, [&]<int K>(int o) { Kernel<K>::PairAt(d, j, o); });
+    }
 
     // Body j's term goes to every sum before body j+1's, so each sum takes its terms in
     // increasing order of the puller; a massless puller adds exactly zero. The factor is 0 for
