@@ -192,9 +192,8 @@ struct Kernel {
     // Body j's term goes to every sum before body j+1's, so each sum takes its terms in
     // increasing order of the puller; a massless puller adds exactly zero. The factor is 0 for
     // a body's own lane and beyond the bodies, where the sum keeps its value (a stored value
-    // within its own bound) or 0. With 32 registers two blocks' chains run side by side; with 16
-    // the second block's would not stay in them.
-    constexpr int kSide = W == 8 ? 2 : 1;
+    // within its own bound) or 0. The lanes say how many blocks' chains run side by side.
+    constexpr int kSide = L::kSumBlocks;
     int o = 0;
     for (; n - o >= kSide * W; o += kSide * W) SumBlocks<kSide>(d, o, sums);
     Cover(o, n, [&]<int K>(int at) { Kernel<K>::template SumBlocks<1>(d, at, sums); });
@@ -255,7 +254,7 @@ struct Kernel {
     for (int j = 0; j < d.n; ++j) {
       if (d.gm[j] == 0.0) continue;
       const double xj = d.cur[0][j], yj = d.cur[1][j];
-      I all;
+      I all = {};
       for (int g = 0; g < G; ++g) {
         Store(before[0] + g * W, ax[g]);
         Store(before[1] + g * W, ay[g]);
@@ -307,7 +306,7 @@ struct Kernel {
   static bool AdvanceBlock(StepData& d, int stage, double h, int o) {
     const I body = L::Less(Iota() + o, Splat(d.n));
     D v[4];
-    I all;
+    I all = {};
     for (int c = 0; c < 4; ++c) {
       const D s0 = Load(d.start[c] + o), k = Load(d.k[stage][c] + o);
       const D kh = k * h;
@@ -342,7 +341,7 @@ struct Kernel {
     const I body = L::Less(Iota() + o, Splat(d.n));
     const double h = d.dt6, habs = h < 0 ? -h : h;
     D v[4];
-    I all;
+    I all = {};
     for (int c = 0; c < 4; ++c) {
       const D s0 = Load(d.start[c] + o);
       const D k1 = Load(d.k[0][c] + o), k2 = Load(d.k[1][c] + o), k3 = Load(d.k[2][c] + o),
