@@ -221,11 +221,12 @@ struct Kernel {
     [[gnu::always_inline]] D Round40(D v) const { return (D)(((I)v + (I)half) & (I)cut); }
   };
 
-  // One term of body j's pull, G m_j / D (its factor) times the difference: G m, the reciprocal,
-  // the factor, the difference and the product five roundings on the term, and the partial sum
-  // a sixth: k = 8. The sum a comes with its magnitude, and `magnitude` is that of the result.
+  // One term of body j's pull, G m_j / D (its factor) times the difference, five roundings: G m,
+  // the reciprocal, the factor, the difference and the product; the partial sum a sixth: k = 8.
+  // The sum a comes with its magnitude, and `magnitude` is that of the result.
   static D Term(D pull, double pj, D pi) { return pull * (pj - pi); }
-  [[gnu::always_inline]] static D Partial(const SumConstants& c, D a, D magnitude_a, D t, D& magnitude, I& ok) {
+  [[gnu::always_inline]] static D Partial(const SumConstants& c, D a, D magnitude_a, D t,
+                                          D& magnitude, I& ok) {
     const D sum = a + t, bound = (magnitude_a + c.Abs(t)) * c.eightU;
     const D r = c.Round40(sum);
     magnitude = c.Abs(r);
@@ -372,7 +373,8 @@ struct Kernel {
     // The derivative of each stage: the velocities (those of the later stages stored by the
     // stage before), then the sums, in the lanes in use.
     Cover(0, d.n, [&]<int K>(int o) {
-      for (int c = 0; c < 2; ++c) Kernel<K>::Store(d.k[0][c] + o, Kernel<K>::Load(d.start[c + 2] + o));
+      for (int c = 0; c < 2; ++c)
+        Kernel<K>::Store(d.k[0][c] + o, Kernel<K>::Load(d.start[c + 2] + o));
     });
     for (int stage = 0; stage < 4; ++stage) {
       double(&k)[4][kLanes] = d.k[stage];
