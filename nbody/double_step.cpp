@@ -266,20 +266,21 @@ bool DoubleRungeKuttaStep(DoubleLanes width) {
   d.recomputed = 0;
   d.doubleDouble = 0;
   if (n != tableBodies) {
-    // The reciprocals are 0 on the diagonal and beyond the bodies, which no step writes.
-    std::memset(d.inv, 0, sizeof d.inv);
+    // The lanes beyond the bodies hold zeros, which the kernel keeps (its sums there are 0, and
+    // so the stages' values), and the factors are 0 on the diagonal, which no step writes.
+    std::memset(d.pull, 0, sizeof d.pull);
+    for (int i = n; i < fast::kLanes; ++i) {
+      d.m[i] = d.gm[i] = 0.0;
+      for (int c = 0; c < 4; ++c) d.start[c][i] = d.cur[c][i] = 0.0;
+    }
     tableBodies = n;
   }
-  // The lanes of the widest blocks that hold bodies; the kernel reads no others.
-  const int lanes = (n + 7) / 8 * 8;
   int massive = 0;
-  for (int i = 0; i < lanes; ++i) {
-    const bool body = i < n;
-    d.m[i] = body ? p.m[i + 1].AsDouble() : 0.0;
+  for (int i = 0; i < n; ++i) {
+    d.m[i] = p.m[i + 1].AsDouble();
     d.gm[i] = d.G * d.m[i];
-    massive += body && d.gm[i] != 0.0;
-    for (int c = 0; c < 4; ++c)
-      d.start[c][i] = d.cur[c][i] = body ? p.state[4 * i + 1 + c].AsDouble() : 0.0;
+    massive += d.gm[i] != 0.0;
+    for (int c = 0; c < 4; ++c) d.start[c][i] = d.cur[c][i] = p.state[4 * i + 1 + c].AsDouble();
   }
 
   bool done = false;

@@ -27,11 +27,12 @@ struct alignas(64) StepData {
   // The derivatives of the four stages, in the same layout (the sums of an evaluation are
   // k[stage][2] and k[stage][3]); k[3] is that of the last.
   alignas(64) double k[4][4][kLanes];
-  // The stored denominators of the current evaluation (row j, lane i < j) and their
-  // reciprocals (every row; 0 on the diagonal and beyond the bodies, so that a lane adds nothing
-  // there).
+  // The stored denominators of the current evaluation (row j, lane i < j), and the factors of
+  // the pulls: row j, lane i holds G m_j times the reciprocal of pair (i, j)'s denominator, the
+  // factor of puller j's term in body i's sum (0 on the diagonal and beyond the bodies, so that
+  // a lane adds nothing there).
   alignas(64) double D[kLanes][kLanes];
-  alignas(64) double inv[kLanes][kLanes];
+  alignas(64) double pull[kLanes][kLanes];
 
   bool failed = false;       // a value the store cannot hold, or a zero denominator
   long long recomputed = 0;    // values the bounds of the doubles left open

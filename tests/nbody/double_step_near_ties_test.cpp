@@ -156,16 +156,25 @@ std::vector<Case> Cases() {
   };
 }
 
-void SetUpCase(const Case& c) {
+// A system no larger than a block works its pairs out in whole rows, a larger one each pair
+// once with the other half of the table filled from it: each case also runs among massless
+// bodies far away, which pull nobody (a massless puller adds nothing to a sum), in a system
+// larger than the widest block.
+constexpr int kBeyondABlock = 9;
+
+void SetUpCase(const Case& c, int atLeast = 0) {
+  std::vector<Body> bodies = c.bodies;
+  for (double k = 0; static_cast<int>(bodies.size()) < atLeast; ++k)
+    bodies.push_back({0x1p20 + 0x1p10 * k, -0x1p20, 0, 0, 0, 0});
   SetDefaults();
   params.G = c.G;
   params.dt = c.dt;
   params.dt2 = params.dt / 2.0_ext;
   params.dt6 = params.dt / 6.0_ext;
   params.t = 0.0_ext;
-  params.N = static_cast<std::uint8_t>(c.bodies.size());
+  params.N = static_cast<std::uint8_t>(bodies.size());
   for (int i = 1; i <= params.N; ++i) {
-    const Body& b = c.bodies[i - 1];
+    const Body& b = bodies[i - 1];
     params.state[StateX(i)] = b.x;
     params.state[StateY(i)] = b.y;
     params.state[StateVx(i)] = b.vx;
@@ -179,18 +188,21 @@ using DoubleStepNearTies = testing_paths::DoubleLanes;
 
 TEST_P(DoubleStepNearTies, GiveTheLiteralBits) {
   for (const Case& c : Cases()) {
-    SetUpCase(c);
-    const NBodyParameters start = params;
-    const int n = params.N;
-    const Outcome literal = StepBy(StepPath::Literal, start);
-    EXPECT_EQ(literal.fault, c.fault) << c.what;
-    const DoubleStepCounts before = DoubleStepCountsSoFar();
-    const Outcome fast = StepBy(GetParam(), start);
-    const DoubleStepCounts after = DoubleStepCountsSoFar();
-    EXPECT_TRUE(SameStep(literal, fast, n)) << c.what;
-    if (c.nearTie) {
-      EXPECT_EQ(after.steps, before.steps + 1) << c.what;
-      EXPECT_GT(after.recomputed, before.recomputed) << c.what << ": the double decided it";
+    for (int atLeast : {0, kBeyondABlock}) {
+      SetUpCase(c, atLeast);
+      const std::string what = std::string(c.what) + (atLeast ? ", among far bodies" : "");
+      const NBodyParameters start = params;
+      const int n = params.N;
+      const Outcome literal = StepBy(StepPath::Literal, start);
+      EXPECT_EQ(literal.fault, c.fault) << what;
+      const DoubleStepCounts before = DoubleStepCountsSoFar();
+      const Outcome fast = StepBy(GetParam(), start);
+      const DoubleStepCounts after = DoubleStepCountsSoFar();
+      EXPECT_TRUE(SameStep(literal, fast, n)) << what;
+      if (c.nearTie) {
+        EXPECT_EQ(after.steps, before.steps + 1) << what;
+        EXPECT_GT(after.recomputed, before.recomputed) << what << ": the double decided it";
+      }
     }
   }
 }
