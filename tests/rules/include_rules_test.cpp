@@ -93,7 +93,7 @@ const std::set<std::string>* LibraryFilesOf(const std::string& name) {
 
 // The compiler's own headers that are no OS interface, and the C++ library's that are.
 const std::set<std::string> kPureSystemHeaders = {"emmintrin.h", "xmmintrin.h", "immintrin.h",
-                                                  "x86intrin.h"};
+                                                  "x86intrin.h", "wasm_simd128.h"};
 const std::set<std::string> kOsLibraryHeaders = {"filesystem", "fstream",  "iostream", "csignal",
                                                  "thread",     "ctime",    "chrono"};
 
