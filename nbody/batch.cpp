@@ -63,7 +63,9 @@ RunEnd RunStepsOnly(std::uint64_t (*tick)(std::uint64_t steps), std::uint64_t& s
   CopyStartData();
   std::uint64_t untilTick = tick(0);
   if (untilTick == 0) return RunEnd::Broken;
-  while (p.t <= p.tstop - p.dt / 10.0_ext) {
+  // Neither changes in a run; worked out once, as the comparison takes it each step.
+  const real6::Extended lastStart = p.tstop - p.dt / 10.0_ext;
+  while (p.t <= lastStart) {
     RungeKuttaStep();
     if (const StepFault fault = LastStepFault(); fault != StepFault::None) {
       UndoStep();  // the last finite state stays as stop data

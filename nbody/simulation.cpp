@@ -186,7 +186,9 @@ void RunSimulation() {
   BeginRunStatus();
   if (StartRun(graphics)) {
     bool finished = true;
-    while (p.t <= p.tstop - p.dt / 10.0_ext) {
+    // Neither changes in a run; worked out once, as the comparison takes it each step.
+    const real6::Extended lastStart = p.tstop - p.dt / 10.0_ext;
+    while (p.t <= lastStart) {
       if (!RunOneStep(graphics)) {
         finished = false;
         break;
