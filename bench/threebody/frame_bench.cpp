@@ -92,6 +92,47 @@ void BM_FramePlainDouble(benchmark::State& state, const char* file) {
       benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// A step of the run and the frame of its stop positions, as a batch run of the example takes
+// them (range 1), beside the step alone (range 0): the frame's price where it shares the
+// processor with the step. Each step from a stop state of the run, so the run never drifts.
+void BM_StepAndFrame(benchmark::State& state, const char* file) {
+  threebody::SetDefaults();
+  std::string why;
+  if (!threebody::LoadStartFile(std::string(VOMBER_DATA_DIR) + "/" + file, true, why)) {
+    state.SkipWithError("no data file");
+    return;
+  }
+  threebody::SetRunConstants();
+  threebody::CopyStartToStop();
+  std::vector<threebody::StopData> run;
+  for (int n = 0; n < 4096; ++n) {
+    run.push_back(params.stopdata);
+    if (threebody::AdvanceStepOrKeep() != threebody::StepFault::None) break;
+  }
+  const bool frame = state.range(0) != 0;
+  for (auto _ : state) {
+    for (const threebody::StopData& before : run) {
+      params.stopdata = before;
+      threebody::AdvanceStepOrKeep();
+      if (frame) {
+        const auto& s = params.stopdata;
+        Real6 xrel, yrel, r12;
+        threebody::ToRelativeFrame(s.x1, s.y1, s.x2, s.y2, s.x3, s.y3, xrel, yrel, r12);
+        benchmark::DoNotOptimize(xrel);
+        benchmark::DoNotOptimize(yrel);
+        benchmark::DoNotOptimize(r12);
+      }
+      benchmark::DoNotOptimize(params.stopdata);
+    }
+  }
+  const double steps = static_cast<double>(run.size()) * static_cast<double>(state.iterations());
+  state.counters["step_ns"] =
+      benchmark::Counter(steps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK_CAPTURE(BM_StepAndFrame, lagrange, "lagrange.vb3")->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(BM_StepAndFrame, maane, "maane.vb3")->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(BM_StepAndFrame, trekant, "trekant.vb3")->Arg(0)->Arg(1);
+
 BENCHMARK_CAPTURE(BM_Frame, lagrange, "lagrange.vb3", "auto");
 BENCHMARK_CAPTURE(BM_Frame, lagrange_baseline, "lagrange.vb3", "baseline");
 BENCHMARK_CAPTURE(BM_Frame, lagrange_extended, "lagrange.vb3", "extended");
