@@ -69,9 +69,10 @@ double CancelledSum(double xr1, double dot, double r12, double q, double inverse
 }
 
 // dot and cross where their lanes left them open, each worked out alone by the extended
-// evaluation.
-[[gnu::noinline]] void DotAndCrossAgain(TwoMask decided, Real6 x1, Real6 y1, Real6 x2, Real6 y2,
-                                        Real6 x3, Real6 y3, double& dot, double& cross) {
+// evaluation. Inline: the Moon's cross is open on every other frame, and a call there costs more
+// than the evaluation.
+void DotAndCrossAgain(TwoMask decided, Real6 x1, Real6 y1, Real6 x2, Real6 y2, Real6 x3, Real6 y3,
+                      double& dot, double& cross) {
   if (decided[0] == 0) dot = FrameAgain((x3 - x1) * (x2 - x1) + (y3 - y1) * (y2 - y1));
   if (decided[1] == 0) cross = FrameAgain((x3 - x1) * (y1 - y2) + (y3 - y1) * (x2 - x1));
 }
