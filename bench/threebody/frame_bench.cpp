@@ -63,8 +63,9 @@ void BM_Frame(benchmark::State& state, const char* file, const char* lanes) {
   const double frames = static_cast<double>(run.size()) * static_cast<double>(state.iterations());
   state.counters["frame_ns"] =
       benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["cancelled"] = static_cast<double>(after.frameCancelled - before.frameCancelled) / frames;
-  state.counters["again"] = static_cast<double>(after.frameRecomputed - before.frameRecomputed) / frames;
+  const auto perFrame = [&](long long n) { return static_cast<double>(n) / frames; };
+  state.counters["cancelled"] = perFrame(after.frameCancelled - before.frameCancelled);
+  state.counters["again"] = perFrame(after.frameRecomputed - before.frameRecomputed);
 }
 
 // The same frame in plain double, nothing rounded to the store.

@@ -102,7 +102,8 @@ TEST(DoubleFrameTest, XrelCancellingToAFewPlacesBitForBit) {
       if (quotient == 0.0_ext) continue;
       // A 40-bit place of the quotient.
       const Extended place = std::ldexp(1.0, std::ilogb(quotient.AsDouble()) - 39);
-      params.xr1 = Real6(-static_cast<Extended>(quotient) + places(random) * place * (1 << shift(random)));
+      const Extended offset = places(random) * place * (1 << shift(random));
+      params.xr1 = Real6(-static_cast<Extended>(quotient) + offset);
       q.ExpectTheExtendedBits();
       if (HasFailure()) return;
     }
