@@ -205,9 +205,12 @@ class Kernel {
     L::CountPairs(halves, onHalf);
 
     // The softening on either root, the denominators S R (one rounding) and their reciprocals.
-    const D sUp = L::Select(L::Less(up, threshold), soft, S);
-    const D sDown = L::Select(L::Less(down, threshold), soft, S);
-    const D cUp = sUp * up, cDown = sDown * down;
+    // Both products of each root are taken and the softening picks one, so that its comparison
+    // runs beside the product instead of before it.
+    const M softUp = L::Less(up, threshold), softDown = L::Less(down, threshold);
+    const D sUp = L::Select(softUp, soft, S), sDown = L::Select(softDown, soft, S);
+    const D cUp = L::Select(softUp, soft * up, S * up);
+    const D cDown = L::Select(softDown, soft * down, S * down);
     const D storedUp = Round40(cUp), storedDown = Round40(cDown);
     const D inverseUp = 1.0 / storedUp, inverseDown = 1.0 / storedDown;
     const D cd = L::Select(cut, cDown, cUp);
@@ -221,13 +224,14 @@ class Kernel {
       inverse = 1.0 / C;
     }
 
-    // Gm_j (q_j - q_i) / C_ij + Gm_k (q_k - q_i) / C_ik with g = Gm (1 / C), in 8 u (|t1| + |t2|):
-    // body i's pull from the next body, from its own pair, and from the previous one, from the
-    // previous body's pair.
-    const D gNext = gmNext * inverse, gOwn = gmOwn * inverse;
+    // Gm_j (q_j - q_i) / C_ij + Gm_k (q_k - q_i) / C_ik as (Gm (q_j - q_i)) (1 / C), in
+    // 8 u (|t1| + |t2|): the difference, Gm times it, the reciprocal, the product and the sum are
+    // five roundings on a term's path, as with g = Gm (1 / C), and Gm times the difference is
+    // ready before the reciprocal. Body i's pull from the next body, from its own pair, and from
+    // the previous one, from the previous body's pair.
     const D cPrev = Prev(C);
     const auto pull = [&](D pc, D nc, D dc) {
-      const D t1 = gNext * (nc - pc), t2 = Prev(gOwn * dc);
+      const D t1 = (gmNext * (nc - pc)) * inverse, t2 = Prev((gmOwn * dc) * inverse);
       const D sum = t1 + t2, qPrev = Prev(pc);
       return Decided<kCareful>(
           Round40(sum), ~Agree<L>(sum, 8 * kU * (Abs(t1) + Abs(t2))), [=, this](int l) {
