@@ -175,8 +175,10 @@ class Kernel {
     if constexpr (W == 8) {
       n = Next(p);
       d = p - n;
-      const D squares = d * d;
-      sd = squares + L::Swap(squares);  // dx dx + dy dy, and dy dy + dx dx: the same
+      // dx dx + dy dy, and dy dy + dx dx: the same. The differences with the blocks swapped are
+      // taken from p's swapped lanes, beside d, rather than from d on the chain.
+      const D swapped = L::Swap(p) - L::SwapNext(p);
+      sd = d * d + swapped * swapped;
     } else {
       n = {Next(p.x), Next(p.y)};
       d = {p.x - n.x, p.y - n.y};
