@@ -96,16 +96,23 @@ class Kernel {
       CarefulFinal(K1, K2, K3);
     s.tNext = TimeSum(s.t, s.dt);
     if (failed) return false;
+    // Each coordinate back in the order x1, y1, x2, y2, x3, y3, written as four doubles and two:
+    // the code around reads the values two at a time, and a read from within one earlier write
+    // takes its value straight from it, where a read across two waits for both to reach memory.
+    typedef double Four __attribute__((vector_size(32)));
+    typedef double Pair __attribute__((vector_size(16)));
     const auto unring = [](double* out, XY c) {
-      for (int l = 0; l < 3; ++l) {
-        if constexpr (W == 8) {
-          out[2 * l] = c[l];
-          out[2 * l + 1] = c[l + 4];
-        } else {
-          out[2 * l] = c.x[l];
-          out[2 * l + 1] = c.y[l];
-        }
+      Four first;
+      Pair last;
+      if constexpr (W == 8) {
+        first = __builtin_shufflevector(c, c, 0, 4, 1, 5);
+        last = __builtin_shufflevector(c, c, 2, 6);
+      } else {
+        first = __builtin_shufflevector(c.x, c.y, 0, 4, 1, 5);
+        last = __builtin_shufflevector(c.x, c.y, 2, 6);
       }
+      __builtin_memcpy(out, &first, sizeof first);
+      __builtin_memcpy(out + 4, &last, sizeof last);
     };
     unring(s.a3, a);
     unring(s.dq, dq);
