@@ -129,9 +129,8 @@ void DotAndCrossAgain(TwoMask decided, Real6 x1, Real6 y1, Real6 x2, Real6 y2, R
 // cannot decide is worked out again alone, from the stored values it reads; xrel first by its
 // exact rest where the sum cancels.
 //
-// dot and cross go side by side in two lanes; the decisions of r12,
-// dot and cross are gathered into one predicted branch, and where one is open the frame is done
-// again value by value.
+// dot and cross go side by side in two lanes, decided together in one predicted branch, and a
+// lane left open is worked out alone; where r12 is open the frame is done again value by value.
 bool DoubleRelativeFrame(Real6 x1, Real6 y1, Real6 x2, Real6 y2, Real6 x3, Real6 y3, Real6 xr1,
                          Real6& xrel, Real6& yrel, Real6& r12) {
   if (real6::kPlainTwins || extendedAlone) return false;
