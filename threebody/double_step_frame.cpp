@@ -35,6 +35,20 @@ TwoMask InRangeOf(Two r) {
   return Real6(extended).AsDouble();
 }
 
+// dot - q r12 exactly, for stored dot and r12 and q their quotient in double, from halves cut by
+// their bits: q's high 26 significant bits qh and the 27 below, ql; r12's 40 in two of 20, rh and
+// rl. Each partial product has at most 47 bits and is exact, and so is each difference, on the
+// grid of the finer operand: with e the exponent of q r12 and |dot - q r12| <= r12 ulp(q) / 2,
+// dot - qh rh = qh rl + ql rh + ql rl + rest is below 2^(e-17) on the grid 2^(e-44), less qh rl
+// below 2^(e-23) on 2^(e-64), less ql rh below 2^(e-43) on 2^(e-71), less ql rl the rest itself,
+// below 2^(e-51) on 2^(e-91). Cutting by bits keeps the halves off the chain that a split by
+// products would lengthen.
+double RestOfQuotient(double dot, double r12, double q) {
+  const double qh = FromBits(ToBits(q) & ~((Bits{1} << 27) - 1)), ql = q - qh;
+  const double rh = FromBits(ToBits(r12) & ~((Bits{1} << 33) - 1)), rl = r12 - rh;
+  return (((dot - qh * rh) - qh * rl) - ql * rh) - ql * rl;
+}
+
 // xr1 + dot / r12 of stored values where the double sum cancels (Lagrange's L4 point, every
 // step), from q = dot / r12 in double and the reciprocal of r12. The extended quotient is q + k u,
 // u q's 64-bit last place and k the exact rest dot - q r12 over r12 in units of u, to the nearest.
@@ -52,8 +66,7 @@ TwoMask InRangeOf(Two r) {
 double CancelledSum(double xr1, double dot, double r12, double q, double inverse) {
   constexpr double kOpen = std::numeric_limits<double>::quiet_NaN();
   const double s = xr1 + q;
-  const Pair product = ExactProduct(q, r12);
-  const double rest = (dot - product.hi) - product.lo;  // exact: the remainder of a quotient
+  const double rest = RestOfQuotient(dot, r12, q);
   const double u = FromBits(ToBits(q) & (Bits{0x7ff} << 52)) * 0x1p-63;
   const double w = rest * inverse, shift = 0x1.8p52 * u;
   const double t = (w + shift) - shift, sum = s + t;
