@@ -144,8 +144,8 @@ bool DoubleAdvanceStep() {
   StopData& s = p.stopdata;
   lanes::StepData& d = data;
   // The values go in and out as rows of bytes: the parameter set holds each group in the order of
-  // the lanes' arrays, and a copy of whole rows is a few vector moves where one value at a time
-  // was a tenth of the step.
+  // the lanes' arrays, and a copy of whole rows is a few vector moves (one value at a time cost
+  // some 3 % of the step in eight lanes).
   std::memcpy(d.q, &s.x1, sizeof d.q + sizeof d.v);
   d.t = s.t.AsDouble();
   d.dt = p.dt.AsDouble();
