@@ -10,7 +10,10 @@
 #include "threebody/double_step.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "real6/extended.h"
 #include "real6/plain_twins.h"
@@ -25,6 +28,27 @@ namespace {
 using namespace double_rounding;  // NOLINT(google-build-using-namespace)
 
 static_assert(lanes::kHalf == real6::bits::kHalf && lanes::kCut == real6::bits::kCut);
+
+// The rows the step copies whole: each group of the parameter set in the order of the lanes'
+// arrays, one double a value.
+static_assert(std::is_trivially_copyable_v<Real6> && sizeof(Real6) == sizeof(double));
+static_assert(std::is_standard_layout_v<ThreeBodyParameters> &&
+              std::is_standard_layout_v<StopData>);
+constexpr bool Row(std::size_t first, std::size_t last, std::size_t count) {
+  return last - first == (count - 1) * sizeof(Real6);
+}
+static_assert(Row(offsetof(StopData, x1), offsetof(StopData, vy3), 12));
+static_assert(Row(offsetof(ThreeBodyParameters, dt2), offsetof(ThreeBodyParameters, dt8), 3));
+static_assert(Row(offsetof(ThreeBodyParameters, Gm1), offsetof(ThreeBodyParameters, Gm3), 3));
+static_assert(Row(offsetof(ThreeBodyParameters, ax1), offsetof(ThreeBodyParameters, dvy3), 18));
+static_assert(Row(offsetof(ThreeBodyParameters, xold1), offsetof(ThreeBodyParameters, yold3), 6));
+// The lanes' arrays that go as one row.
+static_assert(offsetof(lanes::StepData, v) == offsetof(lanes::StepData, q) + sizeof(double[6]));
+static_assert(offsetof(lanes::StepData, dt8) ==
+              offsetof(lanes::StepData, dt2) + 2 * sizeof(double));
+static_assert(offsetof(lanes::StepData, dv) == offsetof(lanes::StepData, a3) + sizeof(double[12]));
+static_assert(offsetof(lanes::StepData, vNext) ==
+              offsetof(lanes::StepData, qNext) + sizeof(double[6]));
 
 // Softening constants of a run, kept while the minimum distances stay as they are.
 struct Softening {
@@ -119,25 +143,16 @@ bool DoubleAdvanceStep() {
   softening.Follow(p);
   StopData& s = p.stopdata;
   lanes::StepData& d = data;
-  // The coordinates in the order x1, y1, x2, y2, x3, y3; so are the velocities and increments.
-  Real6* const position[6] = {&s.x1, &s.y1, &s.x2, &s.y2, &s.x3, &s.y3};
-  Real6* const velocity[6] = {&s.vx1, &s.vy1, &s.vx2, &s.vy2, &s.vx3, &s.vy3};
-  for (int i = 0; i < 6; ++i) {
-    d.q[i] = position[i]->AsDouble();
-    d.v[i] = velocity[i]->AsDouble();
-  }
+  // The values go in and out as rows of bytes: the parameter set holds each group in the order of
+  // the lanes' arrays, and a copy of whole rows is a few vector moves (one value at a time cost
+  // some 3 % of the step in eight lanes).
+  std::memcpy(d.q, &s.x1, sizeof d.q + sizeof d.v);
   d.t = s.t.AsDouble();
   d.dt = p.dt.AsDouble();
-  d.dt2 = p.dt2.AsDouble();
-  d.dt6 = p.dt6.AsDouble();
-  d.dt8 = p.dt8.AsDouble();
-  d.gm[0] = p.Gm1.AsDouble();
-  d.gm[1] = p.Gm2.AsDouble();
-  d.gm[2] = p.Gm3.AsDouble();
-  for (int i = 0; i < 3; ++i) {
-    d.threshold[i] = softening.threshold[i];
-    d.soft[i] = softening.soft[i];
-  }
+  std::memcpy(&d.dt2, &p.dt2, sizeof d.dt2 * 3);
+  std::memcpy(d.gm, &p.Gm1, sizeof d.gm);
+  std::memcpy(d.threshold, softening.threshold, sizeof d.threshold);
+  std::memcpy(d.soft, softening.soft, sizeof d.soft);
   const bool done = way == Way::Avx512 ? lanes::StepAvx512(d)
                     : way == Way::Avx2 ? lanes::StepAvx2(d)
                                        : lanes::StepBaseline(d);
@@ -146,19 +161,10 @@ bool DoubleAdvanceStep() {
 
   // Written as the extended step writes them: the last accelerations, the increments, the old
   // positions and the new stop data.
-  Real6* const acceleration[6] = {&p.ax1, &p.ay1, &p.ax2, &p.ay2, &p.ax3, &p.ay3};
-  Real6* const increment[6] = {&p.dx1, &p.dy1, &p.dx2, &p.dy2, &p.dx3, &p.dy3};
-  Real6* const velocityIncrement[6] = {&p.dvx1, &p.dvy1, &p.dvx2, &p.dvy2, &p.dvx3, &p.dvy3};
-  Real6* const old[6] = {&p.xold1, &p.yold1, &p.xold2, &p.yold2, &p.xold3, &p.yold3};
+  std::memcpy(&p.ax1, d.a3, sizeof d.a3 + sizeof d.dq + sizeof d.dv);
+  std::memcpy(&p.xold1, &s.x1, sizeof d.q);
+  std::memcpy(&s.x1, d.qNext, sizeof d.qNext + sizeof d.vNext);
   s.t = Real6::FromStored(d.tNext);
-  for (int i = 0; i < 6; ++i) {
-    *acceleration[i] = Real6::FromStored(d.a3[i]);
-    *increment[i] = Real6::FromStored(d.dq[i]);
-    *velocityIncrement[i] = Real6::FromStored(d.dv[i]);
-    *old[i] = *position[i];
-    *position[i] = Real6::FromStored(d.qNext[i]);
-    *velocity[i] = Real6::FromStored(d.vNext[i]);
-  }
   return true;
 }
 

@@ -96,16 +96,23 @@ class Kernel {
       CarefulFinal(K1, K2, K3);
     s.tNext = TimeSum(s.t, s.dt);
     if (failed) return false;
+    // Each coordinate back in the order x1, y1, x2, y2, x3, y3, written as four doubles and two:
+    // the code around reads the values two at a time, and a read from within one earlier write
+    // takes its value straight from it, where a read across two waits for both to reach memory.
+    typedef double Four __attribute__((vector_size(32)));
+    typedef double Pair __attribute__((vector_size(16)));
     const auto unring = [](double* out, XY c) {
-      for (int l = 0; l < 3; ++l) {
-        if constexpr (W == 8) {
-          out[2 * l] = c[l];
-          out[2 * l + 1] = c[l + 4];
-        } else {
-          out[2 * l] = c.x[l];
-          out[2 * l + 1] = c.y[l];
-        }
+      Four first;
+      Pair last;
+      if constexpr (W == 8) {
+        first = __builtin_shufflevector(c, c, 0, 4, 1, 5);
+        last = __builtin_shufflevector(c, c, 2, 6);
+      } else {
+        first = __builtin_shufflevector(c.x, c.y, 0, 4, 1, 5);
+        last = __builtin_shufflevector(c.x, c.y, 2, 6);
       }
+      __builtin_memcpy(out, &first, sizeof first);
+      __builtin_memcpy(out + 4, &last, sizeof last);
     };
     unring(s.a3, a);
     unring(s.dq, dq);
@@ -175,8 +182,10 @@ class Kernel {
     if constexpr (W == 8) {
       n = Next(p);
       d = p - n;
-      const D squares = d * d;
-      sd = squares + L::Swap(squares);  // dx dx + dy dy, and dy dy + dx dx: the same
+      // dx dx + dy dy, and dy dy + dx dx: the same. The differences with the blocks swapped are
+      // taken from p's swapped lanes, beside d, rather than from d on the chain.
+      const D swapped = L::Swap(p) - L::SwapNext(p);
+      sd = d * d + swapped * swapped;
     } else {
       n = {Next(p.x), Next(p.y)};
       d = {p.x - n.x, p.y - n.y};
@@ -205,9 +214,12 @@ class Kernel {
     L::CountPairs(halves, onHalf);
 
     // The softening on either root, the denominators S R (one rounding) and their reciprocals.
-    const D sUp = L::Select(L::Less(up, threshold), soft, S);
-    const D sDown = L::Select(L::Less(down, threshold), soft, S);
-    const D cUp = sUp * up, cDown = sDown * down;
+    // Both products of each root are taken and the softening picks one, so that its comparison
+    // runs beside the product instead of before it.
+    const M softUp = L::Less(up, threshold), softDown = L::Less(down, threshold);
+    const D sUp = L::Select(softUp, soft, S), sDown = L::Select(softDown, soft, S);
+    const D cUp = L::Select(softUp, soft * up, S * up);
+    const D cDown = L::Select(softDown, soft * down, S * down);
     const D storedUp = Round40(cUp), storedDown = Round40(cDown);
     const D inverseUp = 1.0 / storedUp, inverseDown = 1.0 / storedDown;
     const D cd = L::Select(cut, cDown, cUp);
@@ -221,13 +233,14 @@ class Kernel {
       inverse = 1.0 / C;
     }
 
-    // Gm_j (q_j - q_i) / C_ij + Gm_k (q_k - q_i) / C_ik with g = Gm (1 / C), in 8 u (|t1| + |t2|):
-    // body i's pull from the next body, from its own pair, and from the previous one, from the
-    // previous body's pair.
-    const D gNext = gmNext * inverse, gOwn = gmOwn * inverse;
+    // Gm_j (q_j - q_i) / C_ij + Gm_k (q_k - q_i) / C_ik as (Gm (q_j - q_i)) (1 / C), in
+    // 8 u (|t1| + |t2|): the difference, Gm times it, the reciprocal, the product and the sum are
+    // five roundings on a term's path, as with g = Gm (1 / C), and Gm times the difference is
+    // ready before the reciprocal. Body i's pull from the next body, from its own pair, and from
+    // the previous one, from the previous body's pair.
     const D cPrev = Prev(C);
     const auto pull = [&](D pc, D nc, D dc) {
-      const D t1 = gNext * (nc - pc), t2 = Prev(gOwn * dc);
+      const D t1 = (gmNext * (nc - pc)) * inverse, t2 = Prev((gmOwn * dc) * inverse);
       const D sum = t1 + t2, qPrev = Prev(pc);
       return Decided<kCareful>(
           Round40(sum), ~Agree<L>(sum, 8 * kU * (Abs(t1) + Abs(t2))), [=, this](int l) {

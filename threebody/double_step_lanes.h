@@ -73,6 +73,7 @@ struct Lanes<8> {
   static D Next(D v) { return __builtin_shufflevector(v, v, 1, 2, 0, 1, 5, 6, 4, 5); }
   static D Prev(D v) { return __builtin_shufflevector(v, v, 2, 0, 1, 2, 6, 4, 5, 6); }
   static D Swap(D v) { return __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3); }
+  static D SwapNext(D v) { return __builtin_shufflevector(v, v, 5, 6, 4, 5, 1, 2, 0, 1); }  // Swap(Next)
   static int LanesOf(M m) { return m & kReal; }
   // The masked form: the plain one starts from an undefined register, which GCC 12 warns of.
   static D Sqrt(D x) { return (D)_mm512_mask_sqrt_pd((__m512d)x, 0xff, (__m512d)x); }

@@ -6,6 +6,7 @@
 // a cancelling xrel first from the exact rest of its quotient.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <ostream>
 #include <random>
@@ -80,6 +81,36 @@ TEST(DoubleFrameTest, CancellingXrelIsDecidedByTheExactRest) {
   }
   // Decided by the exact rest of the quotient, without the extended evaluation.
   EXPECT_GT(DoubleStepCountsSoFar().frameCancelled, before.frameCancelled + 1900);
+}
+
+// xr1 up to 2^20 40-bit places either side of -dot / r12 at every scale, so that xrel cancels to a
+// few places of the quotient's or to a few thousand: the exact rest decides most, sums off a half
+// and on one (exact or not), the rest left to the extended evaluation; every value bit for bit.
+TEST(DoubleFrameTest, XrelCancellingToAFewPlacesBitForBit) {
+  SetDefaults();
+  std::mt19937_64 random(20270105);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::uniform_int_distribution<int> places(-64, 64), shift(0, 14);
+  const DoubleStepCounts before = DoubleStepCountsSoFar();
+  for (const Extended scale : {1.0_ext, 0x1p-40_ext, 0x1p+40_ext}) {
+    for (int n = 0; n < 3000; ++n) {
+      const auto at = [&] { return Real6(unit(random) * scale); };
+      const Positions q{at(), at(), at(), at(), at(), at()};
+      const Extended dot = Real6((q.x3 - q.x1) * (q.x2 - q.x1) + (q.y3 - q.y1) * (q.y2 - q.y1));
+      const Real6 r12 = real6::Sqrt((q.x1 - q.x2) * (q.x1 - q.x2) + (q.y1 - q.y2) * (q.y1 - q.y2));
+      const Real6 quotient = dot / static_cast<Extended>(r12);
+      if (quotient == 0.0_ext) continue;
+      // A 40-bit place of the quotient.
+      const Extended place = std::ldexp(1.0, std::ilogb(quotient.AsDouble()) - 39);
+      const Extended offset = places(random) * place * (1 << shift(random));
+      params.xr1 = Real6(-static_cast<Extended>(quotient) + offset);
+      q.ExpectTheExtendedBits();
+      if (HasFailure()) return;
+    }
+  }
+  const DoubleStepCounts after = DoubleStepCountsSoFar();
+  EXPECT_GT(after.frameCancelled - before.frameCancelled, 4000);
+  EXPECT_GT(after.frameRecomputed, before.frameRecomputed);
 }
 
 // The same cancellation with the rest of the quotient 883.5 - 2^-25.6 of its 64-bit last place,
