@@ -61,7 +61,7 @@ TEST_F(Lanes, TheStartTakesTheVariable) {
   setenv("VOMBER_LANES", "extended", 1);
   EXPECT_EQ(StartOutsideTheScreens(screens::ParseCommandLine(args)), screens::kExitUsage);
   EXPECT_FALSE(DoubleStepTaken());
-  setenv("VOMBER_LANES", "avx2", 1);
+  setenv("VOMBER_LANES", "baseline", 1);  // lanes every processor runs (a start refuses others)
   EXPECT_EQ(StartOutsideTheScreens(screens::ParseCommandLine(args)), screens::kExitUsage);
   EXPECT_TRUE(DoubleStepTaken());
 }
