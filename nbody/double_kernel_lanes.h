@@ -38,9 +38,16 @@ struct Lanes<2> {
   static D Sqrt(D x) { return (D)wasm_f64x2_sqrt((v128_t)x); }
   static bool Any(I m) { return wasm_v128_any_true((v128_t)m); }
   static bool All(I m) { return wasm_i64x2_all_true((v128_t)m); }
-  static I Less(D a, D b) { return a < b; }
-  static I LessEqual(D a, D b) { return a <= b; }
-  static I Equal(D a, D b) { return a == b; }
+  // Masks the compiler cannot trace to their comparisons: it would work on them as single bits,
+  // and before every lane test widen each bit to 64 again by shifts, which WebAssembly's 64-bit
+  // arithmetic right shift makes dear on x86.
+  static I Opaque(I m) {
+    asm("" : "+r"(m));
+    return m;
+  }
+  static I Less(D a, D b) { return Opaque(a < b); }
+  static I LessEqual(D a, D b) { return Opaque(a <= b); }
+  static I Equal(D a, D b) { return Opaque(a == b); }
 #else
   // Lane by lane where there are no vector intrinsics (each root correctly rounded all the same).
   static constexpr int kSumBlocks = 1;

@@ -78,14 +78,22 @@ struct Softening {
 };
 Softening softening;
 
+#if defined(__wasm_simd128__)
+constexpr bool kSimd128 = true;  // the browser build's lanes, taken by "auto" there
+#else
+constexpr bool kSimd128 = false;
+#endif
+
 // The way the steps go: the extended evaluation alone, or the lanes of one instruction set.
-enum class Way { Extended, Baseline, Avx2, Avx512 };
+enum class Way { Extended, Baseline, Avx2, Avx512, Simd128 };
 
 bool Runs(Way way) {
   switch (way) {
     case Way::Extended:
     case Way::Baseline:
       return true;
+    case Way::Simd128:
+      return kSimd128;
 #if defined(__x86_64__)
     case Way::Avx2:
       return __builtin_cpu_supports("avx2");
@@ -103,8 +111,9 @@ bool Runs(Way way) {
 // The widest the processor runs: AVX-512 holds a coordinate's x and y in one vector.
 Way Best() {
   static const Way best = Runs(Way::Avx512) ? Way::Avx512
-                          : Runs(Way::Avx2) ? Way::Avx2
-                                            : Way::Baseline;
+                          : Runs(Way::Avx2)    ? Way::Avx2
+                          : Runs(Way::Simd128) ? Way::Simd128
+                                               : Way::Baseline;
   return best;
 }
 
@@ -154,8 +163,9 @@ bool DoubleAdvanceStep() {
   std::memcpy(d.threshold, softening.threshold, sizeof d.threshold);
   std::memcpy(d.soft, softening.soft, sizeof d.soft);
   const bool done = way == Way::Avx512 ? lanes::StepAvx512(d)
-                    : way == Way::Avx2 ? lanes::StepAvx2(d)
-                                       : lanes::StepBaseline(d);
+                    : way == Way::Avx2    ? lanes::StepAvx2(d)
+                    : way == Way::Simd128 ? lanes::StepSimd128(d)
+                                          : lanes::StepBaseline(d);
   if (!done) return false;
   counts.halvesResolved += d.halves;
 

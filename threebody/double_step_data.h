@@ -46,5 +46,6 @@ double OpenSum(double q, double dq, bool& failed);
 bool StepBaseline(StepData& d);
 bool StepAvx2(StepData& d);
 bool StepAvx512(StepData& d);
+bool StepSimd128(StepData& d);  // WebAssembly's
 
 }  // namespace threebody::lanes

@@ -153,6 +153,21 @@ class Kernel {
   void Final(XY K1, XY K2, XY K3) {
     open = M{};
     sums = typename L::Tally{};
+#if defined(__wasm_simd128__)
+    // x, then y: half as many vectors live at once, which the browser's 16 registers of two
+    // lanes need (15% of the step); AVX2 does better the other way.
+    if constexpr (W == 4) {
+      const auto coordinate = [&](D Two::*c) {
+        dq.*c = Increment<kCareful>(v.*c, K1.*c, K2.*c);
+        dv.*c = Sixth<kCareful>(K1.*c, K2.*c, K3.*c);
+        qNext.*c = Sum<kCareful>(q.*c, dq.*c);
+        vNext.*c = Sum<kCareful>(v.*c, dv.*c);
+      };
+      coordinate(&Two::x);
+      coordinate(&Two::y);
+      return;
+    }
+#endif
     dq = Each([&](auto c) { return Increment<kCareful>(c(v), c(K1), c(K2)); });
     dv = Each([&](auto c) { return Sixth<kCareful>(c(K1), c(K2), c(K3)); });
     qNext = Each([&](auto c) { return Sum<kCareful>(c(q), c(dq)); });

@@ -8,6 +8,7 @@
 #endif
 
 #include "threebody/double_step_data.h"
+#include "threebody/double_step_lanes_wasm.h"  // WebAssembly's four lanes
 
 // Vectors pass between these functions in registers of whatever width the build has; every
 // function is internal, so no other code sees that convention.
@@ -19,6 +20,7 @@ namespace {
 template <int W>
 struct Lanes;
 
+#if !defined(__wasm_simd128__)
 template <>
 struct Lanes<4> {
   typedef double D __attribute__((vector_size(32)));
@@ -53,6 +55,7 @@ struct Lanes<4> {
 #endif
   }
 };
+#endif
 
 #if defined(__AVX512F__)
 template <>
