@@ -15,10 +15,12 @@
 #include "screens/setup_picture.h"
 #include "data_dir_fixture.h"
 #include "real6/extended.h"
+#include "tests/common/typed_digits.h"
 
 namespace nbody::test {
 
 using real6::Real6;
+using test_common::TypedDigits;
 
 // Every start field of all 21 bodies that differs, as "x2", "vy5", "m21", and N and the Data 1
 // page when they changed.
@@ -80,16 +82,6 @@ inline double ShownArrowYears() {
   const std::string line = LabelAt(screens::kTextLeft, screens::kInfoRow);
   const std::size_t at = line.find("pil = v x ");
   return at == std::string::npos ? 0.0 : std::strtod(line.c_str() + at + 10, nullptr);
-}
-
-// The shortest decimal that, typed, gives v's bits.
-inline std::string TypedDigits(Real6 v) {
-  for (int d = 0; d <= 11; ++d) {
-    const std::string text(console::FormatReal(v, 0, d).view());
-    if (text.size() <= 12 && SameBits(Real6(console::ParseTypedReal(text).value), v)) return text;
-  }
-  ADD_FAILURE() << "no typed decimal of at most 12 characters gives " << static_cast<double>(v);
-  return {};
 }
 
 class SetupTest : public DataDirTest {

@@ -19,11 +19,13 @@
 #include "threebody/shell.h"
 #include "data_dir_fixture.h"
 #include "real6/extended.h"
+#include "tests/common/typed_digits.h"
 
 namespace threebody::test {
 namespace {
 
 using real6::Real6;
+using test_common::TypedDigits;
 
 // The start fields that differ, by their names.
 std::vector<std::string> Changed(const ThreeBodyParameters& before) {
@@ -68,15 +70,6 @@ double ShownArrowYears() {
   const std::string line = LabelAt(screens::kTextLeft, screens::kInfoRow);
   const std::size_t at = line.find("pil = v x ");
   return at == std::string::npos ? 0.0 : std::strtod(line.c_str() + at + 10, nullptr);
-}
-
-std::string TypedDigits(Real6 v) {
-  for (int d = 0; d <= 11; ++d) {
-    const std::string text(console::FormatReal(v, 0, d).view());
-    if (text.size() <= 12 && SameBits(Real6(console::ParseTypedReal(text).value), v)) return text;
-  }
-  ADD_FAILURE() << "no typed decimal of at most 12 characters gives " << static_cast<double>(v);
-  return {};
 }
 
 class SetupTest : public DataDirTest {
