@@ -11,6 +11,7 @@
 
 #include "nbody/double_step_data.h"
 #include "nbody/dynamics.h"
+#include "platform/processor.h"
 #include "real6/extended.h"
 
 namespace nbody {
@@ -198,16 +199,10 @@ bool DoubleLanesRun(DoubleLanes lanes) {
   switch (lanes) {
     case DoubleLanes::Baseline:
       return true;
-#if defined(__x86_64__)
     case DoubleLanes::Avx2:
-      return __builtin_cpu_supports("avx2");
+      return platform::ProcessorRuns(platform::VectorSet::Avx2);
     case DoubleLanes::Avx512:
-      return __builtin_cpu_supports("avx512f");
-#else
-    case DoubleLanes::Avx2:
-    case DoubleLanes::Avx512:
-      return false;  // x86 instruction sets
-#endif
+      return platform::ProcessorRuns(platform::VectorSet::Avx512);
   }
   return false;
 }

@@ -15,6 +15,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "platform/processor.h"
 #include "real6/extended.h"
 #include "real6/plain_twins.h"
 #include "threebody/double_step_data.h"
@@ -94,16 +95,10 @@ bool Runs(Way way) {
       return true;
     case Way::Simd128:
       return kSimd128;
-#if defined(__x86_64__)
     case Way::Avx2:
-      return __builtin_cpu_supports("avx2");
+      return platform::ProcessorRuns(platform::VectorSet::Avx2);
     case Way::Avx512:
-      return __builtin_cpu_supports("avx512f");
-#else
-    case Way::Avx2:
-    case Way::Avx512:
-      return false;  // x86 instruction sets
-#endif
+      return platform::ProcessorRuns(platform::VectorSet::Avx512);
   }
   return false;
 }
