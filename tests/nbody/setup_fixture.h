@@ -15,11 +15,14 @@
 #include "screens/setup_picture.h"
 #include "data_dir_fixture.h"
 #include "real6/extended.h"
-#include "tests/common/typed_digits.h"
+#include "tests/common/setup_view_reading.h"
 
 namespace nbody::test {
 
 using real6::Real6;
+using test_common::LabelAt;
+using test_common::PlaceRow;
+using test_common::ShownArrowYears;
 using test_common::TypedDigits;
 
 // Every start field of all 21 bodies that differs, as "x2", "vy5", "m21", and N and the Data 1
@@ -48,13 +51,6 @@ inline void DiscOf(int i, float& x, float& y) {
   ASSERT_TRUE(plot::WorldPicturePlace(p.x[i], p.y[i], x, y)) << i;
 }
 
-// The text the view wrote at a place of the picture (its value lines).
-inline std::string LabelAt(int x, int y) {
-  for (const platform::TextLabel& l : plot::Device().labels)
-    if (l.x == x && l.y == y) return l.text;
-  return {};
-}
-
 // The numbers of a value line "label (a, b)  label (c, d)": the texts between "(" or "," after
 // "= (" and the next "," or ")".
 inline std::vector<std::string> Numbers(const std::string& line) {
@@ -70,18 +66,6 @@ inline std::vector<std::string> Numbers(const std::string& line) {
     }
   }
   return out;
-}
-
-// The value row: the chosen body's place and velocity.
-inline std::string PlaceRow() {
-  return LabelAt(screens::kTextLeft, screens::kValueRow);
-}
-
-// The arrow scale the view shows: "pil = v x S"; years.
-inline double ShownArrowYears() {
-  const std::string line = LabelAt(screens::kTextLeft, screens::kInfoRow);
-  const std::size_t at = line.find("pil = v x ");
-  return at == std::string::npos ? 0.0 : std::strtod(line.c_str() + at + 10, nullptr);
 }
 
 class SetupTest : public DataDirTest {

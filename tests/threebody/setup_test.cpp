@@ -19,12 +19,15 @@
 #include "threebody/shell.h"
 #include "data_dir_fixture.h"
 #include "real6/extended.h"
-#include "tests/common/typed_digits.h"
+#include "tests/common/setup_view_reading.h"
 
 namespace threebody::test {
 namespace {
 
 using real6::Real6;
+using test_common::LabelAt;
+using test_common::PlaceRow;
+using test_common::ShownArrowYears;
 using test_common::TypedDigits;
 
 // The start fields that differ, by their names.
@@ -53,23 +56,6 @@ void PlaceOf(Real6 wx, Real6 wy, float& x, float& y) {
   const Real6 ymax = p.ymin + (p.xmax - p.xmin) * p.fyx;
   plot::Ks() = plot::PlanKS(p.xmin, p.xmax, p.ymin, ymax, p.talfelt, p.taldec, 639, 479).ks;
   ASSERT_TRUE(plot::WorldPicturePlace(wx, wy, x, y));
-}
-
-std::string LabelAt(int x, int y) {
-  for (const platform::TextLabel& l : plot::Device().labels)
-    if (l.x == x && l.y == y) return l.text;
-  return {};
-}
-
-// The value row: the chosen body's place and velocity.
-std::string PlaceRow() {
-  return LabelAt(screens::kTextLeft, screens::kValueRow);
-}
-
-double ShownArrowYears() {
-  const std::string line = LabelAt(screens::kTextLeft, screens::kInfoRow);
-  const std::size_t at = line.find("pil = v x ");
-  return at == std::string::npos ? 0.0 : std::strtod(line.c_str() + at + 10, nullptr);
 }
 
 class SetupTest : public DataDirTest {
