@@ -2,7 +2,9 @@
 // beside the keys: only the set-up view, so the old screens stay keyboard-only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "platform/keys.h"
@@ -19,6 +21,16 @@ struct PointerEvent {
   float y = 0.0F;
   friend bool operator==(const PointerEvent&, const PointerEvent&) = default;
 };
+
+// Queues a pointer event for a screen that reads them: a move after a waiting move replaces it,
+// so that a slow screen never lags behind a drag; beyond `most` waiting, the event is dropped.
+inline void QueuePointer(std::deque<PointerEvent>& waiting, const PointerEvent& event, std::size_t most) {
+  if (event.kind == PointerEvent::Kind::Move && !waiting.empty() && waiting.back().kind == PointerEvent::Kind::Move) {
+    waiting.back() = event;
+  } else if (waiting.size() < most) {
+    waiting.push_back(event);
+  }
+}
 
 // What a host hands over from WaitInput: a key, or (pointer true) a pointer event.
 struct InputEvent {

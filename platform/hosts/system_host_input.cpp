@@ -177,17 +177,10 @@ void SystemHost::SetControls(std::vector<Control> controls) {
   shown_.MarkDirty();
 }
 
-// What the window gave of the pointer, into the queue; a move after a move replaces it, so that
-// a slow screen never lags behind a drag.
+// What the window gave of the pointer, into the queue.
 void SystemHost::TakePointers() {
-  for (const PointerEvent& event : pointerIncoming_) {
-    if (!pointerOn_) break;
-    if (event.kind == PointerEvent::Kind::Move && !pointers_.empty() &&
-        pointers_.back().kind == PointerEvent::Kind::Move) {
-      pointers_.back() = event;
-    } else if (pointers_.size() < KeyQueue::kCapacity) {
-      pointers_.push_back(event);
-    }
+  if (pointerOn_) {
+    for (const PointerEvent& event : pointerIncoming_) QueuePointer(pointers_, event, KeyQueue::kCapacity);
   }
   pointerIncoming_.clear();
 }

@@ -57,11 +57,7 @@ bool WebInput::Pointer(int kind, double x, double y) {
   if (!pointerOn_ || kind < 0 || kind > 2 || fit_.width <= 0) return false;
   const PointerEvent event =
       PicturePoint(fit_, pictureWidth_, pictureHeight_, x, y, static_cast<PointerEvent::Kind>(kind));
-  if (event.kind == PointerEvent::Kind::Move && !waiting_.empty() && waiting_.back().kind == PointerEvent::Kind::Move) {
-    waiting_.back() = event;
-  } else if (waiting_.size() < kMostWaiting) {
-    waiting_.push_back(event);
-  }
+  QueuePointer(waiting_, event, kMostWaiting);
   return true;
 }
 
